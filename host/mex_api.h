@@ -1,0 +1,26 @@
+// The host operations the modules call. Built for a real host this is that
+// host's own mex.h; built for the unit tests it is our stand-in host.
+// Modules call the 32-bit-size names (_700); on Octave, which has 64-bit sizes
+// and no such names, they forward to the plain ones.
+#pragma once
+
+#if defined(MEXAPI_STANDIN)
+#include "standin/standin_mex.h"
+#else
+#include <mex.h>
+#if defined(HAVE_OCTAVE)
+inline mxArray *mxCreateNumericMatrix_700(mwSize m, mwSize n, mxClassID c, mxComplexity f)
+{
+    return mxCreateNumericMatrix(m, n, c, f);
+}
+inline mxArray *mxCreateDoubleMatrix_700(mwSize m, mwSize n, mxComplexity f)
+{
+    return mxCreateDoubleMatrix(m, n, f);
+}
+inline void mxSetM_700(mxArray *a, mwSize m) { mxSetM(a, m); }
+inline void mxSetN_700(mxArray *a, mwSize n) { mxSetN(a, n); }
+#endif
+#endif
+
+// The one symbol a module exports.
+#define MEX_GATEWAY extern "C" __attribute__((visibility("default"))) void

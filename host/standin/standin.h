@@ -1,0 +1,68 @@
+// The test side of the stand-in host: make input arrays, run a gateway the way
+// the host does, and see what it returned, raised, warned and left allocated.
+#pragma once
+
+#include "standin_mex.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+using Array = std::shared_ptr<mxArray>;
+using Gateway = void (*)(int, mxArray **, int, const mxArray **);
+
+struct Message {
+    std::string id;
+    std::string text;
+    bool operator==(const Message &o) const { return id == o.id && text == o.text; }
+};
+
+struct CallResult {
+    std::vector<Array> outputs;  // empty when the call raised an error
+    std::optional<Message> error;
+    std::vector<Message> warnings;
+    size_t scratchHeld = 0;      // blocks still held when the gateway ended
+    size_t scratchTaken = 0;     // mxMalloc calls that returned memory
+};
+
+// Run a gateway as the host does. The host keeps ownership of the inputs;
+// outputs the gateway left in its slots come back, every other array it
+// created is reclaimed, and an error discards the outputs.
+CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inputs);
+
+// Make the n-th mxMalloc of each following call return null (0: never).
+void failMallocAt(int n);
+
+Array makeArray(mxClassID cls, int64_t rows, int64_t cols, bool complex = false);
+Array makeSparse(int64_t rows, int64_t cols, int64_t nonzeros);
+Array makeDouble(int64_t rows, int64_t cols, const std::vector<double> &values);
+Array makeScalar(double value);
+Array makeRow(const std::vector<double> &values);
+Array makeColumn(const std::vector<double> &values);
+
+template <typename T>
+Array makeTyped(mxClassID cls, int64_t rows, int64_t cols, const std::vector<T> &values)
+{
+    Array a = makeArray(cls, rows, cols);
+    std::memcpy(mxGetData(a.get()), values.data(), values.size() * sizeof(T));
+    return a;
+}
+
+template <typename T>
+std::vector<T> values(const Array &a)
+{
+    std::vector<T> out(mxGetNumberOfElements(a.get()));
+    if (!out.empty())
+        std::memcpy(out.data(), mxGetData(a.get()), out.size() * sizeof(T));
+    return out;
+}
+
+size_t elementSizeOf(mxClassID cls);
+double *imagData(const Array &a);
+
+}  // namespace standin

@@ -1,0 +1,59 @@
+// Our in-process host: the operations the modules call, declared as a real
+// host declares them (32-bit sizes, as the _700 entry points take).
+#pragma once
+
+#include <cstddef>
+
+struct mxArray_tag;
+typedef struct mxArray_tag mxArray;
+typedef int mwSize;
+
+enum mxClassID {
+    mxUNKNOWN_CLASS,
+    mxCELL_CLASS,
+    mxSTRUCT_CLASS,
+    mxLOGICAL_CLASS,
+    mxCHAR_CLASS,
+    mxDOUBLE_CLASS,
+    mxSINGLE_CLASS,
+    mxINT8_CLASS,
+    mxUINT8_CLASS,
+    mxINT16_CLASS,
+    mxUINT16_CLASS,
+    mxINT32_CLASS,
+    mxUINT32_CLASS,
+    mxINT64_CLASS,
+    mxUINT64_CLASS,
+    mxFUNCTION_CLASS
+};
+
+enum mxComplexity { mxREAL = 0, mxCOMPLEX = 1 };
+
+size_t mxGetM(const mxArray *a);
+size_t mxGetN(const mxArray *a);
+size_t mxGetNumberOfElements(const mxArray *a);
+size_t mxGetElementSize(const mxArray *a);
+mxClassID mxGetClassID(const mxArray *a);
+double *mxGetPr(const mxArray *a);
+void *mxGetData(const mxArray *a);
+double mxGetScalar(const mxArray *a);
+bool mxIsNumeric(const mxArray *a);
+bool mxIsChar(const mxArray *a);
+bool mxIsLogical(const mxArray *a);
+bool mxIsDouble(const mxArray *a);
+bool mxIsComplex(const mxArray *a);
+bool mxIsSparse(const mxArray *a);
+
+mxArray *mxCreateNumericMatrix_700(mwSize m, mwSize n, mxClassID c, mxComplexity f);
+mxArray *mxCreateDoubleMatrix_700(mwSize m, mwSize n, mxComplexity f);
+mxArray *mxDuplicateArray(const mxArray *a);
+void mxDestroyArray(mxArray *a);
+void mxSetM_700(mxArray *a, mwSize m);
+void mxSetN_700(mxArray *a, mwSize n);
+
+void *mxMalloc(size_t bytes);
+void mxFree(void *p);
+
+[[noreturn]] void mexErrMsgIdAndTxt(const char *id, const char *message, ...);
+[[noreturn]] void mexErrMsgTxt(const char *message);
+void mexWarnMsgIdAndTxt(const char *id, const char *message, ...);

@@ -1,0 +1,17 @@
+% Runs every %! block of the integration tests and of the help files beside
+% the built modules; exits non-zero on any failure (test() itself never does).
+here = fileparts(mfilename("fullpath"));
+addpath(here);
+files = cellfun(@(f) fullfile(here, f), {dir(fullfile(here, "test_*.m")).name}, "UniformOutput", false);
+for help_file = {"Orrimund.m", "Calvetta.m"}
+  found = file_in_loadpath(help_file{1});
+  if !isempty(found), files{end+1} = found; end
+end
+passed = 0; failed = 0;
+for i = 1:numel(files)
+  [n, nmax] = test(files{i}, "quiet", stdout);
+  printf("%-60s %d of %d\n", files{i}, n, nmax);
+  passed += n; failed += nmax - n;
+end
+printf("%d passed, %d failed\n", passed, failed);
+exit(failed > 0 || passed == 0);
