@@ -38,18 +38,6 @@ mxArray *reshapedCopy(const mxArray *x, int64_t rows, int64_t cols)
     return copy;
 }
 
-// Only the estimate decides: the guard sees one output column, not K of them.
-void guardOutputSize(double estimate, size_t width)
-{
-    const double bytes = estimate * static_cast<double>(width);
-    if (bytes <= 500000000.0)
-        return;
-    if (bytes < 1000000000.0)
-        mexWarnMsgIdAndTxt("Korvel:Tessaly:LargeOutput", "Output will be large and take a long time.");
-    else
-        mexErrMsgIdAndTxt("Korvel:Tessaly:TooLargeOutput", "Output would be too large.");
-}
-
 mxArray *enumerate(const mxArray *x, int64_t n, int64_t k)
 {
     const size_t width = mxGetElementSize(x);
@@ -62,6 +50,18 @@ mxArray *enumerate(const mxArray *x, int64_t n, int64_t k)
 }
 
 }  // namespace
+
+// Only the estimate decides: the guard sees one output column, not K of them.
+void guardOutputSize(double estimate, size_t width)
+{
+    const double bytes = estimate * static_cast<double>(width);
+    if (bytes <= 500000000.0)
+        return;
+    if (bytes < 1000000000.0)
+        mexWarnMsgIdAndTxt("Korvel:Tessaly:LargeOutput", "Output will be large and take a long time.");
+    else
+        mexErrMsgIdAndTxt("Korvel:Tessaly:TooLargeOutput", "Output would be too large.");
+}
 
 SubsetCount countSubsets(int64_t n, int64_t k)
 {

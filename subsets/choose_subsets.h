@@ -14,6 +14,9 @@ struct SubsetCount {
 // For 2 <= K < N. The integer count never traps, even where it would wrap.
 SubsetCount countSubsets(int64_t n, int64_t k);
 
+// Warns above 5e8 bytes of estimated column size, ends the call from 1e9.
+void guardOutputSize(double estimate, size_t width);
+
 // floor(K + 0.5) as a signed 32-bit integer; NaN, infinities and values
 // beyond the 32-bit range give INT32_MIN.
 int32_t roundSubsetSize(double k);

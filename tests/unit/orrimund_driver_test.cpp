@@ -1,0 +1,237 @@
+// The subset driver through the stand-in host: checks and their order, the
+// rounding of K, the trivial cases for several classes, the size guard and
+// the exact row count.
+#include "choose_subsets.h"
+#include "standin.h"
+#include "subset_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+extern "C" void mexFunction(int, mxArray *[], int, const mxArray *[]);
+
+namespace {
+
+using standin::Array;
+using standin::Message;
+
+const Message badCount{"Korvel:Tessaly:BadNInput", "3 inputs required."};
+const Message badOutputs{"Korvel:Tessaly:BadNInput", "2 output allowed."};
+const Message badClass{"Korvel:Tessaly:BadNInput", "Input array must be numerical, CHAR or LOGICAL."};
+const Message badSparse{"Korvel:Tessaly:BadNInput", "Input array must be full, not sparse."};
+const Message badK{"Korvel:Tessaly:BadNInput", "Input K must be a numerical scalar."};
+const Message shortInput{"Korvel:Tessaly:ShortInput", "Too short input: K > N."};
+
+void driver(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
+{
+    chooseSubsets(outputCount, outputs, inputCount, inputs);
+}
+
+standin::CallResult choose(const Array &x, double k, int outputCount = 1)
+{
+    return standin::call(driver, outputCount, {x, standin::makeScalar(k)});
+}
+
+TEST(Driver, ChecksInOrder)
+{
+    const Array x = standin::makeRow({1, 2, 3});
+    const Array k = standin::makeScalar(2);
+    const Array p = standin::makeColumn({0.5, 0.5, 0.5});
+    const Array cell = standin::makeArray(mxCELL_CLASS, 1, 3);
+    const Array kInt = standin::makeTyped<int32_t>(mxINT32_CLASS, 1, 1, {2});
+    const Array kPair = standin::makeRow({2, 3});
+    const Array kEmpty = standin::makeDouble(0, 0, {});
+    const struct {
+        const char *what;
+        int outputs;
+        std::vector<Array> inputs;
+        Message error;
+    } cases[] = {
+        {"two inputs", 1, {x, k}, badCount},
+        {"four inputs", 1, {x, k, p, p}, badCount},
+        {"no inputs", 1, {}, badCount},
+        {"input count before output count", 3, {x, k}, badCount},
+        {"three outputs with valid inputs", 3, {x, k, p}, badOutputs},
+        {"output count before class", 3, {cell, k, p}, badOutputs},
+        {"cell X", 2, {cell, k, p}, badClass},
+        {"class before K", 1, {cell, kInt, p}, badClass},
+        {"sparse X", 1, {standin::makeSparse(3, 3, 2), k, p}, badSparse},
+        {"int32 K", 1, {x, kInt, p}, badK},
+        {"1x2 K", 1, {x, kPair, p}, badK},
+        {"empty K", 1, {x, kEmpty, p}, badK},
+    };
+    for (const auto &c : cases) {
+        const auto result = standin::call(mexFunction, c.outputs, c.inputs);
+        ASSERT_TRUE(result.error) << c.what;
+        EXPECT_EQ(*result.error, c.error) << c.what;
+        EXPECT_TRUE(result.outputs.empty()) << c.what;
+    }
+}
+
+TEST(Driver, RoundsKToNearestWithSpecialValuesAtTheMinimum)
+{
+    const double big = std::ldexp(1.0, 31);
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct { double k; int32_t want; } cases[] = {
+        {0.5, 1}, {0.49, 0}, {2.5, 3}, {-0.5, 0}, {-0.51, -1}, {7, 7},
+        {big - 1, INT32_MAX}, {big - 0.5, INT32_MIN}, {3e9, INT32_MIN}, {-big, INT32_MIN},
+        {-big - 0.75, INT32_MIN}, {std::nan(""), INT32_MIN}, {inf, INT32_MIN}, {-inf, INT32_MIN},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(roundSubsetSize(c.k), c.want) << "K = " << c.k;
+}
+
+TEST(Driver, ShapeAndWarningFollowRoundedK)
+{
+    const double big = std::ldexp(1.0, 31);
+    const struct { double k; int64_t rows, cols; bool warns; } cases[] = {
+        {0.5, 3, 1, false}, {0.49, 0, 0, false}, {2.5, 1, 3, false}, {-0.5, 0, 0, false},
+        {std::nan(""), 0, 0, false}, {HUGE_VAL, 0, 0, false}, {-HUGE_VAL, 0, 0, false},
+        {3e9, 0, 0, false}, {big - 1, 0, 0, true}, {big - 0.5, 0, 0, false},
+        {4, 0, 0, true}, {3, 1, 3, false}, {1, 3, 1, false}, {2, 3, 2, false},
+    };
+    const Array x = standin::makeRow({10, 20, 30});
+    for (const auto &c : cases) {
+        const auto result = choose(x, c.k);
+        ASSERT_FALSE(result.error) << "K = " << c.k;
+        const mxArray *s = result.outputs[0].get();
+        EXPECT_EQ(mxGetM(s), static_cast<size_t>(c.rows)) << "K = " << c.k;
+        EXPECT_EQ(mxGetN(s), static_cast<size_t>(c.cols)) << "K = " << c.k;
+        EXPECT_EQ(result.warnings, c.warns ? std::vector<Message>{shortInput} : std::vector<Message>{})
+            << "K = " << c.k;
+    }
+}
+
+TEST(Driver, TrivialCasesKeepTheClass)
+{
+    for (mxClassID cls : {mxDOUBLE_CLASS, mxINT16_CLASS, mxCHAR_CLASS, mxLOGICAL_CLASS, mxUINT8_CLASS,
+                          mxSINGLE_CLASS, mxINT64_CLASS}) {
+        const size_t w = standin::elementSizeOf(cls);
+        const Array x = standin::makeArray(cls, 2, 2);
+        std::vector<unsigned char> bytes(4 * w);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<unsigned char>(i + 1);
+        std::memcpy(mxGetData(x.get()), bytes.data(), bytes.size());
+        const Array empty = standin::makeArray(cls, 0, 3);
+        const struct { Array x; double k; int64_t rows, cols; bool sameData; } cases[] = {
+            {empty, 5, 0, 0, false}, {empty, std::nan(""), 0, 0, false}, {x, 1, 4, 1, true},
+            {x, 4, 1, 4, true}, {x, 0, 0, 0, false}, {x, 5, 0, 0, false},
+        };
+        for (const auto &c : cases) {
+            const auto result = choose(c.x, c.k);
+            ASSERT_FALSE(result.error);
+            const mxArray *s = result.outputs[0].get();
+            EXPECT_EQ(mxGetClassID(s), cls) << "class " << cls << " K " << c.k;
+            EXPECT_EQ(mxGetM(s), static_cast<size_t>(c.rows)) << "class " << cls << " K " << c.k;
+            EXPECT_EQ(mxGetN(s), static_cast<size_t>(c.cols)) << "class " << cls << " K " << c.k;
+            if (c.sameData) {
+                EXPECT_EQ(0, std::memcmp(mxGetData(s), bytes.data(), bytes.size()));
+            }
+        }
+    }
+}
+
+TEST(Driver, EnumeratesAMatrixInColumnOrder)
+{
+    const Array x = standin::makeDouble(2, 3, {1, 4, 2, 5, 3, 6});  // columns (1,4) (2,5) (3,6)
+    const auto result = choose(x, 2);
+    ASSERT_FALSE(result.error);
+    const Array &s = result.outputs[0];
+    ASSERT_EQ(mxGetM(s.get()), 15u);
+    ASSERT_EQ(mxGetN(s.get()), 2u);
+    const auto got = standin::values<double>(s);
+    const double source[] = {1, 4, 2, 5, 3, 6};
+    const auto rows = modelSubsets(6, 2);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int j = 0; j < 2; ++j)
+            EXPECT_EQ(got[r + j * 15], source[rows[r][j]]);
+}
+
+TEST(Driver, ComplexXCopiesKeepTheImaginaryPartEnumerationDropsIt)
+{
+    const Array x = standin::makeArray(mxDOUBLE_CLASS, 1, 3, true);
+    for (int i = 0; i < 3; ++i) {
+        mxGetPr(x.get())[i] = i + 1;
+        standin::imagData(x)[i] = 10 * (i + 1);
+    }
+    const auto copy = choose(x, 1);
+    ASSERT_TRUE(mxIsComplex(copy.outputs[0].get()));
+    EXPECT_EQ(standin::imagData(copy.outputs[0])[2], 30);
+    const auto pairs = choose(x, 2);
+    EXPECT_FALSE(mxIsComplex(pairs.outputs[0].get()));
+    EXPECT_EQ(standin::values<double>(pairs.outputs[0]), (std::vector<double>{1, 1, 2, 2, 3, 3}));
+}
+
+TEST(Driver, CountsExactlyWherePartialProductsPass32Bits)
+{
+    const struct { int64_t n, k, rows; } cases[] = {
+        {145, 5, 498187404}, {40, 10, 847660528}, {28, 14, 40116600}, {50000, 2, 1249975000},
+        {4, 2, 6}, {7, 6, 7}, {60, 30, 118264581564861424},
+    };
+    for (const auto &c : cases) {
+        const SubsetCount count = countSubsets(c.n, c.k);
+        EXPECT_EQ(count.rows, c.rows) << c.n << " choose " << c.k;
+        EXPECT_NEAR(count.estimate, static_cast<double>(c.rows), 1e-9 * c.rows) << c.n << " choose " << c.k;
+    }
+    // Far beyond any output the guard allows, the count may wrap but must not trap.
+    EXPECT_GT(countSubsets(100000, 5000).estimate, 1e300);
+}
+
+TEST(Driver, GuardWarnsAboveHalfAGigabyteAndRefusesFromOne)
+{
+    const Message large{"Korvel:Tessaly:LargeOutput", "Output will be large and take a long time."};
+    const Message tooLarge{"Korvel:Tessaly:TooLargeOutput", "Output would be too large."};
+    static double estimate;
+    static size_t width;
+    const struct { double estimate; size_t width; bool warns, fails; } cases[] = {
+        {62500000, 8, false, false}, {62500000.125, 8, true, false}, {500000000, 1, false, false},
+        {999999999, 1, true, false}, {125000000, 8, false, true}, {1000000000, 1, false, true},
+    };
+    for (const auto &c : cases) {
+        estimate = c.estimate;
+        width = c.width;
+        const auto result = standin::call([](int, mxArray **, int, const mxArray **) {
+            guardOutputSize(estimate, width);
+        }, 1, {});
+        EXPECT_EQ(result.warnings.size(), c.warns ? 1u : 0u) << c.estimate << " x " << c.width;
+        if (c.warns) {
+            EXPECT_EQ(result.warnings[0], large);
+        }
+        EXPECT_EQ(result.error.has_value(), c.fails) << c.estimate << " x " << c.width;
+        if (c.fails) {
+            EXPECT_EQ(*result.error, tooLarge);
+        }
+    }
+}
+
+TEST(Driver, RefusesTooLargeOutputBeforeCreatingIt)
+{
+    std::vector<double> values(50000, 1.0);
+    const auto result = choose(standin::makeRow(values), 2);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->id, "Korvel:Tessaly:TooLargeOutput");
+}
+
+TEST(Driver, LargestSilentOutputSeesOneColumnOnly)
+{
+    // 28 choose 14 doubles: the guard sees 3.2e8 bytes, the result holds 4.5e9.
+    const SubsetCount count = countSubsets(28, 14);
+    EXPECT_LT(count.estimate * 8, 5e8);
+    EXPECT_GT(count.estimate * 8 * 14, 4e9);
+}
+
+TEST(Driver, SuccessfulCallsHoldNoScratch)
+{
+    std::vector<double> values(12);
+    for (int i = 0; i < 12; ++i)
+        values[i] = i;
+    for (double k : {1.0, 3.0, 8.0, 12.0}) {
+        const auto result = choose(standin::makeRow(values), k);
+        ASSERT_FALSE(result.error);
+        EXPECT_EQ(result.scratchHeld, 0u) << "K = " << k;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The enumerators against the plain model, for every depth and width, and
+// their failure paths through the stand-in host.
+#include "enumerate_subsets.h"
+#include "standin.h"
+#include "subset_model.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+std::vector<unsigned char> randomBytes(size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<unsigned char> bytes(count);
+    for (auto &b : bytes)
+        b = static_cast<unsigned char>(random());
+    return bytes;
+}
+
+// What a gateway-shaped job sees: one enumeration on prepared buffers.
+struct Job {
+    const void *source;
+    int64_t n;
+    size_t width;
+    void *destination;
+    int64_t rows;
+    int64_t k;
+} job;
+
+void enumerationGateway(int, mxArray **, int, const mxArray **)
+{
+    enumerateSubsets(job.source, job.n, job.width, job.destination, job.rows, job.k);
+}
+
+standin::CallResult runEnumeration(const std::vector<unsigned char> &source, size_t width, int n,
+                                   int k, std::vector<unsigned char> &destination)
+{
+    const int64_t rows = static_cast<int64_t>(modelSubsets(n, k).size());
+    destination.assign(rows * k * width + width, 0xA5);  // one guard element past the end
+    job = {source.data(), n, width, destination.data(), rows, k};
+    return standin::call(enumerationGateway, 1, {});
+}
+
+TEST(Enumerators, MatchTheModelForEveryDepthWidthAndSize)
+{
+    for (size_t width : {1, 2, 4, 8})
+        for (int n = 3; n <= 20; ++n)
+            for (int k = 2; k < n && k <= 9; ++k) {
+                const auto source = randomBytes(n * width, n * 131 + k);
+                std::vector<unsigned char> got;
+                const auto result = runEnumeration(source, width, n, k, got);
+                ASSERT_FALSE(result.error) << "width " << width << " n " << n << " k " << k;
+                EXPECT_EQ(result.scratchHeld, 0u);
+                const auto want = modelDestination(source, width, n, k);
+                ASSERT_EQ(std::vector<unsigned char>(got.begin(), got.end() - width), want)
+                    << "width " << width << " n " << n << " k " << k;
+                EXPECT_EQ(got.back(), 0xA5) << "wrote past the last row";
+            }
+}
+
+TEST(Enumerators, MatchTheModelOnLargerBlocks)
+{
+    const struct { int n, k; } cases[] = {{300, 2}, {60, 3}, {32, 4}, {26, 5}, {24, 7}, {22, 11}, {12, 11}};
+    for (const auto &c : cases)
+        for (size_t width : {1, 8}) {
+            const auto source = randomBytes(c.n * width, c.n + c.k);
+            std::vector<unsigned char> got;
+            ASSERT_FALSE(runEnumeration(source, width, c.n, c.k, got).error);
+            got.resize(got.size() - width);
+            EXPECT_EQ(got, modelDestination(source, width, c.n, c.k)) << c.n << " choose " << c.k;
+        }
+}
+
+TEST(Enumerators, WorkedExampleIsColumnMajor)
+{
+    const std::vector<double> source = {10, 20, 30, 40};
+    std::vector<double> out(12);
+    enumerateK2(reinterpret_cast<const uint64_t *>(source.data()), 4,
+                reinterpret_cast<uint64_t *>(out.data()), 6);
+    EXPECT_EQ(out, (std::vector<double>{10, 10, 10, 20, 20, 30, 20, 30, 40, 30, 40, 40}));
+}
+
+template <typename Unit>
+void expectGeneralEqualsFixed(int n)
+{
+    const auto bytes = randomBytes(n * sizeof(Unit), n);
+    const Unit *source = reinterpret_cast<const Unit *>(bytes.data());
+    using Fixed = void (*)(const Unit *, int64_t, Unit *, int64_t);
+    const Fixed fixed[] = {enumerateK2<Unit>, enumerateK3<Unit>, enumerateK4<Unit>, enumerateK5<Unit>};
+    for (int k = 2; k <= 5; ++k) {
+        const int64_t rows = static_cast<int64_t>(modelSubsets(n, k).size());
+        std::vector<Unit> a(rows * k), b(rows * k);
+        fixed[k - 2](source, n, a.data(), rows);
+        enumerateGeneral<Unit>(source, n, b.data(), rows, k);
+        EXPECT_EQ(a, b) << sizeof(Unit) << "-byte units, " << n << " choose " << k;
+    }
+}
+
+TEST(Enumerators, GeneralWritesTheSameAsFixedDepths)
+{
+    for (int n : {6, 13, 21}) {
+        expectGeneralEqualsFixed<uint8_t>(n);
+        expectGeneralEqualsFixed<uint16_t>(n);
+        expectGeneralEqualsFixed<uint32_t>(n);
+        expectGeneralEqualsFixed<uint64_t>(n);
+    }
+}
+
+TEST(Enumerators, EightByteElementsKeepTheirBits)
+{
+    const uint64_t bits[] = {0x7FF0000000000001ull, 0xFFF8DEADBEEF0001ull, 0x7FF4000000000000ull,
+                             0x8000000000000000ull, 0xFFFFFFFFFFFFFFFFull, 0x0000000000000001ull,
+                             0x7FEFFFFFFFFFFFFFull};
+    std::vector<unsigned char> source(sizeof bits);
+    std::memcpy(source.data(), bits, sizeof bits);
+    for (int k = 2; k <= 6; ++k) {
+        std::vector<unsigned char> got;
+        ASSERT_FALSE(runEnumeration(source, 8, 7, k, got).error);
+        got.resize(got.size() - 8);
+        EXPECT_EQ(got, modelDestination(source, 8, 7, k)) << "k " << k;
+    }
+}
+
+TEST(Enumerators, RowsLeaveOutOneElementWhenNIsKPlusOne)
+{
+    const std::vector<unsigned char> source = {1, 2, 3, 4, 5, 6, 7};
+    std::vector<unsigned char> got;
+    ASSERT_FALSE(runEnumeration(source, 1, 7, 6, got).error);
+    for (int r = 0; r < 7; ++r)
+        for (int j = 0; j < 6; ++j) {
+            const int position = j < 6 - r ? j : j + 1;  // row r leaves out position 6 - r
+            EXPECT_EQ(got[r + j * 7], source[position]) << "row " << r << " column " << j;
+        }
+}
+
+TEST(Enumerators, UnsupportedWidthFailsBeforeWriting)
+{
+    for (size_t width : {0, 3, 5, 6, 7, 16})
+        for (int k = 2; k <= 7; ++k) {
+            const auto source = randomBytes(9 * 16, 1);
+            std::vector<unsigned char> got;
+            const auto result = runEnumeration(source, width, 9, k, got);
+            ASSERT_TRUE(result.error) << "width " << width << " k " << k;
+            EXPECT_EQ(*result.error, (standin::Message{"Korvel:Tessaly:BadInputType",
+                                                       "Input must have 1, 2, 4 or 8 bytes per element."}));
+            EXPECT_EQ(std::count(got.begin(), got.end(), 0xA5), static_cast<long>(got.size()));
+            EXPECT_EQ(result.scratchTaken, 0u);
+        }
+}
+
+TEST(Enumerators, GeneralReportsEachFailedAllocation)
+{
+    const char *messages[] = {"Cannot get memory for [B].", "Cannot get memory for [F].",
+                              "Cannot get memory for [A]."};
+    const auto source = randomBytes(8 * 4, 2);
+    for (int failing = 1; failing <= 3; ++failing) {
+        standin::failMallocAt(failing);
+        std::vector<unsigned char> got;
+        const auto result = runEnumeration(source, 4, 8, 6, got);
+        standin::failMallocAt(0);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(*result.error, (standin::Message{"Korvel:Tessaly:NoMemory", messages[failing - 1]}));
+        // What was taken before the failure is left for the host to reclaim.
+        EXPECT_EQ(result.scratchHeld, static_cast<size_t>(failing - 1));
+    }
+}
+
+TEST(Enumerators, GeneralGivesBackAllItTook)
+{
+    const auto source = randomBytes(10 * 2, 3);
+    std::vector<unsigned char> got;
+    const auto result = runEnumeration(source, 2, 10, 7, got);
+    ASSERT_FALSE(result.error);
+    EXPECT_EQ(result.scratchTaken, 3u);
+    EXPECT_EQ(result.scratchHeld, 0u);
+}
+
+}  // namespace
