@@ -1,0 +1,15 @@
+// The items ordered by cell and, within a cell, by row, NaN rows last: every
+// neighbour cell of an item is then one run, and items of one row within it
+// are one run too.
+#pragma once
+
+#include <cstdint>
+
+struct IndexedItem {
+    double row;      // gridRow of the raw location
+    int64_t item;    // position in the inputs
+    int32_t cell;    // rounded location
+    int32_t colour;  // rounded colour
+};
+
+void buildCellIndex(int64_t n, const double *locations, const double *colors, IndexedItem *index);

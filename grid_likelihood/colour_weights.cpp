@@ -1,0 +1,75 @@
+#include "colour_weights.h"
+
+#include "grid_rounding.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+double weightOf(WeightTable *table, int32_t v, int32_t h, double exponent)
+{
+    if (v >= 8 || h >= 8)
+        return std::exp(exponent);
+    const uint64_t bit = uint64_t{1} << (8 * v + h);
+    if (!(table->known & bit)) {
+        table->weight[v][h] = std::exp(exponent);
+        table->known |= bit;
+    }
+    return table->weight[v][h];
+}
+
+bool allFinite(const double *exponent)
+{
+    for (int c = 0; c < 7; ++c)
+        if (!std::isfinite(exponent[c]))
+            return false;
+    return true;
+}
+
+// An infinite total would give P = NaN for the likeliest colour and 0 for the
+// rest of a well-defined distribution; subtracting the largest exponent first
+// keeps every weight within range.
+void rescaleWeights(const double *exponent, ColourWeights *weights)
+{
+    double largest = exponent[0];
+    for (int c = 1; c < 7; ++c)
+        largest = std::fmax(largest, exponent[c]);
+    weights->total = 0.0;
+    for (int c = 0; c < 7; ++c) {
+        weights->weight[c] = std::exp(exponent[c] - largest);
+        weights->total += weights->weight[c];
+    }
+}
+
+}  // namespace
+
+void startWeightTable(WeightTable *table, double betaV, double betaH)
+{
+    table->betaV = betaV;
+    table->betaH = betaH;
+    table->known = 0;
+}
+
+void weighColours(WeightTable *table, const NeighbourCounts *counts, ColourWeights *weights)
+{
+    double exponent[7];
+    weights->total = 0.0;
+    for (int c = 0; c < 7; ++c) {
+        const int32_t v = counts->vertical[c], h = counts->horizontal[c];
+        exponent[c] = table->betaV * v + table->betaH * h;
+        weights->weight[c] = weightOf(table, v, h, exponent[c]);
+        weights->total += weights->weight[c];
+    }
+    // Only an overflowing total changes anything: every other result keeps
+    // the plain IEEE arithmetic bit for bit, NaN and infinite weights included.
+    if (weights->total == std::numeric_limits<double>::infinity() && allFinite(exponent))
+        rescaleWeights(exponent, weights);
+}
+
+double colourProbability(const ColourWeights *weights, int32_t colour)
+{
+    if (!isColour(colour))
+        return std::numeric_limits<double>::quiet_NaN();
+    return weights->weight[colour - 1] / weights->total;
+}

@@ -1,0 +1,33 @@
+// From one item's neighbour counts to the weight of each colour, their total
+// and the item's probability.
+#pragma once
+
+#include <cstdint>
+
+// Neighbours of one item by colour, index colour - 1.
+struct NeighbourCounts {
+    int32_t vertical[7];
+    int32_t horizontal[7];
+};
+
+// exp(betaV * v + betaH * h) for the small counts nearly every item has,
+// each taken once per call: the same value a fresh exp would give.
+struct WeightTable {
+    double betaV;
+    double betaH;
+    double weight[8][8];
+    uint64_t known;  // bit 8 * v + h: weight[v][h] is filled
+};
+
+// W(c) for c = 1..7 and their total Z, summed in that order.
+struct ColourWeights {
+    double weight[7];
+    double total;
+};
+
+void startWeightTable(WeightTable *table, double betaV, double betaH);
+void weighColours(WeightTable *table, const NeighbourCounts *counts, ColourWeights *weights);
+
+// P(s) for an item of the given rounded colour; NaN when it is not 1..7,
+// since there is no weight to look up.
+double colourProbability(const ColourWeights *weights, int32_t colour);

@@ -1,0 +1,115 @@
+// One walk over the cells in order. The runs of the four neighbour cells are
+// found by cursors that only move forward, and within a neighbour run the
+// items of a row by a cursor that moves forward as the rows of the cell do,
+// so the walk is linear after the sort. Items of one cell and row have the
+// same counts: their weights are taken once.
+#include "score_items.h"
+
+#include "cell_index.h"
+#include "colour_weights.h"
+#include "grid_rounding.h"
+#include "grid_scratch.h"
+#include "mex_api.h"
+
+namespace {
+
+struct Walk {
+    const IndexedItem *index;
+    int64_t n;
+    double *probabilities;
+    WeightTable table;
+    int64_t above, below, left, right;  // at the runs of cell - 4, + 4, - 1, + 1
+};
+
+int64_t seekCell(const Walk *w, int64_t from, int64_t cell)
+{
+    while (from < w->n && w->index[from].cell < cell)
+        ++from;
+    return from;
+}
+
+int64_t cellEnd(const Walk *w, int64_t begin)
+{
+    int64_t end = begin;
+    while (end < w->n && w->index[end].cell == w->index[begin].cell)
+        ++end;
+    return end;
+}
+
+// NaN rows, last in their cell, form one run: they match no row, so all of
+// them have no horizontal neighbours.
+int64_t rowEnd(const Walk *w, int64_t begin, int64_t end)
+{
+    const double row = w->index[begin].row;
+    int64_t next = begin + 1;
+    while (next < end && (w->index[next].row == row || row != row))
+        ++next;
+    return next;
+}
+
+void tallyCell(const Walk *w, int64_t *cursor, int64_t cell, int32_t *counts)
+{
+    *cursor = seekCell(w, *cursor, cell);
+    for (int64_t j = *cursor; j < w->n && w->index[j].cell == cell; ++j)
+        if (isColour(w->index[j].colour))
+            ++counts[w->index[j].colour - 1];
+}
+
+// Rows compare as the definition's test does: a NaN row moves and counts nothing.
+void tallyRow(const Walk *w, int64_t *cursor, int64_t cell, double row, int32_t *counts)
+{
+    int64_t j = *cursor;
+    while (j < w->n && w->index[j].cell == cell && w->index[j].row < row)
+        ++j;
+    *cursor = j;
+    for (; j < w->n && w->index[j].cell == cell && w->index[j].row == row; ++j)
+        if (isColour(w->index[j].colour))
+            ++counts[w->index[j].colour - 1];
+}
+
+void scoreGroup(Walk *w, int64_t begin, int64_t end, const NeighbourCounts *counts)
+{
+    ColourWeights weights;
+    weighColours(&w->table, counts, &weights);
+    for (int64_t j = begin; j < end; ++j)
+        w->probabilities[w->index[j].item] = colourProbability(&weights, w->index[j].colour);
+}
+
+// 64-bit cells: cell + 4 of the largest cell must not wrap onto INT32_MIN.
+void scoreCell(Walk *w, int64_t begin, int64_t end)
+{
+    const int64_t cell = w->index[begin].cell;
+    NeighbourCounts vertical{};
+    tallyCell(w, &w->above, cell - 4, vertical.vertical);
+    tallyCell(w, &w->below, cell + 4, vertical.vertical);
+    w->left = seekCell(w, w->left, cell - 1);
+    w->right = seekCell(w, w->right, cell + 1);
+    int64_t left = w->left, right = w->right;
+    for (int64_t g = begin; g < end;) {
+        const int64_t next = rowEnd(w, g, end);
+        NeighbourCounts counts = vertical;
+        tallyRow(w, &left, cell - 1, w->index[g].row, counts.horizontal);
+        tallyRow(w, &right, cell + 1, w->index[g].row, counts.horizontal);
+        scoreGroup(w, g, next, &counts);
+        g = next;
+    }
+}
+
+}  // namespace
+
+void scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations,
+                       const double *colors, double *probabilities)
+{
+    void *scratch = takeGridScratch(static_cast<size_t>(n) * sizeof(IndexedItem),
+                                    "Cannot get memory for the cell index.");
+    IndexedItem *index = static_cast<IndexedItem *>(scratch);
+    buildCellIndex(n, locations, colors, index);
+    Walk walk{index, n, probabilities, {}, 0, 0, 0, 0};
+    startWeightTable(&walk.table, betaV, betaH);
+    for (int64_t begin = 0; begin < n;) {
+        const int64_t end = cellEnd(&walk, begin);
+        scoreCell(&walk, begin, end);
+        begin = end;
+    }
+    mxFree(scratch);
+}

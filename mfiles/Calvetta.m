@@ -1,0 +1,73 @@
+%CALVETTA  Colour likelihood of items on a grid four cells wide.
+%   [L, P] = Calvetta(params, locations, colors) gives, for every item, the
+%   probability P(s) of its colour given the colours of its neighbours, and
+%   their product L.
+%
+%   Cells are numbered row by row, four to a row, so cell x lies in row
+%   ceil(x / 4):
+%
+%        +----+----+----+----+
+%        |  1 |  2 |  3 |  4 |    row 1
+%        +----+----+----+----+
+%        |  5 |  6 |  7 |  8 |    row 2
+%        +----+----+----+----+
+%        |  9 | 10 | 11 | 12 |    row 3
+%        +----+----+----+----+
+%          ...  (no last row)
+%
+%   params     [betaV, betaH, ...]: the vertical and the horizontal weight;
+%              further elements are ignored.
+%   locations  the items' cells, one item per row of the first column; n is
+%              the number of rows. A location x becomes the cell fix(x + 0.5)
+%              (so 2.5 is cell 3 and -1 is cell 0).
+%   colors     colour codes 1..7, at least n of them, rounded the same way.
+%
+%   Item t is a vertical neighbour of item s when its cell is 4 above or
+%   below, and a horizontal neighbour when its cell is 1 to the left or right
+%   and ceil(location / 4) of the two raw locations agree: 4.4 (cell 4) and
+%   5.4 (cell 5) are both in row 2 and so neighbours; 3.4 and 4.4 are not.
+%   With V(c) and H(c) the numbers of vertical and horizontal neighbours of
+%   colour c,
+%
+%       W(c) = exp(betaV * V(c) + betaH * H(c)),   P(s) = W(colour s) / sum(W),
+%
+%   summed over c = 1..7. Several items may share a cell: each one counts as
+%   a neighbour of the items next to it; items on one cell are not
+%   neighbours of each other, and an item is never its own. A colour outside
+%   1..7 is never counted, and the item itself gets P = NaN. Where the
+%   weights overflow, P is computed with the largest exponent taken out
+%   first, so the likeliest colours keep their share.
+%
+%   Inputs of any numeric or logical class are read as doubles (the real part
+%   of complex ones); other classes, sparse arrays, fewer than two params or
+%   fewer than n colours are errors Korvel:Tessaly:BadInput. With no
+%   locations, L = 1 and P is 0-by-1 whatever params and colors are.
+%
+%   The cost is about n log n (items sorted by cell), not n^2.
+%
+%   L is a product of n probabilities and underflows for large n: at 1/7 per
+%   item it is 0 from n = 383. Use sum(log(P)) as the log-likelihood.
+%
+%   Example
+%      [L, P] = Calvetta([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1))
+%      % P = [6/7; 1/4; 1/4; 1/3; 1/3]
+%
+%   (Built as a MEX module; this file carries its help text.)
+
+%!test
+%! [L, P] = Calvetta([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1));
+%! assert (P, [6/7; 1/4; 1/4; 1/3; 1/3], 4 * eps);
+%! assert (L, prod (P), 4 * eps);
+%!test
+%! [L, P] = Calvetta([0 log(3)], [3.4; 4.4; 5.4], [2 2 2]);
+%! assert (P, [1/7; 1/3; 1/3], 4 * eps);
+%!test
+%! [L, P] = Calvetta([1 2], zeros(0, 1), []);
+%! assert (L, 1);
+%! assert (size (P), [0 1]);
+%!test
+%! P = zeros (383, 1);
+%! L = Calvetta([0 0], (1:383)', ones(383, 1));
+%! assert (L, 0);
+%!error <Invalid calling method> Calvetta(1, 2)
+%!error <params must have at least two elements> Calvetta(1, 1, 1)
