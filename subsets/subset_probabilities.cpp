@@ -1,0 +1,322 @@
+// Row products on an extended scale. Every factor is split into a mantissa in
+// [0.5, 1) and a power of two: the mantissas are multiplied in item order, so
+// each rounding is the one of the plain product wherever that stays normal,
+// and the powers, being exact integers, are summed per row from its own items
+// only: the exponents of all 1 - p(j) once, plus each held item's difference.
+// A running mantissa that falls below 2^-256 is lifted by 2^256 every 256
+// items, so it never underflows. A row costs one pass over the d items; rows
+// go sixteen at a time, each lane reading its own factor from a d x 16 table
+// that holds 1 - p(j) everywhere but where the lane's row holds item j.
+#include "subset_probabilities.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace {
+
+const int64_t renormaliseEvery = 256;
+const double liftBelow = 0x1p-256;
+const double lift = 0x1p256;
+
+// Per-item factors, all in one scratch block.
+struct ItemFactors {
+    int64_t items;
+    int lanes;
+    double *laneFactors;    // items x lanes: the factor each lane multiplies by
+    double *inMantissa;     // mantissa of p(j)
+    double *outMantissa;    // mantissa of 1 - p(j)
+    int32_t *exponentGain;  // exponent of p(j) minus that of 1 - p(j)
+    uint16_t *held;         // bit r: row r of the current group holds item j
+    int64_t outExponent;    // exponents of every 1 - p(j), summed
+};
+
+// The extended range of the rows so far: binary exponents of the nonzero
+// finite products.
+struct ProductRange {
+    int64_t lowest = INT64_MAX;
+    int64_t highest = INT64_MIN;
+    bool normal() const { return lowest >= -1022 && highest <= 1023; }
+};
+
+ItemFactors takeFactors(int64_t items, int lanes)
+{
+    ItemFactors f{items, lanes, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
+    if (items == 0)
+        return f;
+    const size_t n = static_cast<size_t>(items);
+    const size_t bytes = n * (sizeof(double) * (lanes + 2) + sizeof(int32_t) + sizeof(uint16_t));
+    auto *block = static_cast<char *>(mxMalloc(bytes));
+    if (!block)
+        mexErrMsgIdAndTxt("Korvel:Tessaly:NoMemory", "Cannot get memory for the probabilities.");
+    f.laneFactors = reinterpret_cast<double *>(block);
+    f.inMantissa = f.laneFactors + n * lanes;
+    f.outMantissa = f.inMantissa + n;
+    f.exponentGain = reinterpret_cast<int32_t *>(f.outMantissa + n);
+    f.held = reinterpret_cast<uint16_t *>(f.exponentGain + n);
+    return f;
+}
+
+// frexp, with a defined exponent for zeros, infinities and NaN.
+double splitFactor(double x, int *exponent)
+{
+    *exponent = 0;
+    return std::isfinite(x) ? std::frexp(x, exponent) : x;
+}
+
+template <typename T>
+void fillFactors(const T *p, ItemFactors &f)
+{
+    for (int64_t j = 0; j < f.items; ++j) {
+        const double pj = static_cast<double>(p[j]);
+        int in, out;
+        f.inMantissa[j] = splitFactor(pj, &in);
+        f.outMantissa[j] = splitFactor(1.0 - pj, &out);
+        f.exponentGain[j] = in - out;
+        f.outExponent += out;
+        f.held[j] = 0;
+        for (int r = 0; r < f.lanes; ++r)
+            f.laneFactors[j * f.lanes + r] = f.outMantissa[j];
+    }
+}
+
+// The 0-based item an entry of S names, or -1: the entry's value as a double
+// must equal a whole number 1..d. Integers compare exactly as they are, since
+// d is far below 2^53.
+template <typename T>
+int64_t itemIndex(T value, int64_t items)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        const double v = value;
+        if (v >= 1 && v <= static_cast<double>(items) && static_cast<double>(static_cast<int64_t>(v)) == v)
+            return static_cast<int64_t>(v) - 1;
+        return -1;
+    } else if constexpr (std::is_signed_v<T>) {
+        return value >= 1 && static_cast<int64_t>(value) <= items ? static_cast<int64_t>(value) - 1 : -1;
+    } else {
+        return value >= 1 && static_cast<uint64_t>(value) <= static_cast<uint64_t>(items)
+                   ? static_cast<int64_t>(value) - 1 : -1;
+    }
+}
+
+// Rows first..first+count-1 of S take p(j) in their lanes for the items they
+// hold (once each, however often a row names it); their exponents start from
+// the items they hold.
+template <typename T>
+void holdItems(const T *s, int64_t rows, int64_t cols, int64_t first, int count,
+               ItemFactors &f, int64_t *exponent)
+{
+    for (int r = 0; r < count; ++r) {
+        exponent[r] = f.outExponent;
+        for (int64_t t = 0; t < cols; ++t) {
+            const int64_t j = itemIndex(s[first + r + t * rows], f.items);
+            if (j < 0 || (f.held[j] >> r & 1))
+                continue;
+            f.held[j] = static_cast<uint16_t>(f.held[j] | 1u << r);
+            f.laneFactors[j * f.lanes + r] = f.inMantissa[j];
+            exponent[r] += f.exponentGain[j];
+        }
+    }
+}
+
+// Puts the table back to 1 - p(j) for the rows holdItems marked.
+template <typename T>
+void releaseItems(const T *s, int64_t rows, int64_t cols, int64_t first, int count, ItemFactors &f)
+{
+    for (int r = 0; r < count; ++r)
+        for (int64_t t = 0; t < cols; ++t) {
+            const int64_t j = itemIndex(s[first + r + t * rows], f.items);
+            if (j < 0)
+                continue;
+            f.held[j] = 0;
+            f.laneFactors[j * f.lanes + r] = f.outMantissa[j];
+        }
+}
+
+// The hot loop: Lanes independent product chains, so the multiplications of
+// one item overlap instead of waiting on each other.
+template <int Lanes>
+void multiplyLanes(const double *factors, int64_t count, double *mantissa)
+{
+    double m[Lanes];
+    for (int r = 0; r < Lanes; ++r)
+        m[r] = mantissa[r];
+    for (int64_t j = 0; j < count; ++j)
+        for (int r = 0; r < Lanes; ++r)
+            m[r] *= factors[j * Lanes + r];
+    for (int r = 0; r < Lanes; ++r)
+        mantissa[r] = m[r];
+}
+
+// Lifts small mantissas by an exact power of two. Zeros stay zero.
+template <int Lanes>
+void renormalise(double *mantissa, int64_t *exponent)
+{
+    for (int r = 0; r < Lanes; ++r) {
+        const bool small = std::fabs(mantissa[r]) < liftBelow;
+        mantissa[r] *= small ? lift : 1.0;
+        exponent[r] -= small ? renormaliseEvery : 0;
+    }
+}
+
+template <int Lanes>
+void multiplyItems(const ItemFactors &f, double *mantissa, int64_t *exponent)
+{
+    for (int64_t j = 0; j < f.items; j += renormaliseEvery) {
+        const int64_t count = std::min(renormaliseEvery, f.items - j);
+        multiplyLanes<Lanes>(f.laneFactors + j * Lanes, count, mantissa);
+        renormalise<Lanes>(mantissa, exponent);
+    }
+}
+
+// x * 2^n, rounded once; exact wherever the result is normal.
+double scaleByPowerOfTwo(double x, int64_t n)
+{
+    const int64_t bound = 4096;  // beyond it every mantissa here gives 0 or Inf
+    return std::ldexp(x, static_cast<int>(n < -bound ? -bound : n > bound ? bound : n));
+}
+
+void noteRange(double mantissa, int64_t exponent, ProductRange &range)
+{
+    if (mantissa == 0 || !std::isfinite(mantissa))
+        return;
+    const int64_t e = exponent + std::ilogb(mantissa);
+    range.lowest = std::min(range.lowest, e);
+    range.highest = std::max(range.highest, e);
+}
+
+// Every row's product times 2^-shift into out, noting the range they span.
+template <typename T, int Lanes>
+ProductRange rowProducts(const T *s, int64_t rows, int64_t cols, ItemFactors &f, int64_t shift,
+                         double *out)
+{
+    ProductRange range;
+    for (int64_t first = 0; first < rows; first += Lanes) {
+        const int count = static_cast<int>(std::min<int64_t>(Lanes, rows - first));
+        double mantissa[Lanes];
+        int64_t exponent[Lanes] = {};
+        std::fill_n(mantissa, Lanes, 1.0);
+        holdItems(s, rows, cols, first, count, f, exponent);
+        multiplyItems<Lanes>(f, mantissa, exponent);
+        releaseItems(s, rows, cols, first, count, f);
+        for (int r = 0; r < count; ++r) {
+            out[first + r] = scaleByPowerOfTwo(mantissa[r], exponent[r] - shift);
+            noteRange(mantissa[r], exponent[r], range);
+        }
+    }
+    return range;
+}
+
+// The plain scale where every product is a normal double (then out is the
+// plain product bit for bit); otherwise a second pass on the scale of the
+// largest product, where the others are small but no longer lost.
+template <typename T, int Lanes>
+void scaledProducts(const T *s, int64_t rows, int64_t cols, ItemFactors &f, double *out)
+{
+    const ProductRange range = rowProducts<T, Lanes>(s, rows, cols, f, 0, out);
+    if (!range.normal())
+        rowProducts<T, Lanes>(s, rows, cols, f, range.highest, out);
+}
+
+void normalise(double *values, int64_t rows)
+{
+    double total = 0;
+    for (int64_t i = 0; i < rows; ++i)
+        total += values[i];
+    for (int64_t i = 0; i < rows; ++i)
+        values[i] /= total;
+}
+
+// Sixteen lanes pay off from sixteen rows on; fewer rows would only make
+// the table sixteen times larger.
+const int wideLanes = 16;
+
+template <typename T>
+void columnFromRows(const T *s, int64_t rows, int64_t cols, ItemFactors &f, double *out)
+{
+    if (f.lanes == wideLanes)
+        scaledProducts<T, wideLanes>(s, rows, cols, f, out);
+    else
+        scaledProducts<T, 1>(s, rows, cols, f, out);
+    normalise(out, rows);
+}
+
+int lanesFor(int64_t rows) { return rows >= wideLanes ? wideLanes : 1; }
+
+ItemFactors factorsOf(const mxArray *p, int64_t items, int lanes)
+{
+    ItemFactors f = takeFactors(items, lanes);
+    const void *data = mxGetData(p);
+    switch (mxGetClassID(p)) {
+    case mxDOUBLE_CLASS: fillFactors(static_cast<const double *>(data), f); break;
+    case mxSINGLE_CLASS: fillFactors(static_cast<const float *>(data), f); break;
+    case mxINT8_CLASS: fillFactors(static_cast<const int8_t *>(data), f); break;
+    case mxUINT8_CLASS: fillFactors(static_cast<const uint8_t *>(data), f); break;
+    case mxINT16_CLASS: fillFactors(static_cast<const int16_t *>(data), f); break;
+    case mxUINT16_CLASS: fillFactors(static_cast<const uint16_t *>(data), f); break;
+    case mxINT32_CLASS: fillFactors(static_cast<const int32_t *>(data), f); break;
+    case mxUINT32_CLASS: fillFactors(static_cast<const uint32_t *>(data), f); break;
+    case mxINT64_CLASS: fillFactors(static_cast<const int64_t *>(data), f); break;
+    case mxUINT64_CLASS: fillFactors(static_cast<const uint64_t *>(data), f); break;
+    default: fillFactors(static_cast<const uint8_t *>(data), f); break;  // logical: 0 or 1
+    }
+    return f;
+}
+
+// Char elements are unsigned codes of the host's width (1 byte in Octave).
+void columnFromArray(const mxArray *s, ItemFactors &f, double *out)
+{
+    const int64_t rows = static_cast<int64_t>(mxGetM(s));
+    const int64_t cols = static_cast<int64_t>(mxGetN(s));
+    const void *data = mxGetData(s);
+    switch (mxGetClassID(s)) {
+    case mxDOUBLE_CLASS: columnFromRows(static_cast<const double *>(data), rows, cols, f, out); break;
+    case mxSINGLE_CLASS: columnFromRows(static_cast<const float *>(data), rows, cols, f, out); break;
+    case mxINT8_CLASS: columnFromRows(static_cast<const int8_t *>(data), rows, cols, f, out); break;
+    case mxINT16_CLASS: columnFromRows(static_cast<const int16_t *>(data), rows, cols, f, out); break;
+    case mxUINT16_CLASS: columnFromRows(static_cast<const uint16_t *>(data), rows, cols, f, out); break;
+    case mxINT32_CLASS: columnFromRows(static_cast<const int32_t *>(data), rows, cols, f, out); break;
+    case mxUINT32_CLASS: columnFromRows(static_cast<const uint32_t *>(data), rows, cols, f, out); break;
+    case mxINT64_CLASS: columnFromRows(static_cast<const int64_t *>(data), rows, cols, f, out); break;
+    case mxUINT64_CLASS: columnFromRows(static_cast<const uint64_t *>(data), rows, cols, f, out); break;
+    case mxCHAR_CLASS:
+        if (mxGetElementSize(s) == 2)
+            columnFromRows(static_cast<const uint16_t *>(data), rows, cols, f, out);
+        else
+            columnFromRows(static_cast<const uint8_t *>(data), rows, cols, f, out);
+        break;
+    default: columnFromRows(static_cast<const uint8_t *>(data), rows, cols, f, out); break;  // uint8, logical
+    }
+}
+
+int64_t itemCount(const mxArray *p)
+{
+    return mxGetN(p) >= 1 ? static_cast<int64_t>(mxGetM(p)) : 0;
+}
+
+}  // namespace
+
+mxArray *subsetProbabilities(const mxArray *s, const mxArray *p)
+{
+    const int64_t rows = static_cast<int64_t>(mxGetM(s));
+    mxArray *column = mxCreateDoubleMatrix_700(static_cast<mwSize>(rows), 1, mxREAL);
+    if (rows == 0)
+        return column;
+    ItemFactors f = factorsOf(p, itemCount(p), lanesFor(rows));
+    columnFromArray(s, f, mxGetPr(column));
+    if (f.laneFactors)
+        mxFree(f.laneFactors);
+    return column;
+}
+
+void subsetProbabilityColumn(const double *s, int64_t rows, int64_t cols, const double *p,
+                             int64_t items, double *out)
+{
+    if (rows == 0)
+        return;
+    ItemFactors f = takeFactors(items, lanesFor(rows));
+    fillFactors(p, f);
+    columnFromRows(s, rows, cols, f, out);
+    if (f.laneFactors)
+        mxFree(f.laneFactors);
+}

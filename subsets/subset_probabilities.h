@@ -1,0 +1,18 @@
+// The probability of each row of S: the product over items j = 1..d, in
+// increasing order, of p(j) for the items the row holds and 1 - p(j) for the
+// others, divided by the total over all rows.
+#pragma once
+
+#include "mex_api.h"
+
+#include <cstdint>
+
+// P, a c x 1 double column for the c rows of S, from the first column of p
+// (d = row count of p, 0 when p has no columns). S is any class the driver
+// returns; p any full numeric or logical array (the gateway has checked it).
+mxArray *subsetProbabilities(const mxArray *s, const mxArray *p);
+
+// The column on raw data: S as c x k doubles and p as d doubles, into out.
+// Scratch comes from the host; a refusal ends the call with NoMemory.
+void subsetProbabilityColumn(const double *s, int64_t rows, int64_t cols, const double *p,
+                             int64_t items, double *out);
