@@ -10,22 +10,11 @@
 #include "enumerate_subsets.h"
 
 #include "mex_api.h"
+#include "stream_store.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
-
-template <typename Unit>
-inline void copyUnits(Unit *to, const Unit *from, int64_t count)
-{
-    if (count < 16) {
-        for (int64_t i = 0; i < count; ++i)
-            to[i] = from[i];
-    } else {
-        std::memcpy(to, from, static_cast<size_t>(count) * sizeof(Unit));
-    }
-}
 
 template <typename Unit>
 inline Unit loadUnit(const Unit *source, int64_t position)
@@ -38,7 +27,7 @@ inline Unit loadUnit(const Unit *source, int64_t position)
 // Level l finishes the top C(N - l, K - l) rows of columns l..K-1, given the
 // top C(N - l - 1, K - l - 1) rows of columns l+1..K-1. position[l] walks the
 // element whose run is written, up to limit[l]; run is C(N - 1 - q, K - 1 - l).
-template <typename Unit, int Depth>
+template <typename Unit, int Depth, bool Streaming>
 void writeLevel(const Unit *source, int64_t n, int64_t k, int64_t l, int64_t topRows,
                 int64_t *position, const int64_t *limit, Unit *const *column)
 {
@@ -48,27 +37,43 @@ void writeLevel(const Unit *source, int64_t n, int64_t k, int64_t l, int64_t top
     int64_t row = 0;
     for (position[l] = l; position[l] < limit[l]; ++position[l]) {
         const int64_t q = position[l];
-        std::fill_n(column[l] + row, run, loadUnit(source, q));
-        if (q > l)
-            for (int64_t j = l + 1; j < kk; ++j)
+        if (Streaming)
+            streamFillUnits(column[l] + row, loadUnit(source, q), run);
+        else
+            fillUnits(column[l] + row, loadUnit(source, q), run);
+        for (int64_t j = l + 1; q > l && j < kk; ++j) {
+            if (Streaming)
+                streamCopyUnits(column[j] + row, column[j] + topRows - run, run);
+            else
                 copyUnits(column[j] + row, column[j] + topRows - run, run);
+        }
         row += run;
         if (q + 1 < limit[l])
             run = run * (n - 1 - q - rest) / (n - 1 - q);
     }
 }
 
+// Outputs beyond this are streamed at level 0, which writes all but the top
+// block of each column; the top block, the source of every copy there, is
+// written through the cache so that those copies read it from cache.
+constexpr int64_t streamingOutputBytes = 8 << 20;
+
 template <typename Unit, int Depth>
-void writeSubsets(const Unit *source, int64_t n, int64_t k, int64_t *position,
+void writeSubsets(const Unit *source, int64_t n, int64_t rows, int64_t k, int64_t *position,
                   const int64_t *limit, Unit *const *column)
 {
     const int64_t kk = Depth ? Depth : k;
     copyUnits(column[kk - 1], source + kk - 1, n - kk + 1);
     int64_t topRows = 1;  // C(N - 1 - l, K - 1 - l), starting at l = K - 1
-    for (int64_t l = kk - 2; l >= 0; --l) {
+    for (int64_t l = kk - 2; l >= 1; --l) {
         topRows = topRows * (n - 1 - l) / (kk - 1 - l);
-        writeLevel<Unit, Depth>(source, n, k, l, topRows, position, limit, column);
+        writeLevel<Unit, Depth, false>(source, n, k, l, topRows, position, limit, column);
     }
+    topRows = topRows * (n - 1) / (kk - 1);
+    if (rows * kk * static_cast<int64_t>(sizeof(Unit)) < streamingOutputBytes)
+        return writeLevel<Unit, Depth, false>(source, n, k, 0, topRows, position, limit, column);
+    writeLevel<Unit, Depth, true>(source, n, k, 0, topRows, position, limit, column);
+    streamFence();
 }
 
 template <typename Unit>
@@ -88,7 +93,7 @@ void enumerateFixed(const Unit *source, int64_t n, Unit *destination, int64_t ro
     int64_t position[Depth], limit[Depth];
     Unit *column[Depth];
     setUpSlots(n, destination, rows, Depth, position, limit, column);
-    writeSubsets<Unit, Depth>(source, n, Depth, position, limit, column);
+    writeSubsets<Unit, Depth>(source, n, rows, Depth, position, limit, column);
 }
 
 void *takeScratch(size_t bytes, const char *failure)
@@ -147,7 +152,7 @@ void enumerateGeneral(const Unit *source, int64_t n, Unit *destination, int64_t 
     auto *limit = static_cast<int64_t *>(takeScratch(slots * sizeof(int64_t), "Cannot get memory for [F]."));
     auto *column = static_cast<Unit **>(takeScratch(slots * sizeof(Unit *), "Cannot get memory for [A]."));
     setUpSlots(n, destination, rows, k, position, limit, column);
-    writeSubsets<Unit, 0>(source, n, k, position, limit, column);
+    writeSubsets<Unit, 0>(source, n, rows, k, position, limit, column);
     mxFree(column);
     mxFree(position);
     mxFree(limit);

@@ -37,7 +37,7 @@ void enumerationGateway(int, mxArray **, int, const mxArray **)
 standin::CallResult runEnumeration(const std::vector<unsigned char> &source, size_t width, int n,
                                    int k, std::vector<unsigned char> &destination)
 {
-    const int64_t rows = static_cast<int64_t>(modelSubsets(n, k).size());
+    const int64_t rows = modelBinomial(n, k);
     destination.assign(rows * k * width + width, 0xA5);  // one guard element past the end
     job = {source.data(), n, width, destination.data(), rows, k};
     return standin::call(enumerationGateway, 1, {});
@@ -62,15 +62,18 @@ TEST(Enumerators, MatchTheModelForEveryDepthWidthAndSize)
 
 TEST(Enumerators, MatchTheModelOnLargerBlocks)
 {
-    const struct { int n, k; } cases[] = {{300, 2}, {60, 3}, {32, 4}, {26, 5}, {24, 7}, {22, 11}, {12, 11}};
-    for (const auto &c : cases)
-        for (size_t width : {1, 8}) {
-            const auto source = randomBytes(c.n * width, c.n + c.k);
-            std::vector<unsigned char> got;
-            ASSERT_FALSE(runEnumeration(source, width, c.n, c.k, got).error);
-            got.resize(got.size() - width);
-            EXPECT_EQ(got, modelDestination(source, width, c.n, c.k)) << c.n << " choose " << c.k;
-        }
+    // Outputs from 8 MB on are written past the cache; these cross that size.
+    const struct { int n, k; size_t width; } cases[] = {
+        {300, 2, 1}, {1200, 2, 8}, {60, 3, 2}, {300, 3, 1}, {200, 3, 8}, {32, 4, 4}, {40, 5, 8},
+        {26, 5, 1}, {26, 7, 4}, {22, 11, 1}, {23, 10, 8}, {12, 11, 2},
+    };
+    for (const auto &c : cases) {
+        const auto source = randomBytes(c.n * c.width, c.n + c.k);
+        std::vector<unsigned char> got;
+        ASSERT_FALSE(runEnumeration(source, c.width, c.n, c.k, got).error);
+        got.resize(got.size() - c.width);
+        EXPECT_EQ(got, modelDestination(source, c.width, c.n, c.k)) << c.n << " choose " << c.k;
+    }
 }
 
 TEST(Enumerators, WorkedExampleIsColumnMajor)

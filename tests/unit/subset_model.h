@@ -28,14 +28,39 @@ inline std::vector<std::vector<int>> modelSubsets(int n, int k)
     return rows;
 }
 
-// The destination bytes for elements of `width` bytes taken from `source`.
+inline int64_t modelBinomial(int n, int k)
+{
+    int64_t c = 1;
+    for (int i = 1; i <= k; ++i)
+        c = c * (n - k + i) / i;
+    return c;
+}
+
+// The destination bytes for elements of `width` bytes taken from `source`,
+// by the textbook successor rule: bump the rightmost position that can move.
 inline std::vector<unsigned char> modelDestination(const std::vector<unsigned char> &source,
                                                    size_t width, int n, int k)
 {
-    const auto rows = modelSubsets(n, k);
-    std::vector<unsigned char> out(rows.size() * k * width);
-    for (size_t r = 0; r < rows.size(); ++r)
+    std::vector<int> c(k);
+    for (int i = 0; i < k; ++i)
+        c[i] = i;
+    std::vector<unsigned char> rowsMajor;
+    for (;;) {
         for (int j = 0; j < k; ++j)
-            std::memcpy(&out[(r + j * rows.size()) * width], &source[rows[r][j] * width], width);
+            rowsMajor.insert(rowsMajor.end(), &source[c[j] * width], &source[c[j] * width] + width);
+        int i = k - 1;
+        while (i >= 0 && c[i] == n - k + i)
+            --i;
+        if (i < 0)
+            break;
+        ++c[i];
+        for (int j = i + 1; j < k; ++j)
+            c[j] = c[j - 1] + 1;
+    }
+    const size_t rows = rowsMajor.size() / (k * width);
+    std::vector<unsigned char> out(rowsMajor.size());
+    for (size_t r = 0; r < rows; ++r)
+        for (int j = 0; j < k; ++j)
+            std::memcpy(&out[(r + j * rows) * width], &rowsMajor[(r * k + j) * width], width);
     return out;
 }

@@ -1,0 +1,130 @@
+// Each enumerator (depths 2 to 5, the general one at K = 6 and 10) in each
+// width, writing at least 64 MB into a pre-faulted buffer, beside memset of
+// the same bytes into the same buffer. Prints the ratios at the end.
+#include "choose_subsets.h"
+#include "enumerate_subsets.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int64_t minimumBytes = 64ll << 20;
+
+struct Case {
+    int64_t k;
+    size_t width;
+    int64_t n;
+    int64_t rows;
+    int64_t bytes() const { return rows * k * static_cast<int64_t>(width); }
+    std::string name() const
+    {
+        return "K" + std::to_string(k) + (k > 5 ? "general" : "") + "/w" + std::to_string(width);
+    }
+};
+
+Case sizedCase(int64_t k, size_t width)
+{
+    for (int64_t n = k + 1;; ++n) {
+        const int64_t rows = countSubsets(n, k).rows;
+        if (rows * k * static_cast<int64_t>(width) >= minimumBytes)
+            return {k, width, n, rows};
+    }
+}
+
+std::vector<unsigned char> buffer;
+std::vector<unsigned char> source;
+
+template <typename Unit>
+void enumerate(const Case &c)
+{
+    const Unit *from = reinterpret_cast<const Unit *>(source.data());
+    Unit *to = reinterpret_cast<Unit *>(buffer.data());
+    switch (c.k) {
+    case 2: enumerateK2(from, c.n, to, c.rows); break;
+    case 3: enumerateK3(from, c.n, to, c.rows); break;
+    case 4: enumerateK4(from, c.n, to, c.rows); break;
+    case 5: enumerateK5(from, c.n, to, c.rows); break;
+    default: enumerateGeneral(from, c.n, to, c.rows, c.k); break;
+    }
+}
+
+void runEnumeration(benchmark::State &state, Case c)
+{
+    for (auto _ : state) {
+        switch (c.width) {
+        case 1: enumerate<uint8_t>(c); break;
+        case 2: enumerate<uint16_t>(c); break;
+        case 4: enumerate<uint32_t>(c); break;
+        default: enumerate<uint64_t>(c); break;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * c.bytes());
+}
+
+void runMemset(benchmark::State &state, Case c)
+{
+    int value = 0;
+    for (auto _ : state) {
+        std::memset(buffer.data(), ++value, static_cast<size_t>(c.bytes()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * c.bytes());
+}
+
+// Keeps the median time of each benchmark to print the ratios afterwards.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> median;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.aggregate_name == "median")
+                median[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<Case> cases;
+    for (int64_t k : {2, 3, 4, 5, 6, 10})
+        for (size_t width : {1, 2, 4, 8})
+            cases.push_back(sizedCase(k, width));
+    int64_t largest = 0;
+    for (const Case &c : cases)
+        largest = std::max(largest, c.bytes());
+    buffer.assign(static_cast<size_t>(largest), 1);  // faulted in once, reused by all
+    source.resize(1 << 16);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<unsigned char>(i * 7 + 3);
+
+    for (const Case &c : cases) {
+        benchmark::RegisterBenchmark(("enumerate/" + c.name()).c_str(), runEnumeration, c)
+            ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("memset/" + c.name()).c_str(), runMemset, c)
+            ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%-16s %6s %12s %10s %8s\n", "enumerator", "N", "rows", "MB", "ratio");
+    for (const Case &c : cases) {
+        const double a = reporter.median["enumerate/" + c.name()];
+        const double b = reporter.median["memset/" + c.name()];
+        if (a > 0 && b > 0)
+            std::printf("%-16s %6lld %12lld %10.1f %7.2fx (limit %.1fx)\n", c.name().c_str(),
+                        static_cast<long long>(c.n), static_cast<long long>(c.rows),
+                        c.bytes() / 1048576.0, a / b, c.k > 5 ? 2.5 : 1.5);
+    }
+    return 0;
+}
