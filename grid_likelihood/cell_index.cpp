@@ -1,11 +1,17 @@
+// The cells are sorted by a least-significant-digit radix sort (linear, and
+// stable), the few runs of one cell whose rows differ then by comparison.
+// Below radixFrom items the radix counters cost more than a comparison sort.
 #include "cell_index.h"
 
 #include "grid_rounding.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
+
+const int64_t radixFrom = 256;
 
 // A strict weak order: NaN rows are equivalent to each other and follow all
 // others; -0.0 and 0.0 are equivalent, as the row test has them equal.
@@ -16,11 +22,74 @@ bool indexOrder(const IndexedItem &a, const IndexedItem &b)
     return a.row < b.row || (!std::isnan(a.row) && std::isnan(b.row));
 }
 
+const int digitBits = 11;
+const int buckets = 1 << digitBits;
+
+// Digit d of the cell's distance from the lowest cell: that distance fits
+// 32 bits, three digits, and on most grids only the first two vary.
+inline unsigned cellDigit(const IndexedItem &x, int64_t lowest, int d)
+{
+    const uint32_t key = static_cast<uint32_t>(x.cell - lowest);
+    return (key >> (digitBits * d)) & (buckets - 1);
+}
+
+// One stable pass on digit d from `from` into `to`; count holds the
+// histogram of that digit and becomes the bucket starts.
+void radixPass(const IndexedItem *from, IndexedItem *to, int64_t n, int64_t lowest, int d, int64_t *count)
+{
+    int64_t start = 0;
+    for (int b = 0; b < buckets; ++b) {
+        const int64_t c = count[b];
+        count[b] = start;
+        start += c;
+    }
+    for (int64_t i = 0; i < n; ++i)
+        to[count[cellDigit(from[i], lowest, d)]++] = from[i];
+}
+
+// Returns the buffer, index or spare, that holds the sorted items. A digit
+// every cell shares needs no pass.
+IndexedItem *radixSortByCell(IndexedItem *index, IndexedItem *spare, int64_t n)
+{
+    int64_t lowest = index[0].cell;
+    for (int64_t i = 1; i < n; ++i)
+        lowest = std::min<int64_t>(lowest, index[i].cell);
+    static_assert(3 * digitBits >= 32, "three digits cover a 32-bit key");
+    int64_t count[3][buckets] = {};
+    for (int64_t i = 0; i < n; ++i)
+        for (int d = 0; d < 3; ++d)
+            ++count[d][cellDigit(index[i], lowest, d)];
+    for (int d = 0; d < 3; ++d) {
+        if (count[d][cellDigit(index[0], lowest, d)] == n)
+            continue;
+        radixPass(index, spare, n, lowest, d, count[d]);
+        std::swap(index, spare);
+    }
+    return index;
+}
+
+void sortRowsWithinCells(IndexedItem *index, int64_t n)
+{
+    for (int64_t begin = 0, end; begin < n; begin = end) {
+        for (end = begin + 1; end < n && index[end].cell == index[begin].cell;)
+            ++end;
+        if (!std::is_sorted(index + begin, index + end, indexOrder))
+            std::sort(index + begin, index + end, indexOrder);
+    }
+}
+
 }  // namespace
 
-void buildCellIndex(int64_t n, const double *locations, const double *colors, IndexedItem *index)
+IndexedItem *buildCellIndex(int64_t n, const double *locations, const double *colors, IndexedItem *index,
+                            IndexedItem *spare)
 {
     for (int64_t i = 0; i < n; ++i)
         index[i] = {gridRow(locations[i]), i, addHalfTruncate(locations[i]), addHalfTruncate(colors[i])};
-    std::sort(index, index + n, indexOrder);
+    if (n < radixFrom) {
+        std::sort(index, index + n, indexOrder);
+        return index;
+    }
+    IndexedItem *sorted = radixSortByCell(index, spare, n);
+    sortRowsWithinCells(sorted, n);
+    return sorted;
 }

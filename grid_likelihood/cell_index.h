@@ -12,4 +12,7 @@ struct IndexedItem {
     int32_t colour;  // rounded colour
 };
 
-void buildCellIndex(int64_t n, const double *locations, const double *colors, IndexedItem *index);
+// Fills index with the n items in that order, using spare (n entries) as
+// the sort's second buffer; returns whichever of the two holds the result.
+IndexedItem *buildCellIndex(int64_t n, const double *locations, const double *colors, IndexedItem *index,
+                            IndexedItem *spare);

@@ -6,8 +6,9 @@
 
 namespace {
 
-// Up to here the direct pass beats building the index (measured in the benchmark).
-const int64_t directLimit = 16;
+// Up to here the direct pass beats building the index (the benchmark
+// measures both: about even at 5 items).
+const int64_t directLimit = 4;
 
 double productOf(const double *probabilities, int64_t n)
 {

@@ -11,6 +11,8 @@
 #include "grid_scratch.h"
 #include "mex_api.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Walk {
@@ -47,10 +49,10 @@ int64_t rowEnd(const Walk *w, int64_t begin, int64_t end)
     return next;
 }
 
-void tallyCell(const Walk *w, int64_t *cursor, int64_t cell, int32_t *counts)
+// Adds the colours of the run of `cell` that starts at or after `from`.
+void tallyCell(const Walk *w, int64_t from, int64_t cell, int32_t *counts)
 {
-    *cursor = seekCell(w, *cursor, cell);
-    for (int64_t j = *cursor; j < w->n && w->index[j].cell == cell; ++j)
+    for (int64_t j = from; j < w->n && w->index[j].cell == cell; ++j)
         if (isColour(w->index[j].colour))
             ++counts[w->index[j].colour - 1];
 }
@@ -76,18 +78,28 @@ void scoreGroup(Walk *w, int64_t begin, int64_t end, const NeighbourCounts *coun
 }
 
 // 64-bit cells: cell + 4 of the largest cell must not wrap onto INT32_MIN.
+// The vertical counts are built in place for the first row of the cell (a
+// cell nearly always has one; copying counts just built stalls the loads)
+// and copied for any further row, which keeps the walk linear.
 void scoreCell(Walk *w, int64_t begin, int64_t end)
 {
     const int64_t cell = w->index[begin].cell;
-    NeighbourCounts vertical{};
-    tallyCell(w, &w->above, cell - 4, vertical.vertical);
-    tallyCell(w, &w->below, cell + 4, vertical.vertical);
+    w->above = seekCell(w, w->above, cell - 4);
+    w->below = seekCell(w, w->below, cell + 4);
     w->left = seekCell(w, w->left, cell - 1);
     w->right = seekCell(w, w->right, cell + 1);
     int64_t left = w->left, right = w->right;
+    int32_t vertical[7];
     for (int64_t g = begin; g < end;) {
         const int64_t next = rowEnd(w, g, end);
-        NeighbourCounts counts = vertical;
+        NeighbourCounts counts{};
+        if (g == begin) {
+            tallyCell(w, w->above, cell - 4, counts.vertical);
+            tallyCell(w, w->below, cell + 4, counts.vertical);
+            std::copy(counts.vertical, counts.vertical + 7, vertical);
+        } else {
+            std::copy(vertical, vertical + 7, counts.vertical);
+        }
         tallyRow(w, &left, cell - 1, w->index[g].row, counts.horizontal);
         tallyRow(w, &right, cell + 1, w->index[g].row, counts.horizontal);
         scoreGroup(w, g, next, &counts);
@@ -100,10 +112,10 @@ void scoreCell(Walk *w, int64_t begin, int64_t end)
 void scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations,
                        const double *colors, double *probabilities)
 {
-    void *scratch = takeGridScratch(static_cast<size_t>(n) * sizeof(IndexedItem),
+    void *scratch = takeGridScratch(2 * static_cast<size_t>(n) * sizeof(IndexedItem),
                                     "Cannot get memory for the cell index.");
-    IndexedItem *index = static_cast<IndexedItem *>(scratch);
-    buildCellIndex(n, locations, colors, index);
+    IndexedItem *entries = static_cast<IndexedItem *>(scratch);
+    const IndexedItem *index = buildCellIndex(n, locations, colors, entries, entries + n);
     Walk walk{index, n, probabilities, {}, 0, 0, 0, 0};
     startWeightTable(&walk.table, betaV, betaH);
     for (int64_t begin = 0; begin < n;) {

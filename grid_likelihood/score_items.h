@@ -8,7 +8,7 @@
 void scoreItemsDirect(double betaV, double betaH, int64_t n, const double *locations,
                       const double *colors, double *probabilities);
 
-// Through an index of the items sorted by cell: O(n log n), with n index
-// entries of host scratch memory, returned before it ends.
+// Through an index of the items sorted by cell: about linear, with 2n index
+// entries (48 bytes an item) of host scratch memory, returned before it ends.
 void scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations,
                        const double *colors, double *probabilities);

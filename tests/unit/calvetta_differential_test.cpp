@@ -149,7 +149,18 @@ TEST(CalvettaDifferential, SmallGrids)
     }
 }
 
-// Crowded cells: counts past the weight table's 8 x 8.
+// Enough items for the radix sort, over cells of every sign and size.
+TEST(CalvettaDifferential, LargeGrids)
+{
+    std::mt19937_64 g(11);
+    for (int trial = 0; trial < 12; ++trial) {
+        expectAllMatch(randomGrid(g, 600));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Crowded cells: counts past the weight table's 8 x 8, and many rows to a cell.
 TEST(CalvettaDifferential, CrowdedGrids)
 {
     std::mt19937_64 g(7);

@@ -235,7 +235,7 @@ Array column(int64_t n, double (*value)(int64_t))
 TEST(Calvetta, ScratchMemory)
 {
     const Array params = makeRow({ln2, ln3});
-    const Array few = column(5, [](int64_t i) { return double(i); });
+    const Array few = column(4, [](int64_t i) { return double(i); });
     const Array many = column(1000, [](int64_t i) { return double(i % 700); });
     const Array manyColours = column(1000, [](int64_t i) { return double(i % 9); });
     EXPECT_EQ(calvetta(params, few, few).scratchTaken, 0u);
