@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -28,6 +29,8 @@ struct ItemFactors {
     double *outMantissa;    // mantissa of 1 - p(j)
     int32_t *exponentGain;  // exponent of p(j) minus that of 1 - p(j)
     uint16_t *held;         // bit r: row r of the current group holds item j
+    int64_t *touched;       // the items the current group holds
+    int64_t touchedCount;
     int64_t outExponent;    // exponents of every 1 - p(j), summed
 };
 
@@ -41,18 +44,19 @@ struct ProductRange {
 
 ItemFactors takeFactors(int64_t items, int lanes)
 {
-    ItemFactors f{items, lanes, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
+    ItemFactors f{items, lanes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
     if (items == 0)
         return f;
     const size_t n = static_cast<size_t>(items);
-    const size_t bytes = n * (sizeof(double) * (lanes + 2) + sizeof(int32_t) + sizeof(uint16_t));
+    const size_t bytes = n * (sizeof(double) * (lanes + 2) + sizeof(int64_t) + sizeof(int32_t) + sizeof(uint16_t));
     auto *block = static_cast<char *>(mxMalloc(bytes));
     if (!block)
         mexErrMsgIdAndTxt("Korvel:Tessaly:NoMemory", "Cannot get memory for the probabilities.");
     f.laneFactors = reinterpret_cast<double *>(block);
     f.inMantissa = f.laneFactors + n * lanes;
     f.outMantissa = f.inMantissa + n;
-    f.exponentGain = reinterpret_cast<int32_t *>(f.outMantissa + n);
+    f.touched = reinterpret_cast<int64_t *>(f.outMantissa + n);
+    f.exponentGain = reinterpret_cast<int32_t *>(f.touched + n);
     f.held = reinterpret_cast<uint16_t *>(f.exponentGain + n);
     return f;
 }
@@ -88,9 +92,10 @@ int64_t itemIndex(T value, int64_t items)
 {
     if constexpr (std::is_floating_point_v<T>) {
         const double v = value;
-        if (v >= 1 && v <= static_cast<double>(items) && static_cast<double>(static_cast<int64_t>(v)) == v)
-            return static_cast<int64_t>(v) - 1;
-        return -1;
+        if (!(v >= 1 && v <= static_cast<double>(items)))
+            return -1;
+        const int64_t whole = static_cast<int64_t>(v);
+        return static_cast<double>(whole) == v ? whole - 1 : -1;
     } else if constexpr (std::is_signed_v<T>) {
         return value >= 1 && static_cast<int64_t>(value) <= items ? static_cast<int64_t>(value) - 1 : -1;
     } else {
@@ -99,38 +104,44 @@ int64_t itemIndex(T value, int64_t items)
     }
 }
 
-// Rows first..first+count-1 of S take p(j) in their lanes for the items they
-// hold (once each, however often a row names it); their exponents start from
-// the items they hold.
+// Each row of the group takes p(j) in its lane for the items it holds (once,
+// however often it names one); its exponent counts those items' gains.
 template <typename T>
-void holdItems(const T *s, int64_t rows, int64_t cols, int64_t first, int count,
-               ItemFactors &f, int64_t *exponent)
+void holdItems(const T *group, int64_t rows, int64_t cols, int count, ItemFactors &f,
+               int64_t *exponent)
 {
-    for (int r = 0; r < count; ++r) {
-        exponent[r] = f.outExponent;
-        for (int64_t t = 0; t < cols; ++t) {
-            const int64_t j = itemIndex(s[first + r + t * rows], f.items);
-            if (j < 0 || (f.held[j] >> r & 1))
+    const int64_t items = f.items;
+    const int lanes = f.lanes;
+    uint16_t *held = f.held;
+    int64_t touched = 0;
+    std::fill_n(exponent, count, f.outExponent);
+    for (int64_t t = 0; t < cols; ++t) {
+        const T *column = group + t * rows;
+        for (int r = 0; r < count; ++r) {
+            const int64_t j = itemIndex(column[r], items);
+            if (j < 0 || (held[j] >> r & 1))
                 continue;
-            f.held[j] = static_cast<uint16_t>(f.held[j] | 1u << r);
-            f.laneFactors[j * f.lanes + r] = f.inMantissa[j];
+            if (!held[j])
+                f.touched[touched++] = j;
+            held[j] = static_cast<uint16_t>(held[j] | 1u << r);
+            f.laneFactors[j * lanes + r] = f.inMantissa[j];
             exponent[r] += f.exponentGain[j];
         }
     }
+    f.touchedCount = touched;
 }
 
-// Puts the table back to 1 - p(j) for the rows holdItems marked.
-template <typename T>
-void releaseItems(const T *s, int64_t rows, int64_t cols, int64_t first, int count, ItemFactors &f)
+// Puts the lanes of the items the group held back to 1 - p(j).
+void releaseItems(ItemFactors &f)
 {
-    for (int r = 0; r < count; ++r)
-        for (int64_t t = 0; t < cols; ++t) {
-            const int64_t j = itemIndex(s[first + r + t * rows], f.items);
-            if (j < 0)
-                continue;
-            f.held[j] = 0;
-            f.laneFactors[j * f.lanes + r] = f.outMantissa[j];
-        }
+    for (int64_t i = 0; i < f.touchedCount; ++i) {
+        const int64_t j = f.touched[i];
+        for (unsigned bits = f.held[j], r = 0; bits; bits >>= 1, ++r)
+            if (bits & 1)
+                f.laneFactors[j * f.lanes + r] = f.outMantissa[j];
+        f.held[j] = 0;
+    }
+    f.touchedCount = 0;
 }
 
 // The hot loop: Lanes independent product chains, so the multiplications of
@@ -172,15 +183,25 @@ void multiplyItems(const ItemFactors &f, double *mantissa, int64_t *exponent)
 // x * 2^n, rounded once; exact wherever the result is normal.
 double scaleByPowerOfTwo(double x, int64_t n)
 {
+    if (n >= -1022 && n <= 1023) {
+        const uint64_t bits = static_cast<uint64_t>(n + 1023) << 52;
+        double power;
+        std::memcpy(&power, &bits, sizeof power);
+        return x * power;
+    }
     const int64_t bound = 4096;  // beyond it every mantissa here gives 0 or Inf
     return std::ldexp(x, static_cast<int>(n < -bound ? -bound : n > bound ? bound : n));
 }
 
+// The running mantissas are normal or zero, Inf, NaN: their exponent is in
+// their bits.
 void noteRange(double mantissa, int64_t exponent, ProductRange &range)
 {
     if (mantissa == 0 || !std::isfinite(mantissa))
         return;
-    const int64_t e = exponent + std::ilogb(mantissa);
+    uint64_t bits;
+    std::memcpy(&bits, &mantissa, sizeof bits);
+    const int64_t e = exponent + static_cast<int64_t>(bits >> 52 & 0x7ff) - 1023;
     range.lowest = std::min(range.lowest, e);
     range.highest = std::max(range.highest, e);
 }
@@ -194,11 +215,11 @@ ProductRange rowProducts(const T *s, int64_t rows, int64_t cols, ItemFactors &f,
     for (int64_t first = 0; first < rows; first += Lanes) {
         const int count = static_cast<int>(std::min<int64_t>(Lanes, rows - first));
         double mantissa[Lanes];
-        int64_t exponent[Lanes] = {};
+        int64_t exponent[Lanes];
         std::fill_n(mantissa, Lanes, 1.0);
-        holdItems(s, rows, cols, first, count, f, exponent);
+        holdItems(s + first, rows, cols, count, f, exponent);
         multiplyItems<Lanes>(f, mantissa, exponent);
-        releaseItems(s, rows, cols, first, count, f);
+        releaseItems(f);
         for (int r = 0; r < count; ++r) {
             out[first + r] = scaleByPowerOfTwo(mantissa[r], exponent[r] - shift);
             noteRange(mantissa[r], exponent[r], range);
