@@ -34,6 +34,7 @@ endfunction()
 
 # The same sources as a module the host loads: NAME.mex in build/mex, beside
 # its help file, exporting only mexFunction. mx*/mex* resolve from the host.
+# An empty helpfile copies none.
 function(add_host_module name helpfile)
   if(NOT WITH_OCTAVE)
     return()
@@ -48,6 +49,8 @@ function(add_host_module name helpfile)
   target_compile_options(${name} PRIVATE -O3)
   target_link_options(${name} PRIVATE
     -Wl,-Bsymbolic -Wl,--version-script=${HOST_SEAM_DIR}/exports.map)
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${helpfile} ${MEX_OUTPUT_DIR}/)
+  if(helpfile)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${helpfile} ${MEX_OUTPUT_DIR}/)
+  endif()
 endfunction()
