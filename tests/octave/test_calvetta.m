@@ -1,0 +1,138 @@
+## Calvetta through the real host: the defined cases, the errors as the host
+## reports them, input classes, and an m-code model of the 7 n n definition
+## on random grids, compared bit for bit (NaN where NaN).
+
+%!function c = model_round (x)
+%!  c = fix (x + 0.5);
+%!  c(isnan (c) | c < -2^31 | c > 2^31 - 1) = -2^31;
+%!endfunction
+
+%!function [L, P] = model_calvetta (bv, bh, loc, col)
+%!  n = rows (loc);
+%!  loc = loc(:, 1);
+%!  cell = model_round (loc);
+%!  colour = model_round (col(1:n)(:));
+%!  row = ceil (loc / 4);
+%!  P = zeros (n, 1);
+%!  logTotal = 0;
+%!  for s = 1:n
+%!    a = zeros (7, 1);
+%!    w = zeros (7, 1);
+%!    z = 0;
+%!    for c = 1:7
+%!      t = colour == c;
+%!      v = sum (t & cell == cell(s) + 4) + sum (t & cell(s) == cell + 4);
+%!      h = sum (t & cell == cell(s) + 1 & row == row(s)) + sum (t & cell(s) == cell + 1 & row(s) == row);
+%!      a(c) = bv * v + bh * h;
+%!      w(c) = exp (a(c));
+%!      z = z + w(c);
+%!    endfor
+%!    if (z == Inf && all (isfinite (a)))
+%!      w = exp (a - max (a));
+%!      z = 0;
+%!      for c = 1:7
+%!        z = z + w(c);
+%!      endfor
+%!    endif
+%!    if (colour(s) >= 1 && colour(s) <= 7)
+%!      P(s) = w(colour(s)) / z;
+%!    else
+%!      P(s) = NaN;
+%!    endif
+%!    logTotal = logTotal + log (P(s));
+%!  endfor
+%!  L = exp (logTotal);
+%!endfunction
+
+%!function x = pick (values, n)
+%!  x = values(randi (numel (values), n, 1));
+%!  x = x(:);
+%!endfunction
+
+%!test
+%! cases = {
+%!   log(2), 0,      [1; 5],             [1; 1],          [1/4; 1/4];
+%!   0,      log(3), [3; 4],             [2; 2],          [1/3; 1/3];
+%!   log(2), log(3), [4; 5],             [1; 1],          [1/7; 1/7];
+%!   0,      log(3), [3.4; 4.4; 5.4],    [2; 2; 2],       [1/7; 1/3; 1/3];
+%!   log(2), 0,      [1; 5],             [2.4; 2.5],      [1/8; 1/8];
+%!   log(2), log(3), [6; 6],             [4; 4],          [1/7; 1/7];
+%!   log(2), 0,      [1; 5; 5],          [1; 1; 1],       [2/5; 1/4; 1/4];
+%!   log(2), log(3), [6; 2; 10; 5; 7],   3 * ones(5, 1),  [6/7; 1/4; 1/4; 1/3; 1/3];
+%!   log(2), 0,      [-1; 4],            [1; 1],          [1/4; 1/4];
+%!   log(2), 0,      [1 5 9],            [1 1 1],         1/7;
+%!   log(2), 0,      [1 9; 5 13],        ones(1, 4),      [1/4; 1/4];
+%!   0,      0,      [1; 2; 5; 6],       [1; 1; 2; 1],    ones(4, 1) / 7;
+%!   5,      -3,     6,                  2,               1/7;
+%!   log(2), 0,      [2147483644; NaN],  [1; 1],          [1/7; 1/7];
+%!   1000,   0,      [1; 5],             [1; 1],          [1; 1];
+%!   log(2), 0,      [1; 5; 9],          [0; 1; 8],       [NaN; 1/7; NaN]};
+%! for i = 1:rows (cases)
+%!   [bv, bh, loc, col, p] = cases{i, :};
+%!   [L, P] = Calvetta ([bv bh], loc, col);
+%!   assert (size (P), size (p));
+%!   assert (P, p, 4 * eps);
+%!   assert (L, prod (p), 8 * eps);
+%! endfor
+
+%!test  # no items: nothing else is read
+%! [L, P] = Calvetta ({}, zeros (0, 1), "x");
+%! assert (L, 1);
+%! assert (size (P), [0 1]);
+%! [L, P] = Calvetta ([1 2], [], []);
+%! assert (L, 1);
+%! assert (size (P), [0 1]);
+
+%!test  # one output: L only
+%! assert (Calvetta ([log(2) 0], [1; 5], [1; 1]), 1/16, 4 * eps);
+
+%!test  # classes are read as their values; complex as the real part
+%! loc = [1; 5; 2; 6; 9; 5]; col = [1; 1; 3; 1; 7; 1];
+%! [L, P] = Calvetta ([0.25 -0.5], loc, col);
+%! for c = {"single", "int8", "uint8", "int16", "uint16", "int32", "uint32", "int64", "uint64"}
+%!   [Lc, Pc] = Calvetta (cast ([0.25 -0.5], "single"), cast (loc, c{1}), cast (col, c{1}));
+%!   assert (isequal (Pc, P) && isequal (Lc, L), true, c{1});
+%! endfor
+%! assert (isequal (Calvetta ([1 2], logical ([1; 0; 1]), true (3, 1)), Calvetta ([1 2], [1; 0; 1], [1; 1; 1])));
+%! [Lz, Pz] = Calvetta ([0.25 -0.5] + 2i, loc + 3i, col);
+%! assert (isequal (Pz, P) && isequal (Lz, L));
+
+%!error <Invalid calling method ... must have 3 right hand arguments \(params, locations, colors\) and no more than 2 left hand arguments> Calvetta (1, 2)
+%!error <Invalid calling method> Calvetta (1, 2, 3, 4)
+%!error <Invalid calling method> [a, b, c] = Calvetta ([1 2], 1, 1)
+%!error <params must have at least two elements\.> Calvetta (1, [1; 5], [1; 1])
+%!error <colors must have at least as many elements as locations has rows\.> Calvetta ([1 2], [1; 5], 1)
+%!error <locations must have at least one column\.> Calvetta ([1 2], zeros (2, 0), [1; 1])
+%!error <locations must be a full numeric or logical array\.> Calvetta ([1 2], sparse ([1; 5]), [1; 1])
+%!error <params must be a full numeric or logical array\.> Calvetta ({1, 2}, [1; 5], [1; 1])
+%!error <colors must be a full numeric or logical array\.> Calvetta ([1 2], [1; 5], "ab")
+%!error id=Korvel:Tessaly:BadInput Calvetta ([1 2], [1; 5], "ab")
+
+%!test  # against the m-code model on random grids, bit for bit
+%! rand ("seed", 42); randn ("seed", 42);
+%! odd_locations = [NaN Inf -Inf -0 -0.5 -0.7 2147483644 2147483647 2147483647.5 3e9 ...
+%!                  -2147483648 -2147483648.4 -2147483649.5 -3e9];
+%! odd_colours = [0 8 -1 2.4 2.5 7.5 0.5 0.4 NaN Inf];
+%! weights = [0 -0 log(2) -log(3) 12 -12 300 709 1000 -1000 NaN Inf -Inf];
+%! for trial = 1:300
+%!   n = randi ([0 (20 + 60 * (mod (trial, 10) == 0))]);
+%!   loc = randi ([-2 max(2, n)], n, 1) + pick ([0 0 0 0 0.4 -0.4 0.5 -0.5], n);
+%!   odd = rand (n, 1) < 0.15;
+%!   loc(odd) = pick (odd_locations, nnz (odd));
+%!   col = randi (7, n, 1);
+%!   odd = rand (n, 1) < 0.15;
+%!   col(odd) = pick (odd_colours, nnz (odd));
+%!   if (rand < 0.5), b = pick (weights, 2); else, b = 3 * randn (2, 1); endif
+%!   [L, P] = Calvetta (b, loc, col);
+%!   [Lm, Pm] = model_calvetta (b(1), b(2), loc, col);
+%!   assert (isequaln (P, Pm) && isequaln (L, Lm), true, sprintf ("trial %d", trial));
+%! endfor
+
+%!test  # enough items for the radix sort, with crowded cells
+%! rand ("seed", 7);
+%! n = 700;
+%! loc = [randi(40, n - 50, 1); 2147483644 * ones(10, 1); NaN(10, 1); randi(40, 30, 1) + 0.4];
+%! col = randi (7, n, 1);
+%! [L, P] = Calvetta ([0.3 -0.7], loc, col);
+%! [Lm, Pm] = model_calvetta (0.3, -0.7, loc, col);
+%! assert (isequaln (P, Pm) && isequaln (L, Lm));
