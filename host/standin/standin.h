@@ -49,7 +49,8 @@ template <typename T>
 Array makeTyped(mxClassID cls, int64_t rows, int64_t cols, const std::vector<T> &values)
 {
     Array a = makeArray(cls, rows, cols);
-    std::memcpy(mxGetData(a.get()), values.data(), values.size() * sizeof(T));
+    if (!values.empty())
+        std::memcpy(mxGetData(a.get()), values.data(), values.size() * sizeof(T));
     return a;
 }
 
