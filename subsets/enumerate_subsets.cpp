@@ -2,11 +2,12 @@
 // the block of all m-subsets of positions a..N-1. Its first column is a run
 // of each position's element, and the rows under position q hold D(q+1, m-1),
 // which is the bottom of D(a+1, m-1): every such block repeats the tail of
-// the first one. So the block of the last column is the source itself, and
-// each level to the left is runs of one element beside copies of the tail of
-// the block already written, at the top of the same columns. Every write is
-// a fill or a memcpy, each column is written front to back, and the cost is
-// that of the bytes written plus O(N * K * K) calls.
+// the first one. So the levels go right to left: the last column's top block
+// is the source's tail, and each level writes the runs of its column beside
+// copies of the tail of the block the level before left at the top of the
+// columns to its right. Every write is a fill or a copy, each column is
+// written front to back, and the cost is the bytes written plus O(N * K * K)
+// calls (short ones inline).
 #include "enumerate_subsets.h"
 
 #include "mex_api.h"
