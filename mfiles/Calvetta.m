@@ -19,7 +19,8 @@
 %              further elements are ignored.
 %   locations  the items' cells, one item per row of the first column; n is
 %              the number of rows. A location x becomes the cell fix(x + 0.5)
-%              (so 2.5 is cell 3 and -1 is cell 0).
+%              (so 2.5 is cell 3 and -1 is cell 0); NaN, Inf and values
+%              beyond the 32-bit range all become cell -2^31.
 %   colors     colour codes 1..7, at least n of them, rounded the same way.
 %
 %   Item t is a vertical neighbour of item s when its cell is 4 above or
@@ -43,7 +44,8 @@
 %   fewer than n colours are errors Korvel:Tessaly:BadInput. With no
 %   locations, L = 1 and P is 0-by-1 whatever params and colors are.
 %
-%   The cost is about n log n (items sorted by cell), not n^2.
+%   The cost grows about linearly with n (the items are sorted by cell with a
+%   radix sort), not as n^2; the sort takes 48 bytes of scratch per item.
 %
 %   L is a product of n probabilities and underflows for large n: at 1/7 per
 %   item it is 0 from n = 383. Use sum(log(P)) as the log-likelihood.
