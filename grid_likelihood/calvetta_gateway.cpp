@@ -57,7 +57,6 @@ double likelihoodOf(const mxArray *inputs[], int64_t n, double *probabilities)
 {
     if (n == 0)
         return colorLikelihood(0.0, 0.0, 0, nullptr, nullptr, probabilities);
-    checkInputs(inputs[0], inputs[1], inputs[2], n);
     void *copies[3];
     const double *params = readDoubles(inputs[0], 2, &copies[0]);
     const double *locations = readDoubles(inputs[1], n, &copies[1]);
@@ -70,10 +69,13 @@ double likelihoodOf(const mxArray *inputs[], int64_t n, double *probabilities)
 
 }  // namespace
 
+// The inputs are checked before P is made: its size comes from locations.
 MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
     checkCall(outputCount, inputCount);
     const int64_t n = static_cast<int64_t>(mxGetM(inputs[1]));
+    if (n > 0)
+        checkInputs(inputs[0], inputs[1], inputs[2], n);
     mxArray *likelihood = mxCreateDoubleMatrix_700(1, 1, mxREAL);
     mxArray *probabilities = mxCreateDoubleMatrix_700(static_cast<mwSize>(n), 1, mxREAL);
     *mxGetPr(likelihood) = likelihoodOf(inputs, n, mxGetPr(probabilities));
