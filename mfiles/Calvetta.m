@@ -67,9 +67,10 @@
 %! [L, P] = Calvetta([1 2], zeros(0, 1), []);
 %! assert (L, 1);
 %! assert (size (P), [0 1]);
-%!test
-%! P = zeros (383, 1);
-%! L = Calvetta([0 0], (1:383)', ones(383, 1));
+%!test  # L underflows from n = 383 at 1/7 an item; sum(log(P)) does not
+%! [L, P] = Calvetta([0 0], (1:383)', ones(383, 1));
 %! assert (L, 0);
+%! assert (sum (log (P)), -383 * log (7), 1e-9);
+%! assert (Calvetta([0 0], (1:382)', ones(382, 1)) > 0);
 %!error <Invalid calling method> Calvetta(1, 2)
 %!error <params must have at least two elements> Calvetta(1, 1, 1)
