@@ -1,5 +1,177 @@
 %ORRIMUND  All K-element subsets of X, and their probabilities.
-%   S = Orrimund(X, K, p) returns one K-element subset of the elements of X
-%   per row of S, rows in lexicographic order of element positions.
+%   S = Orrimund(X, K, p) returns every K-element subset of the elements of
+%   X, one per row of S. [S, P] = Orrimund(X, K, p) also returns P, the
+%   probability of each row from the per-item probabilities p.
+%
+%   X is taken as the vector of its elements in storage order (a matrix
+%   counts as its columns laid end to end); N = numel(X). S has
+%   nchoosek(N, K) rows and K columns, of X's class. Row i holds the i-th
+%   K-set of element positions in lexicographic order, each row in
+%   increasing position order, as nchoosek(X, K) gives it:
+%      Orrimund([10 20 30], 2, [])  ->  [10 20; 10 30; 20 30]
+%   Repeated values in X are distinct elements.
+%
+%   X may be of any numeric class, char or logical; S keeps the class and
+%   the bits of the elements. A complex X: the two copy cases below keep
+%   the imaginary part, the enumeration takes the real part only.
+%
+%   K is rounded to floor(K + 0.5); NaN, Inf and values beyond the signed
+%   32-bit range count as K <= 0. The cases:
+%      N == 0         S is a 0-by-0 array of X's class, whatever K is
+%      K == 1         S = X(:), a copy of X as an N-by-1 column
+%      K <= 0         S is 0-by-0
+%      1 < K < N      the enumeration
+%      K == N         S = X(:).', a copy of X as a 1-by-N row
+%      K > N          S is 0-by-0, with a warning
+%
+%   Probabilities. With d items of probabilities p(1..d),
+%      P(i) = e(i) / sum(e),  e(i) = prod over j = 1..d of
+%             p(j) where row i holds item j, and 1 - p(j) where it does not,
+%   so that with X = 1:d, P(i) is the chance that exactly the items of row i
+%   occur when each item j occurs independently with chance p(j) and K of
+%   them occur. A row holds item j when one of its entries, converted to
+%   double, equals j exactly: entries that are not whole numbers, or lie
+%   outside 1..d, name no item, and an item named twice counts once. Items
+%   1..d that X does not hold multiply every row by the same 1 - p(j).
+%   P is a c-by-1 double column, one value per row of S (0-by-1 when S has
+%   no rows). Details:
+%    - P is computed only when two outputs are asked for; with one, p is not
+%      looked at at all (Orrimund(X, K, []) is the usual form then).
+%    - d is the number of rows of p when p has at least one column, else 0;
+%      only the first column is read. A row vector p is d = 1: only p(1)
+%      counts. With d = 0 (p = [], zeros(0, 3), zeros(1, 0)) P is uniform.
+%    - p may be any full numeric or logical array; its values are converted
+%      to double (the real part of a complex p). p(j) outside [0, 1] is
+%      used as it is.
+%    - S of any class counts by its element values: int8([1 2 3]) and
+%      [1 2 3] give the same P; char counts by its character codes.
+%    - A row that holds an item with p(j) = 0, or leaves out one with
+%      p(j) = 1, has P(i) = 0 exactly. When every row does, the total is 0
+%      and every P(i) is NaN.
+%    - The products are kept on an extended scale (a mantissa and a
+%      separate power of two per row), so that P stays right where the
+%      plain products would underflow to 0, or overflow, in double: with d
+%      in the thousands every plain product can be below the smallest
+%      double. Wherever the plain products are normal doubles, P is exactly
+%      what the formula above gives in double arithmetic, products in item
+%      order and the total in row order.
+%
+%   Errors (identifier, message), checked in this order:
+%      Korvel:Tessaly:BadNInput     3 inputs required.
+%      Korvel:Tessaly:BadNInput     2 output allowed.
+%      Korvel:Tessaly:BadNInput     Input array must be numerical, CHAR or LOGICAL.
+%      Korvel:Tessaly:BadNInput     Input array must be full, not sparse.
+%      Korvel:Tessaly:BadNInput     Input K must be a numerical scalar.
+%                                   (K must be one double value)
+%      Korvel:Tessaly:TooLargeOutput  Output would be too large.
+%      Korvel:Tessaly:BadInputType  Input must have 1, 2, 4 or 8 bytes per element.
+%      Korvel:Tessaly:NoMemory      Cannot get memory for [B]. (also [F], [A])
+%   and, only with two outputs, after S is made:
+%      Korvel:Tessaly:BadPInput     Input p must be a full numerical array.
+%                                   (char, cell, struct, sparse and other p)
+%      Korvel:Tessaly:NoMemory      Cannot get memory for the probabilities.
+%   Warnings:
+%      Korvel:Tessaly:ShortInput    Too short input: K > N.
+%      Korvel:Tessaly:LargeOutput   Output will be large and take a long time.
+%
+%   Size guard. The guard looks at one column of S: nchoosek(N, K) times the
+%   bytes per element of X. Above 5e8 bytes it warns (LargeOutput) and goes
+%   on; from 1e9 bytes on it refuses (TooLargeOutput) before making S. The
+%   whole S is K times that: N = 28, K = 14 passes silently and makes
+%   4.5e9 bytes.
+%
+%   Cost and memory. S costs about the time of writing its bytes; it holds
+%   nchoosek(N, K) * K elements, and K >= 6 takes three K-element scratch
+%   arrays. P costs O(c * (d + K)) for c rows: one pass over the d items
+%   per row, rows sixteen at a time; where some product falls outside the
+%   double range, a second such pass. Its scratch is about 158 bytes per
+%   item of p (38 when S has fewer than sixteen rows), and P holds 8 bytes
+%   per row.
+%
+%   Examples
+%      [S, P] = Orrimund([1 2 3 4], 2, [0.9; 0.5; 0.2; 0.1])
+%      % S = [1 2; 1 3; 1 4; 2 3; 2 4; 3 4]
+%      % P = [0.7121; 0.1780; 0.0791; 0.0198; 0.0088; 0.0022]
+%      [S, P] = Orrimund(1:3, 2, [0.8; 0.5; 0.5])     % P = [4/9; 4/9; 1/9]
+%      [S, P] = Orrimund('abc', 2, [])                % P = [1/3; 1/3; 1/3]
+%
+%   See also nchoosek.
 %
 %   (Built as a MEX module; this file carries its help text.)
+
+%!test  # the typical call
+%! [S, P] = Orrimund ([1 2 3 4], 2, [0.9; 0.5; 0.2; 0.1]);
+%! assert (S, nchoosek (1:4, 2));
+%! e = [0.9*0.5*0.8*0.9; 0.9*0.5*0.2*0.9; 0.9*0.5*0.8*0.1; 0.1*0.5*0.2*0.9; 0.1*0.5*0.8*0.1; 0.1*0.5*0.2*0.1];
+%! assert (P, e / sum (e), 4 * eps);
+
+%!test  # worked cases
+%! [~, P] = Orrimund (1:3, 2, [0.8; 0.5; 0.5]);
+%! assert (P, [4; 4; 1] / 9, 4 * eps);
+%! [~, P] = Orrimund (1:3, 2, [1; 0.5; 0]);
+%! assert (P, [1; 0; 0]);
+%! [~, P] = Orrimund (1:3, 2, [1; 1; 1]);
+%! assert (all (isnan (P)));
+%! [~, P] = Orrimund (1:3, 3, [0.3; 0.6; 0.9]);
+%! assert (P, 1);
+%! [~, P] = Orrimund (1:3, 1, [0.5; 0.5; 0.75]);
+%! assert (P, [0.2; 0.2; 0.6], 4 * eps);
+
+%!test  # d = 0, row p, items above d, entries that name no item
+%! for p = {[], zeros(0, 3), zeros(1, 0)}
+%!   [~, P] = Orrimund (1:4, 2, p{1});
+%!   assert (P, ones (6, 1) / 6);
+%! endfor
+%! [~, P] = Orrimund (1:3, 2, [0.8 0.5 0.5]);
+%! assert (P, [0.8; 0.8; 0.2] / 1.8, 4 * eps);
+%! [~, P] = Orrimund ([1 2 7], 2, [0.8; 0.5]);
+%! assert (P, [4; 4; 1] / 9, 4 * eps);
+%! [~, P] = Orrimund ([1.5 -1 0 NaN 2], 4, [0.9; 0.25]);
+%! assert (P, [3; 1; 1; 1; 1] / 7, 4 * eps);
+
+%!test  # K > N: a warning, S 0-by-0, P 0-by-1
+%! lastwarn ("");
+%! [S, P] = Orrimund (1:3, 4, [0.5; 0.5; 0.5]);
+%! [msg, id] = lastwarn ();
+%! assert (id, "Korvel:Tessaly:ShortInput");
+%! assert (regexp (msg, "Too short input: K > N.$", "once") > 0);
+%! assert (size (S), [0 0]);
+%! assert (size (P), [0 1]);
+
+%!warning <Too short input> Orrimund (1:3, 4, []);
+
+%!test  # classes of X count by value, classes of p convert to double
+%! p = [0.9; 0.1; 0.7; 0.35; 0.5];
+%! [~, want] = Orrimund ([3 1 4 5 2], 2, p);
+%! for c = {"single", "int8", "uint8", "int16", "uint16", "int32", "uint32", "int64", "uint64"}
+%!   [~, P] = Orrimund (cast ([3 1 4 5 2], c{1}), 2, p);
+%!   assert (P, want);
+%!   [~, P] = Orrimund ([3 1 4 5 2], 2, cast (p * 20, c{1}) / 20);
+%!   [~, Q] = Orrimund ([3 1 4 5 2], 2, double (cast (p * 20, c{1}) / 20));
+%!   assert (P, Q);
+%! endfor
+%! [~, P] = Orrimund (char ([3 1 4 5 2]), 2, p);
+%! assert (P, want);
+%! [~, P] = Orrimund ([3 1 4 5 2], 2, complex (p, 1));
+%! assert (P, want);
+%! [~, P] = Orrimund (1:3, 2, logical ([1; 0; 1]));
+%! assert (P, [0; 1; 0]);
+
+%!test  # products far below the smallest double keep their ratios
+%! [~, P] = Orrimund (1:3, 2, [0.9; 0.5; 0.2; 0.5 * ones(1200, 1)]);
+%! assert (P, [0.36; 0.09; 0.01] / 0.46, -1e-12);
+%! [~, P] = Orrimund (1:3, 2, [0.9; 1; 0.2; 0.5 * ones(1200, 1)]);
+%! assert (P, [0.72; 0; 0.02] / 0.74, -1e-12);
+%! [~, P] = Orrimund (1:3, 2, [1; 1; 1; 0.5 * ones(1200, 1)]);
+%! assert (all (isnan (P)));
+
+%!test  # P only with two outputs: p is not looked at otherwise
+%! assert (Orrimund (1:3, 2, {}), nchoosek (1:3, 2));
+
+%!error <3 inputs required.> Orrimund (1:3, 2)
+%!error <2 output allowed.> [a, b, c] = Orrimund (1:3, 2, "abc")
+%!error <Input array must be full, not sparse.> [S, P] = Orrimund (sparse ([1 2 3]), 2, {})
+%!error id=Korvel:Tessaly:BadPInput [S, P] = Orrimund (1:3, 2, "abc")
+%!error <Input p must be a full numerical array.> [S, P] = Orrimund (1:3, 2, sparse ([1; 0; 1]))
+%!error <Input p must be a full numerical array.> [S, P] = Orrimund (1:3, 2, {0.5})
+%!error <Input p must be a full numerical array.> [S, P] = Orrimund (1:3, 2, struct ("p", 1))
