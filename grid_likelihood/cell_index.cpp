@@ -1,6 +1,7 @@
 // The cells are sorted by a least-significant-digit radix sort (linear, and
 // stable), the few runs of one cell whose rows differ then by comparison.
-// Below radixFrom items the radix counters cost more than a comparison sort.
+// Below radixFrom items the radix counters cost more than a comparison sort
+// (measured: the two are even between 256 and 512 items).
 #include "cell_index.h"
 
 #include "grid_rounding.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const int64_t radixFrom = 256;
+const int64_t radixFrom = 512;
 
 // A strict weak order: NaN rows are equivalent to each other and follow all
 // others; -0.0 and 0.0 are equivalent, as the row test has them equal.

@@ -155,7 +155,7 @@ TEST(CalvettaDifferential, SmallGrids)
     }
 }
 
-// Enough items for the radix sort, over cells of every sign and size.
+// Enough items for the radix sort (from 512), over cells of every sign and size.
 TEST(CalvettaDifferential, LargeGrids)
 {
     std::mt19937_64 g(11);
@@ -170,8 +170,8 @@ TEST(CalvettaDifferential, LargeGrids)
 TEST(CalvettaDifferential, CrowdedGrids)
 {
     std::mt19937_64 g(7);
-    for (int trial = 0; trial < 40; ++trial) {
-        Grid grid = randomGrid(g, 300);
+    for (int trial = 0; trial < 25; ++trial) {
+        Grid grid = randomGrid(g, 600);
         for (double &x : grid.locations)
             if (std::isfinite(x) && std::fabs(x) < 1000)
                 x = std::fmod(std::fabs(x), 13.0);
