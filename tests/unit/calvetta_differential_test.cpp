@@ -112,17 +112,11 @@ int64_t firstDifference(Scorer score, const Grid &grid, const std::vector<double
     return -1;
 }
 
-// The stand-in's makeColumn hands memcpy a null pointer for no elements.
-standin::Array columnOf(const std::vector<double> &v)
-{
-    return v.empty() ? standin::makeArray(mxDOUBLE_CLASS, 0, 1) : standin::makeColumn(v);
-}
-
 void expectModuleMatches(const Grid &grid, const std::vector<double> &modelP, double modelL)
 {
     const auto result = standin::call(mexFunction, 2,
                                       {standin::makeRow({grid.betaV, grid.betaH}),
-                                       columnOf(grid.locations), columnOf(grid.colors)});
+                                       standin::makeColumn(grid.locations), standin::makeColumn(grid.colors)});
     ASSERT_FALSE(result.error) << result.error->text;
     const std::vector<double> p = standin::values<double>(result.outputs[1]);
     for (size_t s = 0; s < p.size(); ++s)

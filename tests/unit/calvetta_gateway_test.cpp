@@ -22,10 +22,6 @@ const double ln2 = std::log(2.0), ln3 = std::log(3.0);
 const char *const callText = "Invalid calling method ... must have 3 right hand arguments "
                              "(params, locations, colors) and no more than 2 left hand arguments";
 
-// Made without copying: the stand-in's makeDouble hands memcpy a null pointer
-// for no elements, which the sanitizer run reports.
-Array empty(int64_t rows, int64_t cols) { return standin::makeArray(mxDOUBLE_CLASS, rows, cols); }
-
 standin::CallResult calvetta(const Array &params, const Array &locations, const Array &colors,
                              int outputCount = 2)
 {
@@ -49,8 +45,8 @@ TEST(Calvetta, DefinedCases)
         std::vector<double> p;
         double l;
     } cases[] = {
-        {"no items, 0 x 1", ln2, ln3, empty(0, 1), empty(0, 0), {}, 1.0},
-        {"no items, 0 x 0", ln2, ln3, empty(0, 0), makeColumn({1}), {}, 1.0},
+        {"no items, 0 x 1", ln2, ln3, makeDouble(0, 1, {}), makeDouble(0, 0, {}), {}, 1.0},
+        {"no items, 0 x 0", ln2, ln3, makeDouble(0, 0, {}), makeColumn({1}), {}, 1.0},
         {"one item", 5.0, -3.0, makeColumn({6}), makeColumn({2}), {1 / 7.}, 1 / 7.},
         {"row of locations: n = 1", ln2, 0, makeRow({1, 5, 9}), makeRow({1, 1, 1}), {1 / 7.}, 1 / 7.},
         {"2 x 2 locations: first column", ln2, 0, makeDouble(2, 2, {1, 5, 9, 13}), makeRow({1, 1, 1, 1}),
@@ -140,11 +136,11 @@ TEST(Calvetta, InputsItCannotRead)
         {{chars, locations, colors}, paramsClass},
         {{standin::makeSparse(1, 2, 2), locations, colors}, paramsClass},
         {{makeRow({ln2}), locations, colors}, "params must have at least two elements."},
-        {{empty(0, 0), locations, colors}, "params must have at least two elements."},
+        {{makeDouble(0, 0, {}), locations, colors}, "params must have at least two elements."},
         {{params, cell, colors}, locationsClass},
         {{params, chars, colors}, locationsClass},
         {{params, sparse, colors}, locationsClass},
-        {{params, empty(2, 0), colors}, "locations must have at least one column."},
+        {{params, makeDouble(2, 0, {}), colors}, "locations must have at least one column."},
         {{params, locations, cell}, colorsClass},
         {{params, locations, sparse}, colorsClass},
         {{params, locations, makeColumn({1})}, "colors must have at least as many elements as locations has rows."},
@@ -161,7 +157,7 @@ TEST(Calvetta, InputsItCannotRead)
 TEST(Calvetta, NoItemsReadsNothing)
 {
     const Array cell = standin::makeArray(mxCELL_CLASS, 1, 1);
-    for (const Array &locations : {empty(0, 1), empty(0, 3), standin::makeArray(mxCHAR_CLASS, 0, 2)}) {
+    for (const Array &locations : {makeDouble(0, 1, {}), makeDouble(0, 3, {}), standin::makeArray(mxCHAR_CLASS, 0, 2)}) {
         const auto result = calvetta(cell, locations, standin::makeSparse(0, 0, 0));
         ASSERT_FALSE(result.error) << result.error->text;
         EXPECT_EQ(standin::values<double>(result.outputs[0]), std::vector<double>{1.0});
