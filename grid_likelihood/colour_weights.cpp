@@ -28,8 +28,9 @@ bool allFinite(const double *exponent)
 }
 
 // An infinite total would give P = NaN for the likeliest colour and 0 for the
-// rest of a well-defined distribution; subtracting the largest exponent first
-// keeps every weight within range.
+// rest of a well-defined distribution, and a total of zero (every weight
+// underflowed) NaN for all; subtracting the largest exponent first keeps the
+// largest weight at 1 and every other within range.
 void rescaleWeights(const double *exponent, ColourWeights *weights)
 {
     double largest = exponent[0];
@@ -61,9 +62,10 @@ void weighColours(WeightTable *table, const NeighbourCounts *counts, ColourWeigh
         weights->weight[c] = weightOf(table, v, h, exponent[c]);
         weights->total += weights->weight[c];
     }
-    // Only an overflowing total changes anything: every other result keeps
+    // Only a total out of range changes anything: every other result keeps
     // the plain IEEE arithmetic bit for bit, NaN and infinite weights included.
-    if (weights->total == std::numeric_limits<double>::infinity() && allFinite(exponent))
+    const bool outOfRange = weights->total == std::numeric_limits<double>::infinity() || weights->total == 0.0;
+    if (outOfRange && allFinite(exponent))
         rescaleWeights(exponent, weights);
 }
 

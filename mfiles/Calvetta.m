@@ -36,8 +36,9 @@
 %   a neighbour of the items next to it; items on one cell are not
 %   neighbours of each other, and an item is never its own. A colour outside
 %   1..7 is never counted, and the item itself gets P = NaN. Where the
-%   weights overflow, P is computed with the largest exponent taken out
-%   first, so the likeliest colours keep their share.
+%   total of the weights overflows, or every weight underflows to zero, P is
+%   computed with the largest exponent taken out first, so the likeliest
+%   colours keep their share.
 %
 %   Inputs of any numeric or logical class are read as doubles (the real part
 %   of complex ones); other classes, sparse arrays, fewer than two params or

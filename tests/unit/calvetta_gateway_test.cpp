@@ -104,6 +104,17 @@ TEST(Calvetta, OverflowingWeightsKeepTheirShare)
     EXPECT_EQ(standin::values<double>(shared.outputs[1])[0], 1 / 3.);
 }
 
+// Seven items of seven colours above one item: with betaV = -1000 every
+// weight of that item underflows to 0, and the plain rule gives 0 / 0.
+TEST(Calvetta, UnderflowingWeightsKeepTheirShare)
+{
+    auto below = calvetta(makeRow({-1000, 0}), makeColumn({1, 1, 1, 1, 1, 1, 1, 5}),
+                          makeColumn({1, 2, 3, 4, 5, 6, 7, 4}));
+    EXPECT_EQ(standin::values<double>(below.outputs[1])[7], 1 / 7.);
+    auto fewer = calvetta(makeRow({-1000, 0}), makeColumn({1, 1, 1, 5}), makeColumn({1, 2, 3, 4}));
+    EXPECT_EQ(standin::values<double>(fewer.outputs[1])[3], 1 / 4.);  // no underflowed total: unchanged
+}
+
 TEST(Calvetta, CallCheck)
 {
     const Array a = makeColumn({1, 2});

@@ -1,8 +1,8 @@
 // The grid colour likelihood written as plainly as it is defined: for every
 // item and every colour c = 1..7, the four neighbour tests against all n
 // items. With the module's mends: cells in 64 bits, NaN for an item whose
-// own colour is not 1..7, and, where the total of the weights overflows,
-// the weights taken with the largest exponent subtracted.
+// own colour is not 1..7, and, where the total of the weights overflows or
+// underflows to zero, the weights taken with the largest exponent subtracted.
 #pragma once
 
 #include <cmath>
@@ -52,7 +52,7 @@ inline double probability(double bv, double bh, int64_t n, const double *loc, co
         z = z + w[c];
         finite = finite && std::isfinite(a[c]);
     }
-    if (z == std::numeric_limits<double>::infinity() && finite) {
+    if ((z == std::numeric_limits<double>::infinity() || z == 0) && finite) {
         double m = a[1];
         for (int c = 2; c <= 7; ++c)
             m = a[c] > m ? a[c] : m;
