@@ -38,14 +38,18 @@ function build(outdir)
   end
 end
 
+% Without a change of folder: relative entries of the path would break.
 function folder = absoluteFolder(folder)
   if ~exist(folder, 'dir')
     mkdir(folder);
   end
-  previous = pwd();
-  cd(folder);
-  folder = pwd();
-  cd(previous);
+  absolute = strncmp(folder, filesep, 1) || (ispc() && numel(folder) > 1 && folder(2) == ':');
+  if ~absolute
+    folder = fullfile(pwd(), folder);
+  end
+  while numel(folder) > 1 && any(folder(end) == '/\\')
+    folder(end) = [];
+  end
 end
 
 % Octave's mex is mkoctfile --mex, which takes compiler flags from CXXFLAGS;

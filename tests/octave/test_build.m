@@ -4,11 +4,10 @@
 %!test
 %! root = fileparts (fileparts (fileparts (which ("test_build"))));
 %! out = tempname ();
-%! here = pwd ();
+%! mfiles = fullfile (root, "mfiles");
 %! unwind_protect
-%!   cd (fullfile (root, "mfiles"));
+%!   addpath (mfiles, "-end");  # behind the modules under test: only build is taken from it
 %!   build (out);
-%!   cd (here);
 %!   names = {"Orrimund"};
 %!   if (! isempty (dir (fullfile (root, "grid_likelihood", "*.cpp"))))
 %!     names{end+1} = "Calvetta";
@@ -37,10 +36,11 @@
 %!   end_try_catch
 %!   assert (id, "Korvel:Tessaly:BadPInput");
 %! unwind_protect_cleanup
-%!   cd (here);
-%!   if (any (strcmp (strsplit (path (), pathsep ()), out)))
-%!     rmpath (out);
-%!   endif
+%!   for folder = {out, mfiles}
+%!     if (any (strcmp (strsplit (path (), pathsep ()), folder{1})))
+%!       rmpath (folder{1});
+%!     endif
+%!   endfor
 %!   clear Orrimund Calvetta
 %!   confirm_recursive_rmdir (false, "local");
 %!   if (exist (out, "dir"))
