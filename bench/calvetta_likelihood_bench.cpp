@@ -6,6 +6,8 @@
 #include "color_likelihood.h"
 #include "score_items.h"
 
+#include "kept_times.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,18 +80,6 @@ BENCHMARK(modelLikelihood)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)
 BENCHMARK_TEMPLATE(scorePath, scoreItemsDirect)->DenseRange(2, 12, 2)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(scorePath, scoreItemsIndexed)->DenseRange(2, 12, 2)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 
-// Keeps every run's real time (all in microseconds) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> time;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            time[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 void printRatios(std::map<std::string, double> &t)
 {
     for (const char *n : {"1000", "10000"})
@@ -108,7 +98,7 @@ void printRatios(std::map<std::string, double> &t)
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    KeptTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter.time);
     benchmark::Shutdown();

@@ -4,6 +4,8 @@
 #include "choose_subsets.h"
 #include "enumerate_subsets.h"
 
+#include "kept_times.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -78,19 +80,6 @@ void runMemset(benchmark::State &state, Case c)
     state.SetBytesProcessed(state.iterations() * c.bytes());
 }
 
-// Keeps the median time of each benchmark to print the ratios afterwards.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> median;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.aggregate_name == "median")
-                median[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -114,13 +103,13 @@ int main(int argc, char **argv)
             ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    KeptTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n%-16s %6s %12s %10s %8s\n", "enumerator", "N", "rows", "MB", "ratio");
     for (const Case &c : cases) {
-        const double a = reporter.median["enumerate/" + c.name()];
-        const double b = reporter.median["memset/" + c.name()];
+        const double a = reporter.time["enumerate/" + c.name()];
+        const double b = reporter.time["memset/" + c.name()];
         if (a > 0 && b > 0)
             std::printf("%-16s %6lld %12lld %10.1f %7.2fx (limit %.1fx)\n", c.name().c_str(),
                         static_cast<long long>(c.n), static_cast<long long>(c.rows),

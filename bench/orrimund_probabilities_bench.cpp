@@ -5,6 +5,8 @@
 #include "standin.h"
 #include "subset_probabilities.h"
 
+#include "kept_times.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -103,18 +105,6 @@ void runModule(benchmark::State &state, Case c)
 }
 
 // Keeps the median time of each benchmark to print the ratios afterwards.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> median;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.aggregate_name == "median")
-                median[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 bool identical(const std::vector<double> &a, const std::vector<double> &b)
 {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
@@ -151,13 +141,13 @@ int main(int argc, char **argv)
             ->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    KeptTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n%-18s %10s %10s %8s  %s\n", "case", "rows", "plain ms", "ratio", "P equal bit for bit");
     for (const Case &c : cases) {
-        const double plain = reporter.median["plain/" + c.name()];
-        const double module = reporter.median["module/" + c.name()];
+        const double plain = reporter.time["plain/" + c.name()];
+        const double module = reporter.time["module/" + c.name()];
         if (plain > 0 && module > 0)
             std::printf("%-18s %10lld %10.1f %7.1fx  %s%s\n", c.name().c_str(),
                         static_cast<long long>(data[c.name()].rows), plain, plain / module,

@@ -50,7 +50,7 @@ function(add_host_module name helpfile)
   target_link_options(${name} PRIVATE
     -Wl,-Bsymbolic -Wl,--version-script=${HOST_SEAM_DIR}/exports.map)
   if(helpfile)
-    add_custom_command(TARGET ${name} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${helpfile} ${MEX_OUTPUT_DIR}/)
+    # Copied at configure time, and again whenever the help file changes.
+    configure_file(${helpfile} ${MEX_OUTPUT_DIR}/ COPYONLY)
   endif()
 endfunction()

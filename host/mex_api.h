@@ -23,4 +23,8 @@ inline void mxSetN_700(mxArray *a, mwSize n) { mxSetN(a, n); }
 #endif
 
 // The one symbol a module exports.
+#if defined(_MSC_VER)
+#define MEX_GATEWAY extern "C" __declspec(dllexport) void
+#else
 #define MEX_GATEWAY extern "C" __attribute__((visibility("default"))) void
+#endif
