@@ -3,10 +3,13 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+COV_BUILD  ?= build-cov
+FUZZ_SECONDS ?= 600
 JOBS       ?= $(shell nproc)
 OCTAVE     := octave-cli --no-gui --norc
 
-.PHONY: setup build demo test unit-asan bench clean
+.PHONY: setup build demo test unit-asan fuzz-build fuzz fuzz-smoke valgrind coverage bench clean
 
 setup:
 	@bash tools/setup.sh
@@ -18,7 +21,7 @@ build: setup
 demo: build
 	@for f in demo/*.m; do $(OCTAVE) --path $(BUILD)/mex $$f || exit 1; done
 
-test: build unit-asan
+test: build unit-asan fuzz-smoke valgrind
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The unit tests once more under AddressSanitizer + UndefinedBehaviorSanitizer;
@@ -29,9 +32,31 @@ unit-asan: setup
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Both fuzzers at once, FUZZ_SECONDS each (make fuzz FUZZ_SECONDS=3600); the
+# corpus they grow stays in $(FUZZ_BUILD)/corpus for the next run.
+fuzz-build: setup
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DWITH_FUZZ=ON \
+	  -DWITH_OCTAVE=OFF -DWITH_TESTS=OFF -DWITH_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The bounded run of make test: a minute each, at once.
+fuzz-smoke: fuzz-build
+	bash fuzz/run.sh $(FUZZ_BUILD) 60
+
+# The Octave suite once more under valgrind's memcheck.
+valgrind: build
+	bash tests/octave/valgrind.sh $(BUILD)/mex
+
+# Line and branch coverage of the three subsystems; a report, not a gate.
+coverage: setup
+	bash tools/coverage.sh $(COV_BUILD)
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b || exit 1; done
 	@for f in bench/octave/*.m; do $(OCTAVE) --path $(BUILD)/mex --path $(BUILD)/bench/mex $$f || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COV_BUILD)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ octave liboctave-dev googletest libgtest-dev libbenchmark-dev
-          clang libclang-rt-14-dev valgrind)
+          clang libclang-rt-14-dev llvm-14 valgrind)
 
 missing=()
 for p in "${packages[@]}"; do

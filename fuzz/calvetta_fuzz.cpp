@@ -1,0 +1,20 @@
+// libFuzzer entry for Calvetta: any call the bytes decode to, through the
+// stand-in host, then every check the documented behaviour allows.
+#include "calvetta_check.h"
+#include "fuzz_call.h"
+#include "fuzz_check.h"
+
+extern "C" void mexFunction(int, mxArray *[], int, const mxArray *[]);
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzBytes in = fuzzBytes(data, size);
+    const FuzzCall call = takeCall(in);
+    const FuzzResult result = runCall(mexFunction, call);
+    checkCalvetta(call, result.call);
+    // P (8 bytes an item), the index (48) and the conversions all grow with
+    // the items, and there are never more items than input elements.
+    if (static_cast<double>(result.largestAllocation) > 65536 + 64 * inputElements(call))
+        fuzzFailure("one allocation of " + std::to_string(result.largestAllocation) + " bytes");
+    return 0;
+}

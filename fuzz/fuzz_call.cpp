@@ -1,0 +1,72 @@
+#include "fuzz_call.h"
+
+#include "fuzz_arrays.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define FUZZ_WATCH_ALLOCATIONS 1
+#endif
+#endif
+
+namespace {
+
+// Biased towards the calls that get past the argument checks.
+const int outputCounts[] = {2, 2, 2, 1, 0, 3, 2, 1};
+const int inputCounts[] = {3, 3, 3, 3, 0, 1, 2, 4};
+
+bool watching = false;
+size_t largest = 0;
+
+#if FUZZ_WATCH_ALLOCATIONS
+void onMalloc(const volatile void *, size_t bytes)
+{
+    if (watching && bytes > largest)
+        largest = bytes;
+}
+
+void onFree(const volatile void *) {}
+
+void watchAllocations()
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+    (void)installed;
+}
+#else
+void watchAllocations() {}
+#endif
+
+}  // namespace
+
+FuzzCall takeCall(FuzzBytes &in)
+{
+    FuzzCall call;
+    call.outputCount = outputCounts[takeByte(in) % 8];
+    const int inputCount = inputCounts[takeByte(in) % 8];
+    const uint8_t failing = takeByte(in);
+    call.failingMalloc = failing < 192 ? 0 : (failing - 192) % 5 + 1;
+    for (int i = 0; i < inputCount; ++i)
+        call.inputs.push_back(takeArray(in));
+    return call;
+}
+
+FuzzResult runCall(standin::Gateway gateway, const FuzzCall &call)
+{
+    watchAllocations();
+    standin::failMallocAt(call.failingMalloc);
+    largest = 0;
+    watching = true;
+    standin::CallResult result = standin::call(gateway, call.outputCount, call.inputs);
+    watching = false;
+    standin::failMallocAt(0);
+    return {std::move(result), largest};
+}
+
+double inputElements(const FuzzCall &call)
+{
+    double elements = 0;
+    for (const standin::Array &a : call.inputs)
+        if (!mxIsSparse(a.get()))
+            elements += static_cast<double>(mxGetNumberOfElements(a.get()));
+    return elements;
+}

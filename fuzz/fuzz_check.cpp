@@ -1,0 +1,15 @@
+#include "fuzz_check.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void fuzzFailure(const std::string &what)
+{
+    std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
+    std::abort();
+}
+
+std::string describe(const std::optional<standin::Message> &m)
+{
+    return m ? "error '" + m->id + "' \"" + m->text + "\"" : "no error";
+}

@@ -1,0 +1,123 @@
+#include "orrimund_check.h"
+
+#include "fuzz_arrays.h"
+#include "fuzz_check.h"
+#include "orrimund_plan.h"
+#include "subset_model.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using standin::Message;
+
+const char *const noMemory = "Korvel:Tessaly:NoMemory";
+const char *const generalScratch[] = {"Cannot get memory for [B].", "Cannot get memory for [F].",
+                                      "Cannot get memory for [A]."};
+
+void expectError(const standin::CallResult &result, const Message &want)
+{
+    if (!result.error || !(*result.error == want))
+        fuzzFailure("expected " + describe(want) + ", got " + describe(result.error));
+    require(result.outputs.empty(), "an error returned outputs");
+}
+
+// The general enumerator (K >= 6) takes [B], [F] and [A] in that order.
+std::optional<Message> driverScratchFailure(const FuzzCall &call, const DriverPlan &plan)
+{
+    const bool general = plan.kind == SubsetCase::enumeration && plan.k >= 6;
+    if (!general || call.failingMalloc < 1 || call.failingMalloc > 3)
+        return std::nullopt;
+    return Message{noMemory, generalScratch[call.failingMalloc - 1]};
+}
+
+int driverScratchBlocks(const DriverPlan &plan)
+{
+    return plan.kind == SubsetCase::enumeration && plan.k >= 6 ? 3 : 0;
+}
+
+bool pUnreadable(const mxArray *p)
+{
+    const mxClassID cls = mxGetClassID(p);
+    return !(isNumericClass(cls) || cls == mxLOGICAL_CLASS) || mxIsSparse(p);
+}
+
+bool sameBytes(const void *a, const void *b, size_t bytes) { return bytes == 0 || std::memcmp(a, b, bytes) == 0; }
+
+// The copy cases return X's data, imaginary part included, reshaped.
+void checkCopy(const mxArray *x, const mxArray *s, int64_t rows, int64_t cols)
+{
+    require(static_cast<int64_t>(mxGetM(s)) == rows && static_cast<int64_t>(mxGetN(s)) == cols, "copy: shape");
+    require(mxIsComplex(s) == mxIsComplex(x), "copy: complexity");
+    const size_t bytes = mxGetNumberOfElements(x) * mxGetElementSize(x);
+    require(sameBytes(mxGetData(s), mxGetData(x), bytes), "copy: data");
+}
+
+void checkEnumeration(const mxArray *x, const mxArray *s, const DriverPlan &plan)
+{
+    const int64_t rows = modelBinomial(static_cast<int>(plan.n), static_cast<int>(plan.k));
+    require(static_cast<int64_t>(mxGetM(s)) == rows && static_cast<int64_t>(mxGetN(s)) == plan.k,
+            "enumeration: shape");
+    require(!mxIsComplex(s), "enumeration: complex");
+    const size_t w = mxGetElementSize(x);
+    const auto *from = static_cast<const unsigned char *>(mxGetData(x));
+    const std::vector<unsigned char> source(from, from + plan.n * w);
+    const auto want = modelDestination(source, w, static_cast<int>(plan.n), static_cast<int>(plan.k));
+    require(sameBytes(mxGetData(s), want.data(), want.size()), "enumeration: S differs from the model");
+}
+
+void checkSubsets(const mxArray *x, const mxArray *s, const DriverPlan &plan)
+{
+    require(s != nullptr, "no S");
+    require(mxGetClassID(s) == mxGetClassID(x), "S: class");
+    switch (plan.kind) {
+    case SubsetCase::column: return checkCopy(x, s, plan.n, 1);
+    case SubsetCase::row: return checkCopy(x, s, 1, plan.n);
+    case SubsetCase::enumeration: return checkEnumeration(x, s, plan);
+    default:
+        require(mxGetM(s) == 0 && mxGetN(s) == 0 && !mxIsComplex(s), "S: not 0 x 0");
+    }
+}
+
+// Only the probabilities' scratch may still refuse, past the driver's blocks.
+void checkLateFailure(const FuzzCall &call, const DriverPlan &plan, const standin::CallResult &result)
+{
+    const bool allowed = call.outputCount == 2 && call.failingMalloc > driverScratchBlocks(plan) &&
+                         result.error->id == noMemory &&
+                         result.error->text == "Cannot get memory for the probabilities.";
+    if (!allowed)
+        fuzzFailure("unexpected " + describe(result.error));
+    require(result.outputs.empty(), "an error returned outputs");
+}
+
+void checkSuccess(const FuzzCall &call, const DriverPlan &plan, const standin::CallResult &result)
+{
+    require(result.outputs.size() == static_cast<size_t>(std::max(call.outputCount, 1)), "output count");
+    checkSubsets(call.inputs[0].get(), result.outputs[0].get(), plan);
+    if (call.outputCount == 2)
+        checkSubsetProbabilities(result.outputs[0].get(), call.inputs[2].get(), result.outputs[1].get());
+    require(result.scratchHeld == 0, "a successful call still holds scratch");
+}
+
+}  // namespace
+
+void checkOrrimund(const FuzzCall &call, const standin::CallResult &result)
+{
+    if (const auto error = argumentError(call))
+        return expectError(result, *error);
+    const DriverPlan plan = planDriver(call);
+    const std::vector<Message> warnings =
+        plan.kind == SubsetCase::shortInput ? std::vector<Message>{{"Korvel:Tessaly:ShortInput", "Too short input: K > N."}}
+                                            : std::vector<Message>{};
+    require(result.warnings == warnings, "warnings");
+    if (plan.kind == SubsetCase::enumeration && guardRefuses(plan))
+        return expectError(result, {"Korvel:Tessaly:TooLargeOutput", "Output would be too large."});
+    if (const auto failure = driverScratchFailure(call, plan))
+        return expectError(result, *failure);
+    if (call.outputCount == 2 && pUnreadable(call.inputs[2].get()))
+        return expectError(result, {"Korvel:Tessaly:BadPInput", "Input p must be a full numerical array."});
+    if (result.error)
+        return checkLateFailure(call, plan, result);
+    checkSuccess(call, plan, result);
+}

@@ -1,0 +1,21 @@
+// libFuzzer entry for Orrimund: any call the bytes decode to, through the
+// stand-in host, then every check the documented behaviour allows.
+#include "fuzz_call.h"
+#include "fuzz_check.h"
+#include "orrimund_check.h"
+#include "orrimund_plan.h"
+
+extern "C" void mexFunction(int, mxArray *[], int, const mxArray *[]);
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzBytes in = fuzzBytes(data, size);
+    const FuzzCall call = takeCall(in);
+    if (!orrimundCallFits(call))
+        return 0;
+    const FuzzResult result = runCall(mexFunction, call);
+    checkOrrimund(call, result.call);
+    if (static_cast<double>(result.largestAllocation) > allocationBound(call))
+        fuzzFailure("one allocation of " + std::to_string(result.largestAllocation) + " bytes");
+    return 0;
+}

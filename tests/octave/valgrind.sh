@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The Octave suite (or the files given) once more under valgrind's memcheck,
+# with the modules in MEXDIR. Octave's own noise is suppressed by
+# valgrind.supp; any other error, or a failed test, fails the run.
+#   tests/octave/valgrind.sh MEXDIR [test files...]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+mexdir="$(cd "$1" && pwd)"
+shift
+if [ $# -eq 0 ]; then
+  set -- "$here"/test_*.m Orrimund.m Calvetta.m
+fi
+log="$mexdir/../valgrind.log"
+status=0
+valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite \
+  --keep-debuginfo=yes --num-callers=40 --suppressions="$here/valgrind.supp" --log-file="$log" \
+  octave-cli --no-gui --norc --path "$mexdir" "$here/valgrind_run.m" "$@" || status=$?
+grep -E "ERROR SUMMARY|definitely lost:" "$log" | sed 's/^==[0-9]*== //'
+if [ "$status" -eq 99 ]; then
+  echo "valgrind found errors; the full report is in $log:" >&2
+  grep -vE "^==[0-9]+== (Copyright|Using Valgrind|Command|Parent PID)" "$log" >&2
+fi
+exit "$status"
