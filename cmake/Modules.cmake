@@ -51,6 +51,7 @@ function(add_host_module name helpfile)
     -Wl,-Bsymbolic -Wl,--version-script=${HOST_SEAM_DIR}/exports.map)
   if(helpfile)
     # Copied at configure time, and again whenever the help file changes.
-    configure_file(${helpfile} ${MEX_OUTPUT_DIR}/ COPYONLY)
+    get_filename_component(_help_name ${helpfile} NAME)
+    configure_file(${helpfile} ${MEX_OUTPUT_DIR}/${_help_name} COPYONLY)
   endif()
 endfunction()
