@@ -91,6 +91,8 @@ def orrimund():
                                              full("logical", (2, 1), vs=[1, 0])]))
     write("orrimund", "k_rounding", call(1, [full(shape=(1, 5)), k(2**31 - 0.5), full()]))
     write("orrimund", "bad_p", call(2, [full(shape=(1, 5)), k(2), full("cell", (1, 1))]))
+    for cls in ("single", "int8", "uint8", "int16", "uint16", "int32", "uint32", "int64", "uint64", "logical"):
+        write("orrimund", "p_" + cls, call(2, [full(cls, (1, 6)), k(3), full(cls, (6, 1), vs=[1, 0, 1, 0, 0, 1])]))
 
 
 def calvetta():
