@@ -2,12 +2,12 @@
 // the block of all m-subsets of positions a..N-1. Its first column is a run
 // of each position's element, and the rows under position q hold D(q+1, m-1),
 // which is the bottom of D(a+1, m-1): every such block repeats the tail of
-// the first one. So the levels go right to left: the last column's top block
-// is the source's tail, and each level writes the runs of its column beside
-// copies of the tail of the block the level before left at the top of the
-// columns to its right. Every write is a fill or a copy, each column is
-// written front to back, and the cost is the bytes written plus O(N * K * K)
-// calls (short ones inline).
+// the first one. Level l is that step for D(l, K-l). In column j it writes
+// the runs of its elements (l = j) or copies of the tail of the column's own
+// top block (l < j), so each column is finished on its own, front to back:
+// its runs, then level by level to the left, copies of its own first rows.
+// Every write is a fill or a copy, and the cost is the bytes written plus
+// O(N * K * K) calls (short ones inline).
 #include "enumerate_subsets.h"
 
 #include "mex_api.h"
@@ -25,56 +25,89 @@ inline Unit loadUnit(const Unit *source, int64_t position)
     return value;
 }
 
-// Level l finishes the top C(N - l, K - l) rows of columns l..K-1, given the
-// top C(N - l - 1, K - l - 1) rows of columns l+1..K-1. position[l] walks the
-// element whose run is written, up to limit[l]; run is C(N - 1 - q, K - 1 - l).
-template <typename Unit, int Depth, bool Streaming>
-void writeLevel(const Unit *source, int64_t n, int64_t k, int64_t l, int64_t topRows,
-                int64_t *position, const int64_t *limit, Unit *const *column)
+// The runs of column j: element q for C(N - 1 - q, K - 1 - j) rows, from
+// q = j on; the first run is topRows long. position[j] walks q.
+template <typename Unit, bool Streaming>
+void writeRuns(const Unit *source, int64_t n, int64_t k, int64_t j, int64_t topRows,
+               int64_t *position, const int64_t *limit, Unit *column)
 {
-    const int64_t kk = Depth ? Depth : k;
-    const int64_t rest = kk - 1 - l;
+    const int64_t rest = k - 1 - j;
     int64_t run = topRows;
     int64_t row = 0;
-    for (position[l] = l; position[l] < limit[l]; ++position[l]) {
-        const int64_t q = position[l];
+    for (position[j] = j; position[j] < limit[j]; ++position[j]) {
+        const int64_t q = position[j];
         if (Streaming)
-            streamFillUnits(column[l] + row, loadUnit(source, q), run);
+            streamFillUnits(column + row, loadUnit(source, q), run);
         else
-            fillUnits(column[l] + row, loadUnit(source, q), run);
-        for (int64_t j = l + 1; q > l && j < kk; ++j) {
-            if (Streaming)
-                streamCopyUnits(column[j] + row, column[j] + topRows - run, run);
-            else
-                copyUnits(column[j] + row, column[j] + topRows - run, run);
-        }
+            fillUnits(column + row, loadUnit(source, q), run);
         row += run;
-        if (q + 1 < limit[l])
+        if (q + 1 < limit[j])
             run = run * (n - 1 - q - rest) / (n - 1 - q);
     }
 }
 
-// Outputs beyond this are streamed at level 0, which writes all but the top
-// block of each column; the top block, the source of every copy there, is
-// written through the cache so that those copies read it from cache.
+// Level l in a column right of l: below its top C(N - 1 - l, K - 1 - l) rows,
+// for each q after l the last C(N - 1 - q, K - 1 - l) of them again.
+template <typename Unit, bool Streaming>
+void copyLevel(int64_t n, int64_t k, int64_t l, int64_t topRows, int64_t *position,
+               const int64_t *limit, Unit *column)
+{
+    const int64_t rest = k - 1 - l;
+    int64_t run = topRows;
+    int64_t row = topRows;
+    for (position[l] = l + 1; position[l] < limit[l]; ++position[l]) {
+        const int64_t q = position[l];
+        run = run * (n - q - rest) / (n - q);
+        if (Streaming)
+            streamCopyUnits(column + row, column + topRows - run, run);
+        else
+            copyUnits(column + row, column + topRows - run, run);
+        row += run;
+    }
+}
+
+// Outputs beyond this have their level-0 writes, all but the top block of
+// each column, streamed past the cache; the top block, which those copies
+// read, is written through it.
 constexpr int64_t streamingOutputBytes = 8 << 20;
+
+// Column j from its runs (topRows = C(N - 1 - j, K - 1 - j)) leftwards.
+template <typename Unit, bool Streaming>
+void writeColumn(const Unit *source, int64_t n, int64_t k, int64_t j, int64_t topRows,
+                 int64_t *position, const int64_t *limit, Unit *column)
+{
+    if (j == k - 1)
+        copyUnits(column, source + j, n - j);
+    else if (j > 0 || !Streaming)
+        writeRuns<Unit, false>(source, n, k, j, topRows, position, limit, column);
+    else
+        writeRuns<Unit, true>(source, n, k, j, topRows, position, limit, column);
+    for (int64_t l = j - 1; l >= 0; --l) {
+        topRows = topRows * (n - 1 - l) / (k - 1 - l);
+        if (l > 0 || !Streaming)
+            copyLevel<Unit, false>(n, k, l, topRows, position, limit, column);
+        else
+            copyLevel<Unit, true>(n, k, l, topRows, position, limit, column);
+    }
+}
 
 template <typename Unit, int Depth>
 void writeSubsets(const Unit *source, int64_t n, int64_t rows, int64_t k, int64_t *position,
                   const int64_t *limit, Unit *const *column)
 {
     const int64_t kk = Depth ? Depth : k;
-    copyUnits(column[kk - 1], source + kk - 1, n - kk + 1);
-    int64_t topRows = 1;  // C(N - 1 - l, K - 1 - l), starting at l = K - 1
-    for (int64_t l = kk - 2; l >= 1; --l) {
-        topRows = topRows * (n - 1 - l) / (kk - 1 - l);
-        writeLevel<Unit, Depth, false>(source, n, k, l, topRows, position, limit, column);
+    const bool streaming = rows * kk * static_cast<int64_t>(sizeof(Unit)) >= streamingOutputBytes;
+    int64_t topRows = 1;  // C(N - 1 - j, K - 1 - j), starting at j = K - 1
+    for (int64_t j = kk - 1; j >= 0; --j) {
+        if (j < kk - 1)
+            topRows = topRows * (n - 1 - j) / (kk - 1 - j);
+        if (streaming)
+            writeColumn<Unit, true>(source, n, kk, j, topRows, position, limit, column[j]);
+        else
+            writeColumn<Unit, false>(source, n, kk, j, topRows, position, limit, column[j]);
     }
-    topRows = topRows * (n - 1) / (kk - 1);
-    if (rows * kk * static_cast<int64_t>(sizeof(Unit)) < streamingOutputBytes)
-        return writeLevel<Unit, Depth, false>(source, n, k, 0, topRows, position, limit, column);
-    writeLevel<Unit, Depth, true>(source, n, k, 0, topRows, position, limit, column);
-    streamFence();
+    if (streaming)
+        streamFence();
 }
 
 template <typename Unit>
