@@ -5,6 +5,7 @@
 #include "standin.h"
 #include "subset_probabilities.h"
 
+#include "../tests/unit/probability_model.h"
 #include "kept_times.h"
 
 #include <benchmark/benchmark.h>
@@ -63,20 +64,7 @@ Data makeData(const Case &c)
 // The definition as it reads, one row and one item at a time.
 void plainProbabilities(const Data &d, double *out)
 {
-    double total = 0;
-    for (int64_t i = 0; i < d.rows; ++i) {
-        double e = 1;
-        for (size_t j = 1; j <= d.p.size(); ++j) {
-            bool held = false;
-            for (int64_t t = 0; t < d.cols; ++t)
-                held = held || d.s[i + t * d.rows] == static_cast<double>(j);
-            e *= held ? d.p[j - 1] : 1 - d.p[j - 1];
-        }
-        out[i] = e;
-        total += e;
-    }
-    for (int64_t i = 0; i < d.rows; ++i)
-        out[i] /= total;
+    modelProbabilities(d.s.data(), d.rows, d.cols, d.p.data(), d.p.size(), out);
 }
 
 std::map<std::string, Data> data;

@@ -1,7 +1,7 @@
 // [L, P] = Calvetta(params, locations, colors). Reads the inputs as doubles,
 // creates L and P and runs colorLikelihood.
 #include "color_likelihood.h"
-#include "grid_scratch.h"
+#include "host_scratch.h"
 #include "to_double.h"
 
 #include "mex_api.h"
@@ -46,7 +46,7 @@ const double *readDoubles(const mxArray *a, int64_t count, void **copy)
     if (mxIsDouble(a))
         return mxGetPr(a);
     double *converted = static_cast<double *>(
-        takeGridScratch(static_cast<size_t>(count) * sizeof(double), "Cannot get memory for a converted input."));
+        takeScratch(static_cast<size_t>(count) * sizeof(double), "Cannot get memory for a converted input."));
     convertToDouble(mxGetData(a), mxGetClassID(a), count, converted);
     *copy = converted;
     return converted;

@@ -8,7 +8,7 @@
 #include "cell_index.h"
 #include "colour_weights.h"
 #include "grid_rounding.h"
-#include "grid_scratch.h"
+#include "host_scratch.h"
 #include "mex_api.h"
 
 #include <algorithm>
@@ -112,7 +112,7 @@ void scoreCell(Walk *w, int64_t begin, int64_t end)
 void scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations,
                        const double *colors, double *probabilities)
 {
-    void *scratch = takeGridScratch(2 * static_cast<size_t>(n) * sizeof(IndexedItem),
+    void *scratch = takeScratch(2 * static_cast<size_t>(n) * sizeof(IndexedItem),
                                     "Cannot get memory for the cell index.");
     IndexedItem *entries = static_cast<IndexedItem *>(scratch);
     const IndexedItem *index = buildCellIndex(n, locations, colors, entries, entries + n);

@@ -10,7 +10,7 @@
 // O(N * K * K) calls (short ones inline).
 #include "enumerate_subsets.h"
 
-#include "mex_api.h"
+#include "host_scratch.h"
 #include "stream_store.h"
 
 #include <cstring>
@@ -128,14 +128,6 @@ void enumerateFixed(const Unit *source, int64_t n, Unit *destination, int64_t ro
     Unit *column[Depth];
     setUpSlots(n, destination, rows, Depth, position, limit, column);
     writeSubsets<Unit, Depth>(source, n, rows, Depth, position, limit, column);
-}
-
-void *takeScratch(size_t bytes, const char *failure)
-{
-    void *p = mxMalloc(bytes);
-    if (!p)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:NoMemory", failure);
-    return p;
 }
 
 template <typename Unit>

@@ -9,6 +9,8 @@
 // that holds 1 - p(j) everywhere but where the lane's row holds item j.
 #include "subset_probabilities.h"
 
+#include "host_scratch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -49,9 +51,7 @@ ItemFactors takeFactors(int64_t items, int lanes)
         return f;
     const size_t n = static_cast<size_t>(items);
     const size_t bytes = n * (sizeof(double) * (lanes + 2) + sizeof(int64_t) + sizeof(int32_t) + sizeof(uint16_t));
-    auto *block = static_cast<char *>(mxMalloc(bytes));
-    if (!block)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:NoMemory", "Cannot get memory for the probabilities.");
+    auto *block = static_cast<char *>(takeScratch(bytes, "Cannot get memory for the probabilities."));
     f.laneFactors = reinterpret_cast<double *>(block);
     f.inMantissa = f.laneFactors + n * lanes;
     f.outMantissa = f.inMantissa + n;

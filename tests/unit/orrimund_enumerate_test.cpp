@@ -93,7 +93,7 @@ void expectGeneralEqualsFixed(int n)
     using Fixed = void (*)(const Unit *, int64_t, Unit *, int64_t);
     const Fixed fixed[] = {enumerateK2<Unit>, enumerateK3<Unit>, enumerateK4<Unit>, enumerateK5<Unit>};
     for (int k = 2; k <= 5; ++k) {
-        const int64_t rows = static_cast<int64_t>(modelSubsets(n, k).size());
+        const int64_t rows = modelBinomial(n, k);
         std::vector<Unit> a(rows * k), b(rows * k);
         fixed[k - 2](source, n, a.data(), rows);
         enumerateGeneral<Unit>(source, n, b.data(), rows, k);

@@ -1,6 +1,7 @@
 // P through the stand-in host: against the plain rule bit for bit wherever
 // nothing underflows, against a wide-range model where everything would,
 // across classes of X and p; when P is made, and the order of the errors.
+#include "probability_model.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>
@@ -45,30 +46,12 @@ std::vector<double> asDoubles(const mxArray *a)
     return out;
 }
 
-bool holds(const std::vector<double> &s, size_t rows, size_t cols, size_t i, double item)
-{
-    for (size_t t = 0; t < cols; ++t)
-        if (s[i + t * rows] == item)
-            return true;
-    return false;
-}
-
 // The rule as it reads: products in item order, the total in row order.
 std::vector<double> plainRule(const mxArray *sArray, const std::vector<double> &p)
 {
-    const size_t rows = mxGetM(sArray), cols = mxGetN(sArray);
     const std::vector<double> s = asDoubles(sArray);
-    std::vector<double> out(rows);
-    double total = 0;
-    for (size_t i = 0; i < rows; ++i) {
-        double e = 1;
-        for (size_t j = 1; j <= p.size(); ++j)
-            e *= holds(s, rows, cols, i, static_cast<double>(j)) ? p[j - 1] : 1 - p[j - 1];
-        out[i] = e;
-        total += e;
-    }
-    for (double &v : out)
-        v /= total;
+    std::vector<double> out(mxGetM(sArray));
+    modelProbabilities(s.data(), mxGetM(sArray), mxGetN(sArray), p.data(), p.size(), out.data());
     return out;
 }
 
@@ -84,7 +67,7 @@ std::vector<double> wideRule(const mxArray *sArray, const std::vector<double> &p
     for (size_t i = 0; i < rows; ++i) {
         for (size_t j = 1; j <= p.size(); ++j) {
             int e;
-            mantissa[i] = std::frexp(mantissa[i] * (holds(s, rows, cols, i, j) ? p[j - 1] : 1 - p[j - 1]), &e);
+            mantissa[i] = std::frexp(mantissa[i] * (modelRowHolds(s.data(), rows, cols, i, j) ? p[j - 1] : 1 - p[j - 1]), &e);
             exponent[i] += e;
         }
         if (mantissa[i] != 0)

@@ -1,0 +1,16 @@
+// Scratch memory from the host. The host reclaims it if the call ends in an
+// error, so callers free it only on the way out of a successful call.
+#pragma once
+
+#include "mex_api.h"
+
+#include <cstddef>
+
+// Never null: a refusal ends the call with Korvel:Tessaly:NoMemory and the message.
+inline void *takeScratch(size_t bytes, const char *failure)
+{
+    void *p = mxMalloc(bytes);
+    if (!p)
+        mexErrMsgIdAndTxt("Korvel:Tessaly:NoMemory", failure);
+    return p;
+}
