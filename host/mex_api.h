@@ -19,6 +19,10 @@ inline mxArray *mxCreateDoubleMatrix_700(mwSize m, mwSize n, mxComplexity f)
 }
 inline void mxSetM_700(mxArray *a, mwSize m) { mxSetM(a, m); }
 inline void mxSetN_700(mxArray *a, mwSize n) { mxSetN(a, n); }
+inline int mxSetDimensions_700(mxArray *a, const mwSize *dims, mwSize count)
+{
+    return mxSetDimensions(a, dims, count);
+}
 #endif
 #endif
 

@@ -30,11 +30,13 @@ mxArray *emptyLike(const mxArray *x)
     return mxCreateNumericMatrix_700(0, 0, mxGetClassID(x), mxREAL);
 }
 
+// The whole shape is set at once: Octave's mxSetN keeps the dimensions past
+// the second, which would leave an N-d copy claiming data it does not have.
 mxArray *reshapedCopy(const mxArray *x, int64_t rows, int64_t cols)
 {
     mxArray *copy = mxDuplicateArray(x);
-    mxSetM_700(copy, static_cast<mwSize>(rows));
-    mxSetN_700(copy, static_cast<mwSize>(cols));
+    const mwSize shape[2] = {static_cast<mwSize>(rows), static_cast<mwSize>(cols)};
+    mxSetDimensions_700(copy, shape, 2);
     return copy;
 }
 

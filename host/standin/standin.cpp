@@ -2,6 +2,8 @@
 // injection, errors as an exception only the loader catches, recorded warnings.
 #include "standin.h"
 
+#include "element_type.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -10,8 +12,9 @@
 
 struct mxArray_tag {
     mxClassID cls = mxDOUBLE_CLASS;
-    int64_t rows = 0;
-    int64_t cols = 0;
+    size_t elementSize = 8;          // fixed when made, by the host acted as then
+    std::vector<int64_t> dims{0, 0};  // at least two
+    std::vector<mwSize> dimsView;     // what mxGetDimensions hands out
     bool sparse = false;
     std::vector<unsigned char> real;
     std::vector<unsigned char> imag;  // empty unless complex
@@ -34,14 +37,31 @@ struct CallState {
 
 CallState *current = nullptr;
 int failingMalloc = 0;
+Host host = Host::matlab;
 
-mxArray *newArray(mxClassID cls, int64_t rows, int64_t cols, bool complex)
+int64_t product(std::vector<int64_t>::const_iterator from, std::vector<int64_t>::const_iterator to)
+{
+    int64_t p = 1;
+    for (; from != to; ++from)
+        p *= *from;
+    return p;
+}
+
+void setDims(mxArray *a, std::vector<int64_t> dims)
+{
+    while (dims.size() > 2 && dims.back() == 1)
+        dims.pop_back();
+    a->dims = std::move(dims);
+    a->dimsView.assign(a->dims.begin(), a->dims.end());
+}
+
+mxArray *newArray(mxClassID cls, const std::vector<int64_t> &dims, bool complex)
 {
     auto *a = new mxArray_tag;
     a->cls = cls;
-    a->rows = rows;
-    a->cols = cols;
-    size_t bytes = static_cast<size_t>(rows * cols) * elementSizeOf(cls);
+    a->elementSize = elementSizeOf(cls);
+    setDims(a, dims);
+    size_t bytes = static_cast<size_t>(product(dims.begin(), dims.end())) * a->elementSize;
     a->real.assign(bytes, 0);
     if (complex)
         a->imag.assign(bytes, 0);
@@ -66,11 +86,15 @@ void deleteArray(mxArray *a) { delete a; }
 
 }  // namespace
 
+void actAs(Host h) { host = h; }
+Host actingAs() { return host; }
+
 size_t elementSizeOf(mxClassID cls)
 {
     switch (cls) {
     case mxLOGICAL_CLASS: case mxINT8_CLASS: case mxUINT8_CLASS: return 1;
-    case mxCHAR_CLASS: case mxINT16_CLASS: case mxUINT16_CLASS: return 2;
+    case mxCHAR_CLASS: return host == Host::octave ? 1 : 2;
+    case mxINT16_CLASS: case mxUINT16_CLASS: return 2;
     case mxSINGLE_CLASS: case mxINT32_CLASS: case mxUINT32_CLASS: return 4;
     case mxDOUBLE_CLASS: case mxINT64_CLASS: case mxUINT64_CLASS: return 8;
     case mxCELL_CLASS: case mxSTRUCT_CLASS: return sizeof(void *);
@@ -80,15 +104,23 @@ size_t elementSizeOf(mxClassID cls)
 
 Array makeArray(mxClassID cls, int64_t rows, int64_t cols, bool complex)
 {
-    return Array(newArray(cls, rows, cols, complex), deleteArray);
+    return makeArrayDims(cls, {rows, cols}, complex);
 }
+
+Array makeArrayDims(mxClassID cls, const std::vector<int64_t> &dims, bool complex)
+{
+    std::vector<int64_t> full = dims;
+    full.resize(std::max<size_t>(full.size(), 2), dims.empty() ? 0 : 1);
+    return Array(newArray(cls, full, complex), deleteArray);
+}
+
+std::vector<int64_t> dimensions(const mxArray *a) { return a->dims; }
 
 Array makeSparse(int64_t rows, int64_t cols, int64_t nonzeros)
 {
     // Only the stored nonzeros are data, as in a real host.
     Array a = makeArray(mxDOUBLE_CLASS, 0, 0);
-    a->rows = rows;
-    a->cols = cols;
+    setDims(a.get(), {rows, cols});
     a->sparse = true;
     a->real.assign(static_cast<size_t>(nonzeros) * 8, 0);
     return a;
@@ -144,32 +176,35 @@ CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inpu
 
 using standin::current;
 
-size_t mxGetM(const mxArray *a) { return static_cast<size_t>(a->rows); }
-size_t mxGetN(const mxArray *a) { return static_cast<size_t>(a->cols); }
-size_t mxGetNumberOfElements(const mxArray *a) { return static_cast<size_t>(a->rows * a->cols); }
-size_t mxGetElementSize(const mxArray *a) { return standin::elementSizeOf(a->cls); }
+// As both hosts: rows are the first dimension, columns all the others.
+size_t mxGetM(const mxArray *a) { return static_cast<size_t>(a->dims[0]); }
+size_t mxGetN(const mxArray *a) { return static_cast<size_t>(standin::product(a->dims.begin() + 1, a->dims.end())); }
+size_t mxGetNumberOfElements(const mxArray *a)
+{
+    return static_cast<size_t>(standin::product(a->dims.begin(), a->dims.end()));
+}
+mwSize mxGetNumberOfDimensions(const mxArray *a) { return static_cast<mwSize>(a->dims.size()); }
+const mwSize *mxGetDimensions(const mxArray *a) { return a->dimsView.data(); }
+size_t mxGetElementSize(const mxArray *a) { return a->elementSize; }
 mxClassID mxGetClassID(const mxArray *a) { return a->cls; }
 void *mxGetData(const mxArray *a) { return const_cast<unsigned char *>(a->real.data()); }
 double *mxGetPr(const mxArray *a) { return static_cast<double *>(mxGetData(a)); }
+void *mxGetImagData(const mxArray *a)
+{
+    return a->imag.empty() ? nullptr : const_cast<unsigned char *>(a->imag.data());
+}
 
 double mxGetScalar(const mxArray *a)
 {
-    if (a->real.empty())
-        return 0.0;
-    const void *p = a->real.data();
-    switch (a->cls) {
-    case mxDOUBLE_CLASS: return *static_cast<const double *>(p);
-    case mxSINGLE_CLASS: return *static_cast<const float *>(p);
-    case mxINT8_CLASS: return *static_cast<const int8_t *>(p);
-    case mxUINT8_CLASS: case mxLOGICAL_CLASS: return *static_cast<const uint8_t *>(p);
-    case mxINT16_CLASS: return *static_cast<const int16_t *>(p);
-    case mxUINT16_CLASS: case mxCHAR_CLASS: return *static_cast<const uint16_t *>(p);
-    case mxINT32_CLASS: return *static_cast<const int32_t *>(p);
-    case mxUINT32_CLASS: return *static_cast<const uint32_t *>(p);
-    case mxINT64_CLASS: return static_cast<double>(*static_cast<const int64_t *>(p));
-    case mxUINT64_CLASS: return static_cast<double>(*static_cast<const uint64_t *>(p));
-    default: return 0.0;
-    }
+    double value = 0.0;
+    if (!a->real.empty())
+        visitElementType(a, [&](auto type) {
+            using T = typename decltype(type)::type;
+            T first;
+            std::memcpy(&first, a->real.data(), sizeof first);
+            value = static_cast<double>(first);
+        });
+    return value;
 }
 
 bool mxIsNumeric(const mxArray *a) { return a->cls >= mxDOUBLE_CLASS && a->cls <= mxUINT64_CLASS; }
@@ -181,7 +216,7 @@ bool mxIsSparse(const mxArray *a) { return a->sparse; }
 
 mxArray *mxCreateNumericMatrix_700(mwSize m, mwSize n, mxClassID c, mxComplexity f)
 {
-    return standin::hostCreated(standin::newArray(c, m, n, f == mxCOMPLEX));
+    return standin::hostCreated(standin::newArray(c, {m, n}, f == mxCOMPLEX));
 }
 
 mxArray *mxCreateDoubleMatrix_700(mwSize m, mwSize n, mxComplexity f)
@@ -199,8 +234,31 @@ void mxDestroyArray(mxArray *a)
     delete a;
 }
 
-void mxSetM_700(mxArray *a, mwSize m) { a->rows = m; }
-void mxSetN_700(mxArray *a, mwSize n) { a->cols = n; }
+// Neither host touches the data: a shape claiming more elements than it holds
+// is the caller's fault, as on the real hosts.
+void mxSetM_700(mxArray *a, mwSize m)
+{
+    std::vector<int64_t> dims = a->dims;
+    dims[0] = m;
+    standin::setDims(a, dims);
+}
+
+void mxSetN_700(mxArray *a, mwSize n)
+{
+    std::vector<int64_t> dims = a->dims;
+    if (standin::host == standin::Host::matlab)
+        dims.resize(2);
+    dims[1] = n;
+    standin::setDims(a, dims);
+}
+
+int mxSetDimensions_700(mxArray *a, const mwSize *dims, mwSize count)
+{
+    std::vector<int64_t> shape(dims, dims + count);
+    shape.resize(std::max<size_t>(shape.size(), 2), 1);
+    standin::setDims(a, shape);
+    return 0;
+}
 
 void *mxMalloc(size_t bytes)
 {

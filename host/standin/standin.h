@@ -11,7 +11,22 @@
 #include <string>
 #include <vector>
 
+// The gateway a module defines; each test program links one module.
+extern "C" void mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[]);
+
 namespace standin {
+
+// Where the hosts differ on what the modules touch. Octave: char is 1 byte and
+// mxSetN sets the second dimension, keeping any further ones (a 2x2x2 array
+// after mxSetM 8, mxSetN 1 is 8x1x2). MATLAB: char is 2 bytes and mxSetN makes
+// the array two-dimensional. Both store complex data as separate real and
+// imaginary blocks (Octave's default, MATLAB's with -compatibleArrayDims).
+enum class Host { octave, matlab };
+
+// Arrays made from now on, and every mxSetN, follow this host (default MATLAB,
+// whose 2-byte char reaches all four element widths).
+void actAs(Host host);
+Host actingAs();
 
 using Array = std::shared_ptr<mxArray>;
 using Gateway = void (*)(int, mxArray **, int, const mxArray **);
@@ -39,6 +54,10 @@ CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inpu
 void failMallocAt(int n);
 
 Array makeArray(mxClassID cls, int64_t rows, int64_t cols, bool complex = false);
+// Any number of dimensions; trailing singletons beyond the second are dropped,
+// as both hosts do.
+Array makeArrayDims(mxClassID cls, const std::vector<int64_t> &dims, bool complex = false);
+std::vector<int64_t> dimensions(const mxArray *a);
 Array makeSparse(int64_t rows, int64_t cols, int64_t nonzeros);
 Array makeDouble(int64_t rows, int64_t cols, const std::vector<double> &values);
 Array makeScalar(double value);
@@ -63,6 +82,7 @@ std::vector<T> values(const Array &a)
     return out;
 }
 
+// Bytes per element of cls under the host acted as.
 size_t elementSizeOf(mxClassID cls);
 double *imagData(const Array &a);
 

@@ -37,6 +37,26 @@
 %! assert (size (Orrimund (x, 1, [])), [6 1]);
 %! assert (Orrimund (x, 6, []), 1:6);
 
+%!test  # N-d X: the copies are true columns and rows, nothing read past X
+%! for c = {"double", "int8", "logical", "char", "single"}
+%!   x = cast (reshape (65:72, 2, 2, 2), c{1});
+%!   s = Orrimund (x, 1, []);
+%!   assert (size (s), [8 1]);
+%!   assert (s, x(:));
+%!   [s, p] = Orrimund (x, 8, []);
+%!   assert (size (s), [1 8]);
+%!   assert (s, x(:).');
+%!   assert (p, 1);
+%! endfor
+%! z = complex (reshape (1:8, 2, 2, 2), -reshape (1:8, 2, 2, 2));
+%! assert (Orrimund (z, 1, []), z(:));
+%! assert (Orrimund (z, 8, []), z(:).');
+%! big = rand (100, 100, 50);
+%! s = Orrimund (big, 1, []);
+%! assert (size (s), [500000 1]);
+%! assert (isequal (s, big(:)));
+%! assert (size (Orrimund (zeros (2, 0, 3), 1, [])), [0 0]);
+
 %!test  # trivial cases
 %! assert (size (Orrimund ([], 5, [])), [0 0]);
 %! assert (size (Orrimund (int8 ([]), NaN, [])), [0 0]);

@@ -10,8 +10,6 @@
 #include <cmath>
 #include <limits>
 
-extern "C" void mexFunction(int, mxArray *[], int, const mxArray *[]);
-
 namespace {
 
 using standin::Array;
@@ -162,6 +160,63 @@ TEST(Driver, ComplexXCopiesKeepTheImaginaryPartEnumerationDropsIt)
     const auto pairs = choose(x, 2);
     EXPECT_FALSE(mxIsComplex(pairs.outputs[0].get()));
     EXPECT_EQ(standin::values<double>(pairs.outputs[0]), (std::vector<double>{1, 1, 2, 2, 3, 3}));
+}
+
+// Octave's mxSetN keeps dimensions past the second: a copy reshaped with it
+// came back 8x1x2 over 8 elements of data. Both hosts must give true 2-d shapes.
+TEST(Driver, CopiesOfNdInputAreTrueColumnsAndRows)
+{
+    for (standin::Host host : {standin::Host::octave, standin::Host::matlab}) {
+        standin::actAs(host);
+        for (mxClassID cls : {mxDOUBLE_CLASS, mxINT8_CLASS, mxLOGICAL_CLASS, mxCHAR_CLASS}) {
+            for (bool complex : {false, true}) {
+                if (complex && cls != mxDOUBLE_CLASS)
+                    continue;
+                const Array x = standin::makeArrayDims(cls, {2, 2, 2}, complex);
+                const size_t bytes = 8 * mxGetElementSize(x.get());
+                for (size_t i = 0; i < bytes; ++i)
+                    static_cast<unsigned char *>(mxGetData(x.get()))[i] = static_cast<unsigned char>(i + 1);
+                if (complex)
+                    for (int i = 0; i < 8; ++i)
+                        standin::imagData(x)[i] = -i;
+                const struct { double k; std::vector<int64_t> dims; } cases[] = {{1, {8, 1}}, {8, {1, 8}}};
+                for (const auto &c : cases) {
+                    const auto result = choose(x, c.k, 2);
+                    ASSERT_FALSE(result.error);
+                    const mxArray *s = result.outputs[0].get();
+                    const std::string what = "host " + std::to_string(static_cast<int>(host)) + " class " +
+                                             std::to_string(cls) + " K " + std::to_string(c.k);
+                    EXPECT_EQ(standin::dimensions(s), c.dims) << what;
+                    EXPECT_EQ(mxGetNumberOfElements(s), 8u) << what;
+                    EXPECT_EQ(0, std::memcmp(mxGetData(s), mxGetData(x.get()), bytes)) << what;
+                    EXPECT_EQ(mxIsComplex(s), complex) << what;
+                    if (complex) {
+                        EXPECT_EQ(standin::imagData(result.outputs[0])[7], -7) << what;
+                    }
+                }
+            }
+        }
+    }
+    standin::actAs(standin::Host::matlab);
+}
+
+// The stand-in answers as each host does, so the fault above is reachable.
+TEST(Driver, StandinReshapesAsEachHost)
+{
+    const struct { standin::Host host; std::vector<int64_t> dims; size_t charBytes; } cases[] = {
+        {standin::Host::octave, {8, 1, 2}, 1}, {standin::Host::matlab, {8, 1}, 2},
+    };
+    for (const auto &c : cases) {
+        standin::actAs(c.host);
+        const Array x = standin::makeArrayDims(mxDOUBLE_CLASS, {2, 2, 2});
+        EXPECT_EQ(mxGetN(x.get()), 4u);
+        EXPECT_EQ(mxGetNumberOfDimensions(x.get()), 3);
+        mxSetM_700(x.get(), 8);
+        mxSetN_700(x.get(), 1);
+        EXPECT_EQ(standin::dimensions(x.get()), c.dims);
+        EXPECT_EQ(mxGetElementSize(standin::makeArray(mxCHAR_CLASS, 1, 1).get()), c.charBytes);
+    }
+    standin::actAs(standin::Host::matlab);
 }
 
 TEST(Driver, CountsExactlyWherePartialProductsPass32Bits)
