@@ -2,7 +2,7 @@
 // like the users' (mostly one item per cell, some crowded cells, items in no
 // particular order), then the ratios. Also the direct pass beside the index
 // for a few items, which sets where the module switches between them.
-#include "../tests/unit/calvetta_model.h"
+#include "calvetta_model.h"
 #include "color_likelihood.h"
 #include "score_items.h"
 
@@ -40,9 +40,9 @@ Grid realisticGrid(int64_t n)
             grid.locations.push_back(crowded);
     }
     std::shuffle(grid.locations.begin(), grid.locations.end(), g);
-    std::uniform_int_distribution<int> colour(1, 7);
+    std::uniform_int_distribution<int> color(1, 7);
     for (int64_t i = 0; i < n; ++i)
-        grid.colors.push_back(colour(g));
+        grid.colors.push_back(color(g));
     grid.p.resize(static_cast<size_t>(n));
     return grid;
 }

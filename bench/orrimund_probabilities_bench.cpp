@@ -5,7 +5,7 @@
 #include "standin.h"
 #include "subset_probabilities.h"
 
-#include "../tests/unit/probability_model.h"
+#include "probability_model.h"
 #include "kept_times.h"
 
 #include <benchmark/benchmark.h>
@@ -37,6 +37,8 @@ struct Data {
     int64_t cols = 0;
     std::vector<double> s;
     std::vector<double> p;
+    standin::Array sArray;  // the same S and p as host arrays, for the module
+    standin::Array pArray;
 };
 
 void driver(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
@@ -58,6 +60,8 @@ Data makeData(const Case &c)
     std::uniform_real_distribution<double> uniform(c.low, c.high);
     for (int j = 0; j < c.items; ++j)
         data.p.push_back(uniform(random));
+    data.sArray = result.outputs[0];
+    data.pArray = standin::makeColumn(data.p);
     return data;
 }
 
@@ -87,8 +91,12 @@ void runModule(benchmark::State &state, Case c)
     std::vector<double> &out = results["module/" + c.name()];
     out.assign(d.rows, 0);
     for (auto _ : state) {
-        subsetProbabilityColumn(d.s.data(), d.rows, d.cols, d.p.data(), d.p.size(), out.data());
-        benchmark::ClobberMemory();
+        mxArray *column = subsetProbabilities(d.sArray.get(), d.pArray.get());
+        benchmark::DoNotOptimize(mxGetPr(column));
+        state.PauseTiming();
+        std::memcpy(out.data(), mxGetPr(column), out.size() * sizeof(double));
+        mxDestroyArray(column);
+        state.ResumeTiming();
     }
 }
 

@@ -4,7 +4,6 @@
 #include "fuzz_call.h"
 #include "fuzz_check.h"
 
-extern "C" void mexFunction(int, mxArray *[], int, const mxArray *[]);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -62,7 +62,7 @@ double takeValue(FuzzBytes &in, uint64_t *raw, bool *isRaw)
     const uint8_t b = takeByte(in);
     *isRaw = false;
     if (b < 96)
-        return static_cast<int>(b % 12) - 2;  // colours and items around their ranges
+        return static_cast<int>(b % 12) - 2;  // colors and items around their ranges
     if (b < 128)
         return takeByte(in);
     if (b < 232)
@@ -127,7 +127,7 @@ void storeValue(mxClassID cls, unsigned char *at, double v, uint64_t raw, bool i
 }
 
 // Elements past the explicit ones follow a pattern: item and cell numbers
-// 1, 2, 3, ..., a repeat of the explicit values, colours -1..7, or halves.
+// 1, 2, 3, ..., a repeat of the explicit values, colors -1..7, or halves.
 double patternValue(uint8_t mode, size_t i, const double *explicitValues, size_t explicitCount)
 {
     switch (mode) {

@@ -12,7 +12,7 @@ CLASSES = {"double": 0, "single": 128, "int8": 129, "uint8": 130, "int16": 131, 
            "int32": 133, "uint32": 134, "int64": 135, "uint64": 136, "char": 137, "logical": 138,
            "cell": 139, "struct": 140, "function": 141}
 HUGE = [0, 1, 2, 7, 50000, 65536, 1000000, 2**31 - 1, 2**31, 2**32 + 3, 3000000000, 2**40]
-PATTERN = {"count": 0, "repeat": 1, "colours": 2, "halves": 3}
+PATTERN = {"count": 0, "repeat": 1, "colors": 2, "halves": 3}
 
 
 def value(v):
@@ -87,7 +87,7 @@ def orrimund():
     write("orrimund", "complex_row", call(1, [full(shape=(1, 4), complex_=True, imag=5), k(4), full()]))
     write("orrimund", "underflow", call(2, [full(shape=(1, 3), vs=[1, 2, 3]), k(2),
                                             full(shape=(1200, 1), vs=[0.9, 0.5, 0.2], fill="halves")]))
-    write("orrimund", "logical_k5", call(2, [full("logical", (1, 12), fill="colours"), k(5),
+    write("orrimund", "logical_k5", call(2, [full("logical", (1, 12), fill="colors"), k(5),
                                              full("logical", (2, 1), vs=[1, 0])]))
     write("orrimund", "k_rounding", call(1, [full(shape=(1, 5)), k(2**31 - 0.5), full()]))
     write("orrimund", "bad_p", call(2, [full(shape=(1, 5)), k(2), full("cell", (1, 1))]))
@@ -102,7 +102,7 @@ def calvetta():
     write("calvetta", "five_items", call(2, [params(ln2, ln3), col([6, 2, 10, 5, 7]), col([3, 3, 3, 3, 3])]))
     write("calvetta", "raw_rows", call(2, [params(0, ln3), col([3.4, 4.4, 5.4]), col([2, 2, 2])]))
     write("calvetta", "indexed_grid", call(2, [params(0.3, -0.7), full(shape=(400, 1), fill="count"),
-                                               full(shape=(400, 1), fill="colours")]))
+                                               full(shape=(400, 1), fill="colors")]))
     write("calvetta", "converted_refused", call(2, [params(ln2, 0), col([1, 5, 9, 6, 7, 2], "int32"),
                                                     col([1, 1, 2, 3, 1, 7], "uint8")], failing=1))
     write("calvetta", "no_items", call(2, [full("cell"), full(shape=(0, 1)), sparse(7, 0, 0)]))
@@ -112,7 +112,7 @@ def calvetta():
     write("calvetta", "range_edges", call(2, [params(ln2, ln3), col([2147483644.0, float("nan"), 2147483647.0,
                                                                      2147483647.5, -1, 4]), col([1, 1, 1, 0, 8, 7.5])]))
     write("calvetta", "crowded", call(2, [params(0.5, 0.25), full(shape=(600, 1), vs=[1, 2, 5, 6], fill="repeat"),
-                                          full(shape=(600, 1), fill="colours")]))
+                                          full(shape=(600, 1), fill="colors")]))
 
 
 orrimund()

@@ -47,7 +47,7 @@ const double *readDoubles(const mxArray *a, int64_t count, void **copy)
         return mxGetPr(a);
     double *converted = static_cast<double *>(
         takeScratch(static_cast<size_t>(count) * sizeof(double), "Cannot get memory for a converted input."));
-    convertToDouble(mxGetData(a), mxGetClassID(a), count, converted);
+    convertToDouble(a, count, converted);
     *copy = converted;
     return converted;
 }

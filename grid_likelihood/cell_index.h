@@ -9,7 +9,7 @@ struct IndexedItem {
     double row;      // gridRow of the raw location
     int64_t item;    // position in the inputs
     int32_t cell;    // rounded location
-    int32_t colour;  // rounded colour
+    int32_t color;  // rounded color
 };
 
 // Fills index with the n items in that order, using spare (n entries) as

@@ -1,4 +1,4 @@
-// How location and colour values become integers, and a location's row.
+// How location and color values become integers, and a location's row.
 #pragma once
 
 #include <cmath>
@@ -18,5 +18,5 @@ inline int32_t addHalfTruncate(double x)
 // lies in row 2. A NaN row equals nothing; -0.0 equals 0.0.
 inline double gridRow(double location) { return std::ceil(location / 4.0); }
 
-// Colours 1..7 are counted and have a weight; any other rounds to nothing.
-inline bool isColour(int32_t colour) { return colour >= 1 && colour <= 7; }
+// Colors 1..7 are counted and have a weight; any other rounds to nothing.
+inline bool isColor(int32_t color) { return color >= 1 && color <= 7; }

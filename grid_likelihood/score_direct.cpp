@@ -1,12 +1,12 @@
 #include "score_items.h"
 
-#include "colour_weights.h"
+#include "color_weights.h"
 #include "grid_rounding.h"
 
 namespace {
 
 // The four neighbour tests of item s against every item, in one pass rather
-// than one per colour. Cells are 64-bit so that cell + 4 cannot wrap onto
+// than one per color. Cells are 64-bit so that cell + 4 cannot wrap onto
 // INT32_MIN, the cell of NaN and out-of-range locations.
 void countDirect(int64_t n, const double *locations, const double *colors, int64_t s,
                  NeighbourCounts *counts)
@@ -15,14 +15,14 @@ void countDirect(int64_t n, const double *locations, const double *colors, int64
     const int64_t cell = addHalfTruncate(locations[s]);
     const double row = gridRow(locations[s]);
     for (int64_t t = 0; t < n; ++t) {
-        const int32_t colour = addHalfTruncate(colors[t]);
-        if (!isColour(colour))
+        const int32_t color = addHalfTruncate(colors[t]);
+        if (!isColor(color))
             continue;
         const int64_t other = addHalfTruncate(locations[t]);
         if (other == cell + 4 || other == cell - 4)
-            ++counts->vertical[colour - 1];
+            ++counts->vertical[color - 1];
         else if ((other == cell + 1 || other == cell - 1) && gridRow(locations[t]) == row)
-            ++counts->horizontal[colour - 1];
+            ++counts->horizontal[color - 1];
     }
 }
 
@@ -35,9 +35,9 @@ void scoreItemsDirect(double betaV, double betaH, int64_t n, const double *locat
     startWeightTable(&table, betaV, betaH);
     for (int64_t s = 0; s < n; ++s) {
         NeighbourCounts counts;
-        ColourWeights weights;
+        ColorWeights weights;
         countDirect(n, locations, colors, s, &counts);
-        weighColours(&table, &counts, &weights);
-        probabilities[s] = colourProbability(&weights, addHalfTruncate(colors[s]));
+        weighColors(&table, &counts, &weights);
+        probabilities[s] = colorProbability(&weights, addHalfTruncate(colors[s]));
     }
 }

@@ -6,7 +6,7 @@
 #include "score_items.h"
 
 #include "cell_index.h"
-#include "colour_weights.h"
+#include "color_weights.h"
 #include "grid_rounding.h"
 #include "host_scratch.h"
 #include "mex_api.h"
@@ -49,12 +49,12 @@ int64_t rowEnd(const Walk *w, int64_t begin, int64_t end)
     return next;
 }
 
-// Adds the colours of the run of `cell` that starts at or after `from`.
+// Adds the colors of the run of `cell` that starts at or after `from`.
 void tallyCell(const Walk *w, int64_t from, int64_t cell, int32_t *counts)
 {
     for (int64_t j = from; j < w->n && w->index[j].cell == cell; ++j)
-        if (isColour(w->index[j].colour))
-            ++counts[w->index[j].colour - 1];
+        if (isColor(w->index[j].color))
+            ++counts[w->index[j].color - 1];
 }
 
 // Rows compare as the definition's test does: a NaN row moves and counts nothing.
@@ -65,16 +65,16 @@ void tallyRow(const Walk *w, int64_t *cursor, int64_t cell, double row, int32_t 
         ++j;
     *cursor = j;
     for (; j < w->n && w->index[j].cell == cell && w->index[j].row == row; ++j)
-        if (isColour(w->index[j].colour))
-            ++counts[w->index[j].colour - 1];
+        if (isColor(w->index[j].color))
+            ++counts[w->index[j].color - 1];
 }
 
 void scoreGroup(Walk *w, int64_t begin, int64_t end, const NeighbourCounts *counts)
 {
-    ColourWeights weights;
-    weighColours(&w->table, counts, &weights);
+    ColorWeights weights;
+    weighColors(&w->table, counts, &weights);
     for (int64_t j = begin; j < end; ++j)
-        w->probabilities[w->index[j].item] = colourProbability(&weights, w->index[j].colour);
+        w->probabilities[w->index[j].item] = colorProbability(&weights, w->index[j].color);
 }
 
 // 64-bit cells: cell + 4 of the largest cell must not wrap onto INT32_MIN.

@@ -5,5 +5,5 @@
 
 #include <cstdint>
 
-// Converts the first count elements of data, stored as class cls.
-void convertToDouble(const void *data, mxClassID cls, int64_t count, double *out);
+// Converts the first count elements of a's real data.
+void convertToDouble(const mxArray *a, int64_t count, double *out);

@@ -170,6 +170,10 @@ void enumerateK5(const Unit *source, int64_t n, Unit *destination, int64_t rows)
     enumerateFixed<Unit, 5>(source, n, destination, rows);
 }
 
+// K is unbounded here (up to N - 1), so the slots cannot be stack arrays as in
+// the fixed depths. Limits and column starts could be recomputed, but the
+// three blocks are kept as documented, so a refused block still ends the call
+// with the error that names it ([B], [F] or [A]); they cost 3K slots.
 template <typename Unit>
 void enumerateGeneral(const Unit *source, int64_t n, Unit *destination, int64_t rows, int64_t k)
 {

@@ -9,6 +9,7 @@
 // that holds 1 - p(j) everywhere but where the lane's row holds item j.
 #include "subset_probabilities.h"
 
+#include "element_type.h"
 #include "host_scratch.h"
 
 #include <algorithm>
@@ -267,47 +268,19 @@ int lanesFor(int64_t rows) { return rows >= wideLanes ? wideLanes : 1; }
 ItemFactors factorsOf(const mxArray *p, int64_t items, int lanes)
 {
     ItemFactors f = takeFactors(items, lanes);
-    const void *data = mxGetData(p);
-    switch (mxGetClassID(p)) {
-    case mxDOUBLE_CLASS: fillFactors(static_cast<const double *>(data), f); break;
-    case mxSINGLE_CLASS: fillFactors(static_cast<const float *>(data), f); break;
-    case mxINT8_CLASS: fillFactors(static_cast<const int8_t *>(data), f); break;
-    case mxUINT8_CLASS: fillFactors(static_cast<const uint8_t *>(data), f); break;
-    case mxINT16_CLASS: fillFactors(static_cast<const int16_t *>(data), f); break;
-    case mxUINT16_CLASS: fillFactors(static_cast<const uint16_t *>(data), f); break;
-    case mxINT32_CLASS: fillFactors(static_cast<const int32_t *>(data), f); break;
-    case mxUINT32_CLASS: fillFactors(static_cast<const uint32_t *>(data), f); break;
-    case mxINT64_CLASS: fillFactors(static_cast<const int64_t *>(data), f); break;
-    case mxUINT64_CLASS: fillFactors(static_cast<const uint64_t *>(data), f); break;
-    default: fillFactors(static_cast<const uint8_t *>(data), f); break;  // logical: 0 or 1
-    }
+    visitElementType(p, [&](auto type) {
+        fillFactors(static_cast<const typename decltype(type)::type *>(mxGetData(p)), f);
+    });
     return f;
 }
 
-// Char elements are unsigned codes of the host's width (1 byte in Octave).
 void columnFromArray(const mxArray *s, ItemFactors &f, double *out)
 {
     const int64_t rows = static_cast<int64_t>(mxGetM(s));
     const int64_t cols = static_cast<int64_t>(mxGetN(s));
-    const void *data = mxGetData(s);
-    switch (mxGetClassID(s)) {
-    case mxDOUBLE_CLASS: columnFromRows(static_cast<const double *>(data), rows, cols, f, out); break;
-    case mxSINGLE_CLASS: columnFromRows(static_cast<const float *>(data), rows, cols, f, out); break;
-    case mxINT8_CLASS: columnFromRows(static_cast<const int8_t *>(data), rows, cols, f, out); break;
-    case mxINT16_CLASS: columnFromRows(static_cast<const int16_t *>(data), rows, cols, f, out); break;
-    case mxUINT16_CLASS: columnFromRows(static_cast<const uint16_t *>(data), rows, cols, f, out); break;
-    case mxINT32_CLASS: columnFromRows(static_cast<const int32_t *>(data), rows, cols, f, out); break;
-    case mxUINT32_CLASS: columnFromRows(static_cast<const uint32_t *>(data), rows, cols, f, out); break;
-    case mxINT64_CLASS: columnFromRows(static_cast<const int64_t *>(data), rows, cols, f, out); break;
-    case mxUINT64_CLASS: columnFromRows(static_cast<const uint64_t *>(data), rows, cols, f, out); break;
-    case mxCHAR_CLASS:
-        if (mxGetElementSize(s) == 2)
-            columnFromRows(static_cast<const uint16_t *>(data), rows, cols, f, out);
-        else
-            columnFromRows(static_cast<const uint8_t *>(data), rows, cols, f, out);
-        break;
-    default: columnFromRows(static_cast<const uint8_t *>(data), rows, cols, f, out); break;  // uint8, logical
-    }
+    visitElementType(s, [&](auto type) {
+        columnFromRows(static_cast<const typename decltype(type)::type *>(mxGetData(s)), rows, cols, f, out);
+    });
 }
 
 int64_t itemCount(const mxArray *p)
@@ -328,16 +301,4 @@ mxArray *subsetProbabilities(const mxArray *s, const mxArray *p)
     if (f.laneFactors)
         mxFree(f.laneFactors);
     return column;
-}
-
-void subsetProbabilityColumn(const double *s, int64_t rows, int64_t cols, const double *p,
-                             int64_t items, double *out)
-{
-    if (rows == 0)
-        return;
-    ItemFactors f = takeFactors(items, lanesFor(rows));
-    fillFactors(p, f);
-    columnFromRows(s, rows, cols, f, out);
-    if (f.laneFactors)
-        mxFree(f.laneFactors);
 }

@@ -11,8 +11,3 @@
 // (d = row count of p, 0 when p has no columns). S is any class the driver
 // returns; p any full numeric or logical array (the gateway has checked it).
 mxArray *subsetProbabilities(const mxArray *s, const mxArray *p);
-
-// The column on raw data: S as c x k doubles and p as d doubles, into out.
-// Scratch comes from the host; a refusal ends the call with NoMemory.
-void subsetProbabilityColumn(const double *s, int64_t rows, int64_t cols, const double *p,
-                             int64_t items, double *out);

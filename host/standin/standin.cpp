@@ -134,6 +134,33 @@ Array makeScalar(double value) { return makeDouble(1, 1, {value}); }
 Array makeRow(const std::vector<double> &v) { return makeDouble(1, v.size(), v); }
 Array makeColumn(const std::vector<double> &v) { return makeDouble(v.size(), 1, v); }
 
+std::vector<double> asDoubles(const mxArray *a)
+{
+    std::vector<double> out(mxGetNumberOfElements(a), std::nan(""));
+    visitElementType(a, [&](auto type) {
+        using T = typename decltype(type)::type;
+        for (size_t i = 0; i < out.size(); ++i) {
+            T value;
+            std::memcpy(&value, a->real.data() + i * sizeof value, sizeof value);
+            out[i] = static_cast<double>(value);
+        }
+    });
+    return out;
+}
+
+Array makeConverted(mxClassID cls, int64_t rows, int64_t cols, const std::vector<double> &values)
+{
+    Array a = makeArray(cls, rows, cols);
+    visitElementType(a.get(), [&](auto type) {
+        using T = typename decltype(type)::type;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const T value = static_cast<T>(values[i]);
+            std::memcpy(a->real.data() + i * sizeof value, &value, sizeof value);
+        }
+    });
+    return a;
+}
+
 double *imagData(const Array &a)
 {
     return a->imag.empty() ? nullptr : reinterpret_cast<double *>(a->imag.data());

@@ -84,6 +84,13 @@ std::vector<T> values(const Array &a)
 
 // Bytes per element of cls under the host acted as.
 size_t elementSizeOf(mxClassID cls);
+
+// Every element of a numeric, char or logical array as a double; NaN for
+// each element of any other class.
+std::vector<double> asDoubles(const mxArray *a);
+// A rows x cols array of cls holding values cast to its element type
+// (in range for that type: the cast is the C++ one).
+Array makeConverted(mxClassID cls, int64_t rows, int64_t cols, const std::vector<double> &values);
 double *imagData(const Array &a);
 
 }  // namespace standin

@@ -112,7 +112,7 @@
 %! rand ("seed", 42); randn ("seed", 42);
 %! odd_locations = [NaN Inf -Inf -0 -0.5 -0.7 2147483644 2147483647 2147483647.5 3e9 ...
 %!                  -2147483648 -2147483648.4 -2147483649.5 -3e9];
-%! odd_colours = [0 8 -1 2.4 2.5 7.5 0.5 0.4 NaN Inf];
+%! odd_colors = [0 8 -1 2.4 2.5 7.5 0.5 0.4 NaN Inf];
 %! weights = [0 -0 log(2) -log(3) 12 -12 300 709 1000 -1000 NaN Inf -Inf];
 %! for trial = 1:300
 %!   n = randi ([0 (20 + 60 * (mod (trial, 10) == 0))]);
@@ -121,7 +121,7 @@
 %!   loc(odd) = pick (odd_locations, nnz (odd));
 %!   col = randi (7, n, 1);
 %!   odd = rand (n, 1) < 0.15;
-%!   col(odd) = pick (odd_colours, nnz (odd));
+%!   col(odd) = pick (odd_colors, nnz (odd));
 %!   if (rand < 0.5), b = pick (weights, 2); else, b = 3 * randn (2, 1); endif
 %!   [L, P] = Calvetta (b, loc, col);
 %!   [Lm, Pm] = model_calvetta (b(1), b(2), loc, col);

@@ -1,7 +1,7 @@
 // Both ways of counting, and the module through the host, against the plain
 // 7 n n model, bit for bit, on random grids full of the awkward values:
 // duplicates, fractions, negatives, NaN, infinities, values at the edges of
-// the 32-bit range, colours outside 1..7, weights of both signs and sizes
+// the 32-bit range, colors outside 1..7, weights of both signs and sizes
 // that overflow.
 #include "calvetta_model.h"
 #include "score_items.h"
@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-extern "C" void mexFunction(int, mxArray *[], int, const mxArray *[]);
 
 namespace {
 
@@ -53,7 +52,7 @@ double randomLocation(std::mt19937_64 &g, int cells)
     return pick(g, odd);
 }
 
-double randomColour(std::mt19937_64 &g)
+double randomColor(std::mt19937_64 &g)
 {
     static const double odd[] = {0, 8, -1, 2.4, 2.5, 6.5, 7.4, 7.5, 0.5, 0.4, nan, inf, -0.0, 1e10};
     if (std::uniform_int_distribution<int>(0, 9)(g) < 8)
@@ -81,7 +80,7 @@ Grid randomGrid(std::mt19937_64 &g, int64_t n)
     const int cells = std::uniform_int_distribution<int>(1, 4 + static_cast<int>(n))(g);
     for (int64_t i = 0; i < n; ++i) {
         grid.locations.push_back(randomLocation(g, cells));
-        grid.colors.push_back(randomColour(g));
+        grid.colors.push_back(randomColor(g));
     }
     return grid;
 }

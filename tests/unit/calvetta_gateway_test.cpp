@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 
-extern "C" void mexFunction(int, mxArray *[], int, const mxArray *[]);
 
 namespace {
 
@@ -59,9 +58,9 @@ TEST(Calvetta, DefinedCases)
          {1 / 7., 1 / 7.}, 1 / 49.},
         {"raw row test: 3.4, 4.4, 5.4", 0, ln3, makeColumn({3.4, 4.4, 5.4}), makeColumn({2, 2, 2}),
          {1 / 7., 1 / 3., 1 / 3.}, 1 / 63.},
-        {"colours 2.4 and 2.5 round to 2 and 3", ln2, 0, makeColumn({1, 5}), makeColumn({2.4, 2.5}),
+        {"colors 2.4 and 2.5 round to 2 and 3", ln2, 0, makeColumn({1, 5}), makeColumn({2.4, 2.5}),
          {1 / 8., 1 / 8.}, 1 / 64.},
-        {"same cell, same colour", ln2, ln3, makeColumn({6, 6}), makeColumn({4, 4}), {1 / 7., 1 / 7.}, 1 / 49.},
+        {"same cell, same color", ln2, ln3, makeColumn({6, 6}), makeColumn({4, 4}), {1 / 7., 1 / 7.}, 1 / 49.},
         {"both items on cell 5 count", ln2, 0, makeColumn({1, 5, 5}), makeColumn({1, 1, 1}),
          {2 / 5., 1 / 4., 1 / 4.}, 1 / 40.},
         {"five items", ln2, ln3, makeColumn({6, 2, 10, 5, 7}), makeColumn({3, 3, 3, 3, 3}),
@@ -73,9 +72,9 @@ TEST(Calvetta, DefinedCases)
          {1 / 7., 1 / 7.}, 1 / 49.},
         {"2^31 - 1 is not left of 2^31 - 0.5 (same raw row)", 0, ln3,
          makeColumn({2147483647.0, 2147483647.5}), makeColumn({1, 1}), {1 / 7., 1 / 7.}, 1 / 49.},
-        {"own colour outside 1..7: NaN, never counted", ln2, 0, makeColumn({1, 5, 9, 13}),
+        {"own color outside 1..7: NaN, never counted", ln2, 0, makeColumn({1, 5, 9, 13}),
          makeColumn({0, 1, 8, nan}), {nan, 1 / 7., nan, nan}, nan},
-        {"colour 0.5 is 1, colour 0.4 is 0", ln2, 0, makeColumn({1, 5}), makeColumn({0.5, 0.4}),
+        {"color 0.5 is 1, color 0.4 is 0", ln2, 0, makeColumn({1, 5}), makeColumn({0.5, 0.4}),
          {1 / 7., nan}, nan},
     };
     for (const auto &c : cases) {
@@ -92,7 +91,7 @@ TEST(Calvetta, DefinedCases)
 }
 
 // exp(1000) is infinite: the plain rule would give P = Inf / Inf = NaN to
-// the certain colour. Three weights of exp(709) are finite but their total
+// the certain color. Three weights of exp(709) are finite but their total
 // is not: every P would be 0.
 TEST(Calvetta, OverflowingWeightsKeepTheirShare)
 {
@@ -104,7 +103,7 @@ TEST(Calvetta, OverflowingWeightsKeepTheirShare)
     EXPECT_EQ(standin::values<double>(shared.outputs[1])[0], 1 / 3.);
 }
 
-// Seven items of seven colours above one item: with betaV = -1000 every
+// Seven items of seven colors above one item: with betaV = -1000 every
 // weight of that item underflows to 0, and the plain rule gives 0 / 0.
 TEST(Calvetta, UnderflowingWeightsKeepTheirShare)
 {
@@ -184,23 +183,7 @@ TEST(Calvetta, InputClasses)
     const std::vector<double> params{0.25, -0.5}, locations{1, 5, 2, 6, 9, 5}, colors{1, 1, 3, 1, 7, 1};
     const auto expected = calvetta(makeRow(params), makeColumn(locations), makeColumn(colors));
     auto typed = [](mxClassID cls, const std::vector<double> &v) {
-        Array a = standin::makeArray(cls, static_cast<int64_t>(v.size()), 1);
-        for (size_t i = 0; i < v.size(); ++i) {
-            void *p = static_cast<unsigned char *>(mxGetData(a.get())) + i * mxGetElementSize(a.get());
-            switch (cls) {
-            case mxSINGLE_CLASS: *static_cast<float *>(p) = static_cast<float>(v[i]); break;
-            case mxLOGICAL_CLASS: case mxUINT8_CLASS: *static_cast<uint8_t *>(p) = static_cast<uint8_t>(v[i]); break;
-            case mxINT8_CLASS: *static_cast<int8_t *>(p) = static_cast<int8_t>(v[i]); break;
-            case mxINT16_CLASS: *static_cast<int16_t *>(p) = static_cast<int16_t>(v[i]); break;
-            case mxUINT16_CLASS: *static_cast<uint16_t *>(p) = static_cast<uint16_t>(v[i]); break;
-            case mxINT32_CLASS: *static_cast<int32_t *>(p) = static_cast<int32_t>(v[i]); break;
-            case mxUINT32_CLASS: *static_cast<uint32_t *>(p) = static_cast<uint32_t>(v[i]); break;
-            case mxINT64_CLASS: *static_cast<int64_t *>(p) = static_cast<int64_t>(v[i]); break;
-            case mxUINT64_CLASS: *static_cast<uint64_t *>(p) = static_cast<uint64_t>(v[i]); break;
-            default: ADD_FAILURE();
-            }
-        }
-        return a;
+        return standin::makeConverted(cls, static_cast<int64_t>(v.size()), 1, v);
     };
     for (mxClassID cls : {mxINT8_CLASS, mxUINT8_CLASS, mxINT16_CLASS, mxUINT16_CLASS, mxINT32_CLASS,
                           mxUINT32_CLASS, mxINT64_CLASS, mxUINT64_CLASS, mxSINGLE_CLASS}) {
@@ -248,9 +231,9 @@ TEST(Calvetta, ScratchMemory)
     const Array params = makeRow({ln2, ln3});
     const Array few = column(4, [](int64_t i) { return double(i); });
     const Array many = column(1000, [](int64_t i) { return double(i % 700); });
-    const Array manyColours = column(1000, [](int64_t i) { return double(i % 9); });
+    const Array manyColors = column(1000, [](int64_t i) { return double(i % 9); });
     EXPECT_EQ(calvetta(params, few, few).scratchTaken, 0u);
-    const auto indexed = calvetta(params, many, manyColours);
+    const auto indexed = calvetta(params, many, manyColors);
     EXPECT_EQ(indexed.scratchTaken, 1u);
     EXPECT_EQ(indexed.scratchHeld, 0u);
 

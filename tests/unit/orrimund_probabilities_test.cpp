@@ -12,7 +12,6 @@
 #include <limits>
 #include <random>
 
-extern "C" void mexFunction(int, mxArray *[], int, const mxArray *[]);
 
 namespace {
 
@@ -22,34 +21,11 @@ using standin::Message;
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const Message badP{"Korvel:Tessaly:BadPInput", "Input p must be a full numerical array."};
 
-// The element values of any array the module accepts, as doubles.
-std::vector<double> asDoubles(const mxArray *a)
-{
-    const size_t n = mxGetNumberOfElements(a);
-    const void *d = mxGetData(a);
-    std::vector<double> out(n);
-    for (size_t i = 0; i < n; ++i) {
-        switch (mxGetClassID(a)) {
-        case mxDOUBLE_CLASS: out[i] = static_cast<const double *>(d)[i]; break;
-        case mxSINGLE_CLASS: out[i] = static_cast<const float *>(d)[i]; break;
-        case mxINT8_CLASS: out[i] = static_cast<const int8_t *>(d)[i]; break;
-        case mxUINT8_CLASS: case mxLOGICAL_CLASS: out[i] = static_cast<const uint8_t *>(d)[i]; break;
-        case mxINT16_CLASS: out[i] = static_cast<const int16_t *>(d)[i]; break;
-        case mxUINT16_CLASS: case mxCHAR_CLASS: out[i] = static_cast<const uint16_t *>(d)[i]; break;
-        case mxINT32_CLASS: out[i] = static_cast<const int32_t *>(d)[i]; break;
-        case mxUINT32_CLASS: out[i] = static_cast<const uint32_t *>(d)[i]; break;
-        case mxINT64_CLASS: out[i] = static_cast<double>(static_cast<const int64_t *>(d)[i]); break;
-        case mxUINT64_CLASS: out[i] = static_cast<double>(static_cast<const uint64_t *>(d)[i]); break;
-        default: ADD_FAILURE() << "class " << mxGetClassID(a);
-        }
-    }
-    return out;
-}
 
 // The rule as it reads: products in item order, the total in row order.
 std::vector<double> plainRule(const mxArray *sArray, const std::vector<double> &p)
 {
-    const std::vector<double> s = asDoubles(sArray);
+    const std::vector<double> s = standin::asDoubles(sArray);
     std::vector<double> out(mxGetM(sArray));
     modelProbabilities(s.data(), mxGetM(sArray), mxGetN(sArray), p.data(), p.size(), out.data());
     return out;
@@ -60,7 +36,7 @@ std::vector<double> plainRule(const mxArray *sArray, const std::vector<double> &
 std::vector<double> wideRule(const mxArray *sArray, const std::vector<double> &p)
 {
     const size_t rows = mxGetM(sArray), cols = mxGetN(sArray);
-    const std::vector<double> s = asDoubles(sArray);
+    const std::vector<double> s = standin::asDoubles(sArray);
     std::vector<long double> mantissa(rows, 1);
     std::vector<long> exponent(rows, 0);
     long highest = std::numeric_limits<long>::min();
@@ -227,6 +203,20 @@ TEST(Probabilities, EveryClassOfXComparesItsValues)
         for (double k : {1.0, 2.0, 3.0, static_cast<double>(c.same.size())})
             expectIdentical(probabilities(c.x, k, px), probabilities(standin::makeRow(c.same), k, px),
                             std::string(c.what) + ", K " + std::to_string(static_cast<int>(k)));
+}
+
+// Octave's char is one byte: the codes are read at that width.
+TEST(Probabilities, OneByteCharAsOctaveHasIt)
+{
+    standin::actAs(standin::Host::octave);
+    const std::vector<double> codes = {3, 'a', 4, 1, 12, 255};
+    const Array x = standin::makeConverted(mxCHAR_CLASS, 1, 6, codes);
+    ASSERT_EQ(mxGetElementSize(x.get()), 1u);
+    const Array p = standin::makeColumn({0.9, 0.1, 0.7, 0.35, 0.5, 0.2, 0.6, 0.45, 0.8, 0.3, 0.05, 0.95});
+    for (double k : {1.0, 2.0, 3.0, 6.0})
+        expectIdentical(probabilities(x, k, p), probabilities(standin::makeRow(codes), k, p),
+                        "K " + std::to_string(static_cast<int>(k)));
+    standin::actAs(standin::Host::matlab);
 }
 
 TEST(Probabilities, ClassesOfPAreConvertedToDouble)

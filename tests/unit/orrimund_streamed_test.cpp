@@ -8,7 +8,6 @@
 
 #include <random>
 
-extern "C" void mexFunction(int, mxArray *[], int, const mxArray *[]);
 
 namespace {
 

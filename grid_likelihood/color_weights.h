@@ -1,10 +1,10 @@
-// From one item's neighbour counts to the weight of each colour, their total
+// From one item's neighbour counts to the weight of each color, their total
 // and the item's probability.
 #pragma once
 
 #include <cstdint>
 
-// Neighbours of one item by colour, index colour - 1.
+// Neighbours of one item by color, index color - 1.
 struct NeighbourCounts {
     int32_t vertical[7];
     int32_t horizontal[7];
@@ -20,14 +20,14 @@ struct WeightTable {
 };
 
 // W(c) for c = 1..7 and their total Z, summed in that order.
-struct ColourWeights {
+struct ColorWeights {
     double weight[7];
     double total;
 };
 
 void startWeightTable(WeightTable *table, double betaV, double betaH);
-void weighColours(WeightTable *table, const NeighbourCounts *counts, ColourWeights *weights);
+void weighColors(WeightTable *table, const NeighbourCounts *counts, ColorWeights *weights);
 
-// P(s) for an item of the given rounded colour; NaN when it is not 1..7,
+// P(s) for an item of the given rounded color; NaN when it is not 1..7,
 // since there is no weight to look up.
-double colourProbability(const ColourWeights *weights, int32_t colour);
+double colorProbability(const ColorWeights *weights, int32_t color);

@@ -1,4 +1,4 @@
-#include "colour_weights.h"
+#include "color_weights.h"
 
 #include "grid_rounding.h"
 
@@ -27,11 +27,11 @@ bool allFinite(const double *exponent)
     return true;
 }
 
-// An infinite total would give P = NaN for the likeliest colour and 0 for the
+// An infinite total would give P = NaN for the likeliest color and 0 for the
 // rest of a well-defined distribution, and a total of zero (every weight
 // underflowed) NaN for all; subtracting the largest exponent first keeps the
 // largest weight at 1 and every other within range.
-void rescaleWeights(const double *exponent, ColourWeights *weights)
+void rescaleWeights(const double *exponent, ColorWeights *weights)
 {
     double largest = exponent[0];
     for (int c = 1; c < 7; ++c)
@@ -52,7 +52,7 @@ void startWeightTable(WeightTable *table, double betaV, double betaH)
     table->known = 0;
 }
 
-void weighColours(WeightTable *table, const NeighbourCounts *counts, ColourWeights *weights)
+void weighColors(WeightTable *table, const NeighbourCounts *counts, ColorWeights *weights)
 {
     double exponent[7];
     weights->total = 0.0;
@@ -69,9 +69,9 @@ void weighColours(WeightTable *table, const NeighbourCounts *counts, ColourWeigh
         rescaleWeights(exponent, weights);
 }
 
-double colourProbability(const ColourWeights *weights, int32_t colour)
+double colorProbability(const ColorWeights *weights, int32_t color)
 {
-    if (!isColour(colour))
+    if (!isColor(color))
         return std::numeric_limits<double>::quiet_NaN();
-    return weights->weight[colour - 1] / weights->total;
+    return weights->weight[color - 1] / weights->total;
 }

@@ -1,7 +1,7 @@
-// The grid colour likelihood written as plainly as it is defined: for every
-// item and every colour c = 1..7, the four neighbour tests against all n
+// The grid color likelihood written as plainly as it is defined: for every
+// item and every color c = 1..7, the four neighbour tests against all n
 // items. With the module's mends: cells in 64 bits, NaN for an item whose
-// own colour is not 1..7, and, where the total of the weights overflows or
+// own color is not 1..7, and, where the total of the weights overflows or
 // underflows to zero, the weights taken with the largest exponent subtracted.
 #pragma once
 
@@ -19,7 +19,7 @@ inline int64_t rounded(double x)
     return static_cast<int64_t>(t);
 }
 
-// The four tests of the definition, each counting only for colour c.
+// The four tests of the definition, each counting only for color c.
 inline void counts(int64_t n, const double *loc, const double *col, int64_t s, int c, int32_t *v, int32_t *h)
 {
     *v = 0;
