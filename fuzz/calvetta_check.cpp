@@ -20,13 +20,6 @@ const char *const convertText = "Cannot get memory for a converted input.";
 // The model is 7 n n: beyond this many items only L's relation to P is checked.
 const size_t modelLimit = 300;
 
-void expectError(const standin::CallResult &result, const Message &want)
-{
-    if (!result.error || !(*result.error == want))
-        fuzzFailure("expected " + describe(want) + ", got " + describe(result.error));
-    require(result.outputs.empty(), "an error returned outputs");
-}
-
 bool unreadable(const mxArray *a)
 {
     return !(isNumericClass(mxGetClassID(a)) || mxIsLogical(a)) || mxIsSparse(a);
@@ -67,8 +60,6 @@ std::vector<double> firstDoubles(const mxArray *a, size_t count)
         v[i] = elementAsDouble(a, i);
     return v;
 }
-
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
 void checkValues(const FuzzCall &call, size_t n, const double *p, double l)
 {
@@ -126,13 +117,13 @@ void checkCalvetta(const FuzzCall &call, const standin::CallResult &result)
 {
     require(result.warnings.empty(), "Calvetta warned");
     if (call.inputs.size() != 3 || call.outputCount > 2)
-        return expectError(result, {"", callText});
+        return require(expectError(result, {"", callText}));
     const size_t n = mxGetM(call.inputs[1].get());
     if (n > 0) {
         if (const auto error = inputError(call, n))
-            return expectError(result, *error);
+            return require(expectError(result, *error));
         if (call.failingMalloc >= 1 && call.failingMalloc <= conversions(call))
-            return expectError(result, {"Korvel:Tessaly:NoMemory", convertText});
+            return require(expectError(result, {"Korvel:Tessaly:NoMemory", convertText}));
     }
     if (result.error)
         return checkScratchFailure(call, result);

@@ -4,11 +4,9 @@
 #include "fuzz_call.h"
 #include "fuzz_check.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzBytes in = fuzzBytes(data, size);
-    const FuzzCall call = takeCall(in);
+    const FuzzCall call = takeCall(data, size);
     const FuzzResult result = runCall(mexFunction, call);
     checkCalvetta(call, result.call);
     // P (8 bytes an item), the index (48) and the conversions all grow with

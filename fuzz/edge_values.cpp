@@ -20,4 +20,6 @@ const double edges[] = {
 
 }  // namespace
 
-double edgeValue(size_t index) { return edges[index % (sizeof edges / sizeof edges[0])]; }
+size_t edgeValueCount() { return sizeof edges / sizeof edges[0]; }
+
+double edgeValue(size_t index) { return edges[index]; }

@@ -6,4 +6,5 @@
 
 #include <cstddef>
 
-double edgeValue(size_t index);  // any index: taken modulo the table's size
+size_t edgeValueCount();
+double edgeValue(size_t index);  // index < edgeValueCount()

@@ -1,77 +1,49 @@
 #include "fuzz_arrays.h"
 
 #include "edge_values.h"
+#include "element_type.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
-const mxClassID otherClasses[] = {
-    mxSINGLE_CLASS, mxINT8_CLASS, mxUINT8_CLASS, mxINT16_CLASS, mxUINT16_CLASS, mxINT32_CLASS,
-    mxUINT32_CLASS, mxINT64_CLASS, mxUINT64_CLASS, mxCHAR_CLASS, mxLOGICAL_CLASS, mxCELL_CLASS,
-    mxSTRUCT_CLASS, mxFUNCTION_CLASS, mxUNKNOWN_CLASS, mxDOUBLE_CLASS,
+// What one element is set to: a value, or raw bits where the spec gave them.
+struct Element {
+    double value;
+    bool raw;
+    uint64_t bits;
 };
 
-// Sides far beyond any array that could hold data; paired with a zero side
-// (or sparse storage) they cost nothing.
-const int64_t hugeSides[] = {
-    0, 1, 2, 7, 50000, 65536, 1000000, INT32_MAX, int64_t{1} << 31, (int64_t{1} << 32) + 3,
-    3000000000, int64_t{1} << 40,
-};
-
-mxClassID takeClass(FuzzBytes &in)
+Element explicitElement(const ValueSpec &v)
 {
-    const uint8_t b = takeByte(in);
-    return b < 128 ? mxDOUBLE_CLASS : otherClasses[b % 16];
-}
-
-struct Shape {
-    int64_t rows;
-    int64_t cols;
-};
-
-int64_t takeHugeSide(FuzzBytes &in) { return hugeSides[takeByte(in) % 12]; }
-
-Shape takeShape(FuzzBytes &in)
-{
-    const uint8_t kind = takeByte(in) % 8;
-    switch (kind) {
-    case 1: return {1, takeByte(in) % 33};
-    case 2: return {takeByte(in) % 33, 1};
-    case 3: { const int64_t r = takeByte(in) % 6; return {r, takeByte(in) % 6}; }
-    case 4: return {1, takeU16(in) % 4097};
-    case 5: return {takeU16(in) % 4097, 1};
-    case 6: return takeByte(in) & 1 ? Shape{0, takeHugeSide(in)} : Shape{takeHugeSide(in), 0};
-    default: return {1, 1};
+    switch (v.kind) {
+    case ValueKind::small: return {static_cast<double>(v.n) - 2, false, 0};
+    case ValueKind::byte: return {static_cast<double>(v.n), false, 0};
+    case ValueKind::edge: return {edgeValue(v.n), false, 0};
+    default: {
+        double value;
+        std::memcpy(&value, &v.n, sizeof value);
+        return {value, true, v.n};
+    }
     }
 }
 
-// One side huge, the other small: the element count stays within 64 bits.
-Shape takeSparseShape(FuzzBytes &in)
+// Past the explicit values, the spec's pattern.
+Element elementAt(const ArraySpec &spec, size_t i)
 {
-    const int64_t huge = takeHugeSide(in), small = takeByte(in) % 9;
-    return takeByte(in) & 1 ? Shape{huge, small} : Shape{small, huge};
-}
-
-double takeValue(FuzzBytes &in, uint64_t *raw, bool *isRaw)
-{
-    const uint8_t b = takeByte(in);
-    *isRaw = false;
-    if (b < 96)
-        return static_cast<int>(b % 12) - 2;  // colors and items around their ranges
-    if (b < 128)
-        return takeByte(in);
-    if (b < 232)
-        return edgeValue(b - 128);
-    *isRaw = true;
-    *raw = takeU64(in);
-    double v;
-    std::memcpy(&v, raw, sizeof v);
-    return v;
+    const size_t count = spec.values.size();
+    if (i < count)
+        return explicitElement(spec.values[i]);
+    switch (spec.fill) {
+    case Fill::count: return {static_cast<double>(i + 1), false, 0};
+    case Fill::repeat: return count ? explicitElement(spec.values[i % count]) : Element{0, false, 0};
+    case Fill::colors: return {static_cast<double>(i % 9) - 1, false, 0};
+    default: return {0.5, false, 0};
+    }
 }
 
 // As the host's conversion would store it: rounded and saturated, NaN as 0.
@@ -88,128 +60,77 @@ T saturated(double v)
     return static_cast<T>(r);
 }
 
-template <typename T>
-void storeInteger(unsigned char *at, double v, uint64_t raw, bool isRaw)
+float single(const Element &e)
 {
-    const T value = isRaw ? static_cast<T>(raw) : saturated<T>(v);
-    std::memcpy(at, &value, sizeof value);
-}
-
-void storeSingle(unsigned char *at, double v, uint64_t raw, bool isRaw)
-{
-    float f;
-    if (isRaw) {
-        const uint32_t bits = static_cast<uint32_t>(raw);
+    if (e.raw) {
+        const uint32_t bits = static_cast<uint32_t>(e.bits);
+        float f;
         std::memcpy(&f, &bits, sizeof f);
-    } else {
-        const bool beyond = std::isfinite(v) && std::fabs(v) > FLT_MAX;
-        f = beyond ? (v > 0 ? INFINITY : -INFINITY) : static_cast<float>(v);
+        return f;
     }
-    std::memcpy(at, &f, sizeof f);
+    const bool beyond = std::isfinite(e.value) && std::fabs(e.value) > FLT_MAX;
+    return beyond ? (e.value > 0 ? INFINITY : -INFINITY) : static_cast<float>(e.value);
 }
 
-void storeValue(mxClassID cls, unsigned char *at, double v, uint64_t raw, bool isRaw)
+template <typename T>
+T converted(const Element &e)
 {
-    switch (cls) {
-    case mxDOUBLE_CLASS: std::memcpy(at, &v, sizeof v); break;
-    case mxSINGLE_CLASS: storeSingle(at, v, raw, isRaw); break;
-    case mxINT8_CLASS: storeInteger<int8_t>(at, v, raw, isRaw); break;
-    case mxUINT8_CLASS: storeInteger<uint8_t>(at, v, raw, isRaw); break;
-    case mxINT16_CLASS: storeInteger<int16_t>(at, v, raw, isRaw); break;
-    case mxUINT16_CLASS: case mxCHAR_CLASS: storeInteger<uint16_t>(at, v, raw, isRaw); break;
-    case mxINT32_CLASS: storeInteger<int32_t>(at, v, raw, isRaw); break;
-    case mxUINT32_CLASS: storeInteger<uint32_t>(at, v, raw, isRaw); break;
-    case mxINT64_CLASS: storeInteger<int64_t>(at, v, raw, isRaw); break;
-    case mxUINT64_CLASS: storeInteger<uint64_t>(at, v, raw, isRaw); break;
-    case mxLOGICAL_CLASS: *at = v != 0 && !std::isnan(v); break;
-    default: break;  // cells, structs and the rest hold no values of ours
+    if constexpr (std::is_same_v<T, double>)
+        return e.value;
+    else if constexpr (std::is_same_v<T, float>)
+        return single(e);
+    else
+        return e.raw ? static_cast<T>(e.bits) : saturated<T>(e.value);
+}
+
+// Logical holds 0 or 1 whatever the value; every other class goes through
+// the one element dispatch (char at the host's width).
+template <typename Pick>
+void fill(mxClassID cls, size_t width, void *data, size_t count, Pick element)
+{
+    auto *bytes = static_cast<unsigned char *>(data);
+    if (cls == mxLOGICAL_CLASS) {
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = element(i).value != 0 && !std::isnan(element(i).value);
+        return;
     }
-}
-
-// Elements past the explicit ones follow a pattern: item and cell numbers
-// 1, 2, 3, ..., a repeat of the explicit values, colors -1..7, or halves.
-double patternValue(uint8_t mode, size_t i, const double *explicitValues, size_t explicitCount)
-{
-    switch (mode) {
-    case 0: return static_cast<double>(i + 1);
-    case 1: return explicitCount ? explicitValues[i % explicitCount] : 0.0;
-    case 2: return static_cast<double>(i % 9) - 1;
-    default: return 0.5;
-    }
-}
-
-void fillValues(FuzzBytes &in, mxClassID cls, unsigned char *data, size_t count, uint8_t mode)
-{
-    const size_t width = standin::elementSizeOf(cls);
-    const size_t explicitCount = std::min<size_t>(count, takeByte(in) % 33);
-    double explicitValues[32];
-    for (size_t i = 0; i < explicitCount; ++i) {
-        uint64_t raw = 0;
-        bool isRaw = false;
-        explicitValues[i] = takeValue(in, &raw, &isRaw);
-        storeValue(cls, data + i * width, explicitValues[i], raw, isRaw);
-    }
-    for (size_t i = explicitCount; i < count; ++i)
-        storeValue(cls, data + i * width, patternValue(mode, i, explicitValues, explicitCount), 0, false);
-}
-
-void fillImaginary(FuzzBytes &in, const standin::Array &a)
-{
-    double *imag = standin::imagData(a);
-    const double v = edgeValue(takeByte(in));
-    for (size_t i = 0; i < mxGetNumberOfElements(a.get()) && imag; ++i)
-        std::memcpy(reinterpret_cast<unsigned char *>(imag) + i * mxGetElementSize(a.get()), &v,
-                    std::min(sizeof v, mxGetElementSize(a.get())));
-}
-
-standin::Array takeSparse(FuzzBytes &in, uint8_t mode)
-{
-    const Shape shape = takeSparseShape(in);
-    const int64_t nonzeros = std::min<int64_t>(takeByte(in) % 5, shape.rows * shape.cols);
-    standin::Array a = standin::makeSparse(shape.rows, shape.cols, nonzeros);
-    fillValues(in, mxDOUBLE_CLASS, static_cast<unsigned char *>(mxGetData(a.get())),
-               static_cast<size_t>(nonzeros), mode);
-    return a;
+    visitElementType(cls, width, [&](auto type) {
+        using T = typename decltype(type)::type;
+        for (size_t i = 0; i < count; ++i) {
+            const T value = converted<T>(element(i));
+            std::memcpy(bytes + i * sizeof value, &value, sizeof value);
+        }
+    });
 }
 
 }  // namespace
 
 bool isNumericClass(mxClassID cls) { return cls >= mxDOUBLE_CLASS && cls <= mxUINT64_CLASS; }
 
-standin::Array takeArray(FuzzBytes &in)
+standin::Array makeInput(const ArraySpec &spec)
 {
-    const mxClassID cls = takeClass(in);
-    const uint8_t flags = takeByte(in);
-    const uint8_t mode = flags >> 6;
-    if ((flags >> 3 & 7) == 1)
-        return takeSparse(in, mode);
-    const bool complex = (flags & 7) == 1;
-    const Shape shape = takeShape(in);
-    standin::Array a = standin::makeArray(cls, shape.rows, shape.cols, complex);
-    fillValues(in, cls, static_cast<unsigned char *>(mxGetData(a.get())), mxGetNumberOfElements(a.get()), mode);
-    if (complex)
-        fillImaginary(in, a);
+    auto explicitOrPattern = [&](size_t i) { return elementAt(spec, i); };
+    if (spec.shape == ShapeKind::sparse) {
+        standin::Array a = standin::makeSparse(spec.dims[0], spec.dims[1], spec.nonzeros);
+        fill(mxDOUBLE_CLASS, 8, mxGetData(a.get()), static_cast<size_t>(spec.nonzeros), explicitOrPattern);
+        return a;
+    }
+    standin::Array a = standin::makeArrayDims(spec.cls, spec.dims, spec.complex);
+    const size_t count = mxGetNumberOfElements(a.get()), width = mxGetElementSize(a.get());
+    fill(spec.cls, width, mxGetData(a.get()), count, explicitOrPattern);
+    if (spec.complex)
+        fill(spec.cls, width, mxGetImagData(a.get()), count,
+             [&](size_t) { return Element{edgeValue(spec.imaginary), false, 0}; });
     return a;
 }
 
 double elementAsDouble(const mxArray *a, size_t i)
 {
-    const unsigned char *at = static_cast<const unsigned char *>(mxGetData(a)) + i * mxGetElementSize(a);
-    auto as = [at](auto value) {
-        std::memcpy(&value, at, sizeof value);
-        return static_cast<double>(value);
-    };
-    switch (mxGetClassID(a)) {
-    case mxDOUBLE_CLASS: return as(double{});
-    case mxSINGLE_CLASS: return as(float{});
-    case mxINT8_CLASS: return as(int8_t{});
-    case mxUINT8_CLASS: case mxLOGICAL_CLASS: return as(uint8_t{});
-    case mxINT16_CLASS: return as(int16_t{});
-    case mxUINT16_CLASS: case mxCHAR_CLASS: return as(uint16_t{});
-    case mxINT32_CLASS: return as(int32_t{});
-    case mxUINT32_CLASS: return as(uint32_t{});
-    case mxINT64_CLASS: return as(int64_t{});
-    case mxUINT64_CLASS: return as(uint64_t{});
-    default: return std::numeric_limits<double>::quiet_NaN();
-    }
+    double value = std::numeric_limits<double>::quiet_NaN();
+    visitElementType(a, [&](auto type) {
+        typename decltype(type)::type element;
+        std::memcpy(&element, static_cast<const unsigned char *>(mxGetData(a)) + i * sizeof element, sizeof element);
+        value = static_cast<double>(element);
+    });
+    return value;
 }

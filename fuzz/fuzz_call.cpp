@@ -1,19 +1,20 @@
 #include "fuzz_call.h"
 
 #include "fuzz_arrays.h"
+#include "fuzz_format.h"
 
-#if defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__)
+#define FUZZ_WATCH_ALLOCATIONS 1
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/allocator_interface.h>
 #define FUZZ_WATCH_ALLOCATIONS 1
 #endif
 #endif
+#if FUZZ_WATCH_ALLOCATIONS
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
-
-// Biased towards the calls that get past the argument checks.
-const int outputCounts[] = {2, 2, 2, 1, 0, 3, 2, 1};
-const int inputCounts[] = {3, 3, 3, 3, 0, 1, 2, 4};
 
 bool watching = false;
 size_t largest = 0;
@@ -38,15 +39,13 @@ void watchAllocations() {}
 
 }  // namespace
 
-FuzzCall takeCall(FuzzBytes &in)
+FuzzCall takeCall(const uint8_t *data, size_t size)
 {
-    FuzzCall call;
-    call.outputCount = outputCounts[takeByte(in) % 8];
-    const int inputCount = inputCounts[takeByte(in) % 8];
-    const uint8_t failing = takeByte(in);
-    call.failingMalloc = failing < 192 ? 0 : (failing - 192) % 5 + 1;
-    for (int i = 0; i < inputCount; ++i)
-        call.inputs.push_back(takeArray(in));
+    const CallSpec spec = decodeCall(data, size);
+    standin::actAs(spec.host);
+    FuzzCall call{spec.outputCount, {}, spec.failingMalloc};
+    for (const ArraySpec &a : spec.inputs)
+        call.inputs.push_back(makeInput(a));
     return call;
 }
 

@@ -1,8 +1,8 @@
 // A whole gateway call decoded from the fuzzer's bytes: the output count
-// (0..3), the inputs (0..4 of them) and the mxMalloc call to refuse, if any.
+// (0..3), the inputs (0..4 of them) and the mxMalloc call to refuse, if any,
+// under the host the bytes chose.
 #pragma once
 
-#include "fuzz_bytes.h"
 #include "standin.h"
 
 #include <vector>
@@ -18,7 +18,8 @@ struct FuzzResult {
     size_t largestAllocation;  // bytes; measured only under the sanitizers, else 0
 };
 
-FuzzCall takeCall(FuzzBytes &in);
+// Acts as the host the call names, then makes its inputs.
+FuzzCall takeCall(const uint8_t *data, size_t size);
 
 // Runs the call through the stand-in host with its mxMalloc refusal armed,
 // noting the largest single allocation made during it.

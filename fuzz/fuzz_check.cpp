@@ -9,7 +9,3 @@ void fuzzFailure(const std::string &what)
     std::abort();
 }
 
-std::string describe(const std::optional<standin::Message> &m)
-{
-    return m ? "error '" + m->id + "' \"" + m->text + "\"" : "no error";
-}

@@ -2,9 +2,8 @@
 // keeps the input as a crash.
 #pragma once
 
-#include "standin.h"
+#include "call_expectations.h"
 
-#include <optional>
 #include <string>
 
 [[noreturn]] void fuzzFailure(const std::string &what);
@@ -15,4 +14,9 @@ inline void require(bool holds, const char *what)
         fuzzFailure(what);
 }
 
-std::string describe(const std::optional<standin::Message> &m);
+// A fault as call_expectations.h describes it: none when empty.
+inline void require(const std::string &fault)
+{
+    if (!fault.empty())
+        fuzzFailure(fault);
+}

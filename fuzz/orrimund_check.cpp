@@ -16,13 +16,6 @@ const char *const noMemory = "Korvel:Tessaly:NoMemory";
 const char *const generalScratch[] = {"Cannot get memory for [B].", "Cannot get memory for [F].",
                                       "Cannot get memory for [A]."};
 
-void expectError(const standin::CallResult &result, const Message &want)
-{
-    if (!result.error || !(*result.error == want))
-        fuzzFailure("expected " + describe(want) + ", got " + describe(result.error));
-    require(result.outputs.empty(), "an error returned outputs");
-}
-
 // The general enumerator (K >= 6) takes [B], [F] and [A] in that order.
 std::optional<Message> driverScratchFailure(const FuzzCall &call, const DriverPlan &plan)
 {
@@ -45,20 +38,27 @@ bool pUnreadable(const mxArray *p)
 
 bool sameBytes(const void *a, const void *b, size_t bytes) { return bytes == 0 || std::memcmp(a, b, bytes) == 0; }
 
-// The copy cases return X's data, imaginary part included, reshaped.
+bool twoDimensional(const mxArray *s, int64_t rows, int64_t cols)
+{
+    return standin::dimensions(s) == std::vector<int64_t>{rows, cols};
+}
+
+// The copy cases return X's data, imaginary part included, as a true column
+// or row whatever X's dimensions.
 void checkCopy(const mxArray *x, const mxArray *s, int64_t rows, int64_t cols)
 {
-    require(static_cast<int64_t>(mxGetM(s)) == rows && static_cast<int64_t>(mxGetN(s)) == cols, "copy: shape");
+    require(twoDimensional(s, rows, cols), "copy: shape");
     require(mxIsComplex(s) == mxIsComplex(x), "copy: complexity");
     const size_t bytes = mxGetNumberOfElements(x) * mxGetElementSize(x);
     require(sameBytes(mxGetData(s), mxGetData(x), bytes), "copy: data");
+    if (mxIsComplex(x))
+        require(sameBytes(mxGetImagData(s), mxGetImagData(x), bytes), "copy: imaginary part");
 }
 
 void checkEnumeration(const mxArray *x, const mxArray *s, const DriverPlan &plan)
 {
     const int64_t rows = modelBinomial(static_cast<int>(plan.n), static_cast<int>(plan.k));
-    require(static_cast<int64_t>(mxGetM(s)) == rows && static_cast<int64_t>(mxGetN(s)) == plan.k,
-            "enumeration: shape");
+    require(twoDimensional(s, rows, plan.k), "enumeration: shape");
     require(!mxIsComplex(s), "enumeration: complex");
     const size_t w = mxGetElementSize(x);
     const auto *from = static_cast<const unsigned char *>(mxGetData(x));
@@ -76,7 +76,7 @@ void checkSubsets(const mxArray *x, const mxArray *s, const DriverPlan &plan)
     case SubsetCase::row: return checkCopy(x, s, 1, plan.n);
     case SubsetCase::enumeration: return checkEnumeration(x, s, plan);
     default:
-        require(mxGetM(s) == 0 && mxGetN(s) == 0 && !mxIsComplex(s), "S: not 0 x 0");
+        require(twoDimensional(s, 0, 0) && !mxIsComplex(s), "S: not 0 x 0");
     }
 }
 
@@ -105,18 +105,18 @@ void checkSuccess(const FuzzCall &call, const DriverPlan &plan, const standin::C
 void checkOrrimund(const FuzzCall &call, const standin::CallResult &result)
 {
     if (const auto error = argumentError(call))
-        return expectError(result, *error);
+        return require(expectError(result, *error));
     const DriverPlan plan = planDriver(call);
     const std::vector<Message> warnings =
         plan.kind == SubsetCase::shortInput ? std::vector<Message>{{"Korvel:Tessaly:ShortInput", "Too short input: K > N."}}
                                             : std::vector<Message>{};
     require(result.warnings == warnings, "warnings");
     if (plan.kind == SubsetCase::enumeration && guardRefuses(plan))
-        return expectError(result, {"Korvel:Tessaly:TooLargeOutput", "Output would be too large."});
+        return require(expectError(result, {"Korvel:Tessaly:TooLargeOutput", "Output would be too large."}));
     if (const auto failure = driverScratchFailure(call, plan))
-        return expectError(result, *failure);
+        return require(expectError(result, *failure));
     if (call.outputCount == 2 && pUnreadable(call.inputs[2].get()))
-        return expectError(result, {"Korvel:Tessaly:BadPInput", "Input p must be a full numerical array."});
+        return require(expectError(result, {"Korvel:Tessaly:BadPInput", "Input p must be a full numerical array."}));
     if (result.error)
         return checkLateFailure(call, plan, result);
     checkSuccess(call, plan, result);

@@ -7,7 +7,7 @@
 
 void checkOrrimund(const FuzzCall &call, const standin::CallResult &result);
 
-// P of S and p: class and shape; where every p(j) is in [0, 1], zero rows,
-// the sum to one and, where no product leaves the normal range, the plain
-// rule bit for bit.
+// P of S and p: class and shape; bit for bit the module's rule, and the plain
+// rule where no partial product leaves the normal range; where every p(j) is
+// in [0, 1], zero rows and the sum to one.
 void checkSubsetProbabilities(const mxArray *s, const mxArray *p, const mxArray *column);

@@ -8,8 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzBytes in = fuzzBytes(data, size);
-    const FuzzCall call = takeCall(in);
+    const FuzzCall call = takeCall(data, size);
     if (!orrimundCallFits(call))
         return 0;
     const FuzzResult result = runCall(mexFunction, call);

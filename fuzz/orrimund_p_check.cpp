@@ -1,12 +1,15 @@
 // P against the rule as it reads: for each row, the product over items
 // j = 1..d in order of p(j) where the row holds j and 1 - p(j) where not,
-// divided by the total over rows in order.
+// divided by the total over rows in order, where that rule is exact; and
+// everywhere against the same rule as the module keeps it, on an unbounded
+// scale.
 #include "orrimund_check.h"
 
 #include "fuzz_arrays.h"
 #include "fuzz_check.h"
 #include "orrimund_plan.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -27,17 +30,42 @@ std::vector<char> heldItems(const mxArray *s, size_t i, size_t d)
     return held;
 }
 
-struct PlainRow {
-    double product;
-    bool zeroFactor;  // some factor is exactly 0, so the product is 0 on any scale
+// A product rounded to 53 bits at every step with an unbounded exponent:
+// m * 2^e with 0.5 <= |m| < 1, or m alone when it is 0, infinite or NaN.
+struct Wide {
+    double m;
+    int64_t e;
 };
 
-PlainRow plainRow(const std::vector<char> &held, const std::vector<double> &p)
+bool special(double m) { return m == 0 || !std::isfinite(m); }
+
+Wide times(Wide w, double factor)
 {
-    PlainRow row{1.0, false};
+    if (special(w.m) || special(factor))
+        return {w.m * factor, 0};
+    int factorExponent, exponent;
+    const double m = std::frexp(w.m * std::frexp(factor, &factorExponent), &exponent);
+    return {m, w.e + factorExponent + exponent};
+}
+
+// Within [DBL_MIN, DBL_MAX] in magnitude, or 0, infinite or NaN: a double as it is.
+bool representable(Wide w) { return special(w.m) || (w.e - 1 >= -1022 && w.e - 1 <= 1023); }
+
+struct RowProduct {
+    double plain;         // in doubles, as the rule reads
+    Wide wide;            // the same on the unbounded scale
+    bool partialsNormal;  // every partial product on that scale is representable
+    bool zeroFactor;      // some factor is exactly 0, so the product is 0 on any scale
+};
+
+RowProduct rowProduct(const std::vector<char> &held, const std::vector<double> &p)
+{
+    RowProduct row{1.0, {0.5, 1}, true, false};
     for (size_t j = 0; j < p.size(); ++j) {
         const double factor = held[j] ? p[j] : 1 - p[j];
-        row.product *= factor;
+        row.plain *= factor;
+        row.wide = times(row.wide, factor);
+        row.partialsNormal = row.partialsNormal && representable(row.wide);
         row.zeroFactor = row.zeroFactor || factor == 0;
     }
     return row;
@@ -51,31 +79,60 @@ bool allProbabilities(const std::vector<double> &p)
     return true;
 }
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
-
-// With every factor in [0, 1] the partial products only shrink: a final
-// product that is normal had no rounding below the normal range.
-bool plainIsExact(const std::vector<PlainRow> &rows)
+// The products P is the ratio of: those on the unbounded scale where every
+// one that is finite and not 0 is representable; otherwise all of them times
+// 2^-H, H the binary exponent of the largest, each rounded once.
+std::vector<double> scaledProducts(const std::vector<RowProduct> &rows)
 {
-    for (const PlainRow &r : rows)
-        if (!(r.zeroFactor || std::fabs(r.product) >= DBL_MIN))
+    bool representableAll = true;
+    int64_t highest = INT64_MIN;
+    for (const RowProduct &r : rows)
+        if (!special(r.wide.m)) {
+            representableAll = representableAll && representable(r.wide);
+            highest = std::max(highest, r.wide.e - 1);
+        }
+    std::vector<double> products;
+    for (const RowProduct &r : rows) {
+        const int64_t e = representableAll ? r.wide.e : std::max<int64_t>(r.wide.e - highest, -4096);
+        products.push_back(special(r.wide.m) ? r.wide.m : std::ldexp(r.wide.m, static_cast<int>(e)));
+    }
+    return products;
+}
+
+// Where no partial product left the normal range, every rounding of the plain
+// rule was the unbounded one: P is the plain rule bit for bit.
+bool plainIsExact(const std::vector<RowProduct> &rows)
+{
+    for (const RowProduct &r : rows)
+        if (!r.partialsNormal)
             return false;
     return true;
 }
 
-void checkAgainstPlain(const std::vector<PlainRow> &rows, const double *got)
+void checkRatios(const std::vector<double> &products, const double *got, const char *rule)
 {
     double total = 0;
-    for (const PlainRow &r : rows)
-        total += r.product;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!sameBits(got[i], rows[i].product / total))
-            fuzzFailure("P row " + std::to_string(i) + " is " + std::to_string(got[i]) + ", the plain rule gives " +
-                        std::to_string(rows[i].product / total));
+    for (double v : products)
+        total += v;
+    for (size_t i = 0; i < products.size(); ++i)
+        if (!sameBits(got[i], products[i] / total))
+            fuzzFailure("P row " + std::to_string(i) + " is " + std::to_string(got[i]) + ", " + rule + " gives " +
+                        std::to_string(products[i] / total));
+}
+
+void checkAgainstRules(const std::vector<RowProduct> &rows, const double *got)
+{
+    checkRatios(scaledProducts(rows), got, "the module's rule");
+    if (!plainIsExact(rows))
+        return;
+    std::vector<double> plain;
+    for (const RowProduct &r : rows)
+        plain.push_back(r.plain);
+    checkRatios(plain, got, "the plain rule");
 }
 
 // Rows with a zero factor get 0; the rest share 1 (all NaN when none is left).
-void checkDistribution(const std::vector<PlainRow> &rows, const double *got)
+void checkDistribution(const std::vector<RowProduct> &rows, const double *got)
 {
     bool anyLeft = false;
     double sum = 0;
@@ -103,13 +160,11 @@ void checkSubsetProbabilities(const mxArray *s, const mxArray *p, const mxArray 
     require(mxGetClassID(column) == mxDOUBLE_CLASS && !mxIsComplex(column), "P: class");
     require(mxGetM(column) == mxGetM(s) && mxGetN(column) == 1, "P: shape");
     const std::vector<double> probabilities = itemProbabilities(p);
-    if (!allProbabilities(probabilities))
-        return;
-    std::vector<PlainRow> rows;
+    std::vector<RowProduct> rows;
     for (size_t i = 0; i < mxGetM(s); ++i)
-        rows.push_back(plainRow(heldItems(s, i, probabilities.size()), probabilities));
+        rows.push_back(rowProduct(heldItems(s, i, probabilities.size()), probabilities));
     const double *got = mxGetPr(column);
-    checkDistribution(rows, got);
-    if (plainIsExact(rows))
-        checkAgainstPlain(rows, got);
+    checkAgainstRules(rows, got);
+    if (allProbabilities(probabilities))
+        checkDistribution(rows, got);
 }

@@ -12,7 +12,7 @@ jobs="$(nproc)"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
-  -DWITH_OCTAVE=OFF -DWITH_BENCH=OFF -DWITH_TESTS=ON -DWITH_FUZZ=ON -DFUZZ_ENGINE=replay
+  -DWITH_OCTAVE=OFF -DWITH_BENCH=OFF -DWITH_TESTS=ON -DWITH_FUZZ=OFF
 cmake --build "$build" -j "$jobs"
 
 rm -rf "$build/profiles"
