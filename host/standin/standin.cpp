@@ -37,6 +37,7 @@ struct CallState {
 
 CallState *current = nullptr;
 int failingMalloc = 0;
+size_t arrayLimit = 0;
 Host host = Host::matlab;
 
 int64_t product(std::vector<int64_t>::const_iterator from, std::vector<int64_t>::const_iterator to)
@@ -83,6 +84,15 @@ std::string format(const char *fmt, va_list args)
 }
 
 void deleteArray(mxArray *a) { delete a; }
+
+// Octave's words when an array cannot be allocated; MATLAB documents only
+// that the MEX file ends.
+void refuseBeyondLimit(int64_t elements, mxClassID cls)
+{
+    const double bytes = static_cast<double>(elements) * static_cast<double>(elementSizeOf(cls));
+    if (current && arrayLimit && bytes > static_cast<double>(arrayLimit))
+        throw HostError{{"", "failed to allocate " + std::to_string(static_cast<uint64_t>(bytes)) + " bytes of memory"}};
+}
 
 }  // namespace
 
@@ -168,6 +178,8 @@ double *imagData(const Array &a)
 
 void failMallocAt(int n) { failingMalloc = n; }
 
+void limitArrayBytes(size_t bytes) { arrayLimit = bytes; }
+
 CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inputs)
 {
     CallState state;
@@ -243,6 +255,7 @@ bool mxIsSparse(const mxArray *a) { return a->sparse; }
 
 mxArray *mxCreateNumericMatrix_700(mwSize m, mwSize n, mxClassID c, mxComplexity f)
 {
+    standin::refuseBeyondLimit(int64_t{m} * n, c);
     return standin::hostCreated(standin::newArray(c, {m, n}, f == mxCOMPLEX));
 }
 

@@ -53,6 +53,11 @@ CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inpu
 // Make the n-th mxMalloc of each following call return null (0: never).
 void failMallocAt(int n);
 
+// Make every array a gateway asks for with more than bytes of data end the
+// call as Octave does when it cannot allocate it (0: no limit), so a test can
+// see what was asked for without making it.
+void limitArrayBytes(size_t bytes);
+
 Array makeArray(mxClassID cls, int64_t rows, int64_t cols, bool complex = false);
 // Any number of dimensions; trailing singletons beyond the second are dropped,
 // as both hosts do.

@@ -3,6 +3,7 @@
 // duplicates, fractions, negatives, NaN, infinities, values at the edges of
 // the 32-bit range, colors outside 1..7, weights of both signs and sizes
 // that overflow.
+#include "call_expectations.h"
 #include "calvetta_model.h"
 #include "score_items.h"
 #include "standin.h"
@@ -21,12 +22,6 @@ namespace {
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
-
-// NaN payloads carry nothing; every other value must match in all its bits.
-bool sameBits(double a, double b)
-{
-    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 template <size_t N>
 double pick(std::mt19937_64 &g, const double (&values)[N])

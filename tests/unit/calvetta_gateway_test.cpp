@@ -1,5 +1,6 @@
 // Calvetta through the stand-in host: the defined cases, the call check, the
 // checks on inputs it could not read, input classes, outputs and scratch.
+#include "call_expectations.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>
@@ -121,11 +122,8 @@ TEST(Calvetta, CallCheck)
         int outputs;
         std::vector<Array> inputs;
     } calls[] = {{1, {}}, {1, {a, a}}, {2, {a, a, a, a}}, {3, {a, a, a}}, {3, {a}}};
-    for (const auto &c : calls) {
-        const auto result = standin::call(mexFunction, c.outputs, c.inputs);
-        ASSERT_TRUE(result.error);
-        EXPECT_EQ(*result.error, (Message{"", callText}));
-    }
+    for (const auto &c : calls)
+        EXPECT_EQ(expectError(standin::call(mexFunction, c.outputs, c.inputs), {"", callText}), "");
     EXPECT_FALSE(standin::call(mexFunction, 0, {makeRow({0, 0}), a, a}).error);
 }
 
@@ -157,11 +155,8 @@ TEST(Calvetta, InputsItCannotRead)
         {{params, makeDouble(3, 2, {1, 5, 9, 1, 1, 1}), makeRow({1, 1})},
          "colors must have at least as many elements as locations has rows."},
     };
-    for (const auto &c : cases) {
-        const auto result = standin::call(mexFunction, 2, c.inputs);
-        ASSERT_TRUE(result.error) << c.text;
-        EXPECT_EQ(*result.error, (Message{"Korvel:Tessaly:BadInput", c.text}));
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(expectError(standin::call(mexFunction, 2, c.inputs), {"Korvel:Tessaly:BadInput", c.text}), "");
 }
 
 TEST(Calvetta, NoItemsReadsNothing)
@@ -185,12 +180,23 @@ TEST(Calvetta, InputClasses)
     auto typed = [](mxClassID cls, const std::vector<double> &v) {
         return standin::makeConverted(cls, static_cast<int64_t>(v.size()), 1, v);
     };
-    for (mxClassID cls : {mxINT8_CLASS, mxUINT8_CLASS, mxINT16_CLASS, mxUINT16_CLASS, mxINT32_CLASS,
-                          mxUINT32_CLASS, mxINT64_CLASS, mxUINT64_CLASS, mxSINGLE_CLASS}) {
-        const auto result = calvetta(makeRow(params), typed(cls, locations), typed(cls, colors));
-        ASSERT_FALSE(result.error) << cls;
-        EXPECT_EQ(standin::values<double>(result.outputs[1]), standin::values<double>(expected.outputs[1])) << cls;
-        EXPECT_EQ(result.scratchHeld, 0u) << cls;
+    // Negative locations in the signed classes: read as unsigned, -1 would be
+    // a far cell rather than cell 0 above cell 4.
+    const std::vector<double> signedLocations{-1, 4, -5, -1, 3, -4}, signedColors{1, 1, 1, 2, 2, 1};
+    const struct { std::vector<double> locations, colors; std::vector<mxClassID> classes; } grids[] = {
+        {locations, colors, {mxINT8_CLASS, mxUINT8_CLASS, mxINT16_CLASS, mxUINT16_CLASS, mxINT32_CLASS,
+                             mxUINT32_CLASS, mxINT64_CLASS, mxUINT64_CLASS, mxSINGLE_CLASS}},
+        {signedLocations, signedColors, {mxINT8_CLASS, mxINT16_CLASS, mxINT32_CLASS, mxINT64_CLASS, mxSINGLE_CLASS}},
+    };
+    for (const auto &grid : grids) {
+        const auto want = calvetta(makeRow(params), makeColumn(grid.locations), makeColumn(grid.colors));
+        for (mxClassID cls : grid.classes) {
+            const auto result = calvetta(makeRow(params), typed(cls, grid.locations), typed(cls, grid.colors));
+            ASSERT_FALSE(result.error) << cls;
+            EXPECT_EQ(standin::values<double>(result.outputs[1]), standin::values<double>(want.outputs[1]))
+                << "class " << cls << ", location " << grid.locations[0];
+            EXPECT_EQ(result.scratchHeld, 0u) << cls;
+        }
     }
     const std::vector<double> bits{1, 0, 1, 1}, ones{1, 1, 1, 1};
     const auto logical = calvetta(makeRow(params), typed(mxLOGICAL_CLASS, bits), typed(mxLOGICAL_CLASS, ones));

@@ -1,6 +1,7 @@
 // The subset driver through the stand-in host: checks and their order, the
 // rounding of K, the trivial cases for several classes, the size guard and
 // the exact row count.
+#include "call_expectations.h"
 #include "choose_subsets.h"
 #include "standin.h"
 #include "subset_model.h"
@@ -21,6 +22,7 @@ const Message badClass{"Korvel:Tessaly:BadNInput", "Input array must be numerica
 const Message badSparse{"Korvel:Tessaly:BadNInput", "Input array must be full, not sparse."};
 const Message badK{"Korvel:Tessaly:BadNInput", "Input K must be a numerical scalar."};
 const Message shortInput{"Korvel:Tessaly:ShortInput", "Too short input: K > N."};
+const Message badP{"Korvel:Tessaly:BadPInput", "Input p must be a full numerical array."};
 
 void driver(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
@@ -32,12 +34,15 @@ standin::CallResult choose(const Array &x, double k, int outputCount = 1)
     return standin::call(driver, outputCount, {x, standin::makeScalar(k)});
 }
 
+// The driver's checks in their order, each before p is looked at; p's check
+// comes after the driver's warning and before any work on P.
 TEST(Driver, ChecksInOrder)
 {
     const Array x = standin::makeRow({1, 2, 3});
     const Array k = standin::makeScalar(2);
     const Array p = standin::makeColumn({0.5, 0.5, 0.5});
     const Array cell = standin::makeArray(mxCELL_CLASS, 1, 3);
+    const Array sparse = standin::makeSparse(3, 3, 2);
     const Array kInt = standin::makeTyped<int32_t>(mxINT32_CLASS, 1, 1, {2});
     const Array kPair = standin::makeRow({2, 3});
     const Array kEmpty = standin::makeDouble(0, 0, {});
@@ -46,25 +51,28 @@ TEST(Driver, ChecksInOrder)
         int outputs;
         std::vector<Array> inputs;
         Message error;
+        std::vector<Message> warnings;
     } cases[] = {
-        {"two inputs", 1, {x, k}, badCount},
-        {"four inputs", 1, {x, k, p, p}, badCount},
-        {"no inputs", 1, {}, badCount},
-        {"input count before output count", 3, {x, k}, badCount},
-        {"three outputs with valid inputs", 3, {x, k, p}, badOutputs},
-        {"output count before class", 3, {cell, k, p}, badOutputs},
-        {"cell X", 2, {cell, k, p}, badClass},
-        {"class before K", 1, {cell, kInt, p}, badClass},
-        {"sparse X", 1, {standin::makeSparse(3, 3, 2), k, p}, badSparse},
-        {"int32 K", 1, {x, kInt, p}, badK},
-        {"1x2 K", 1, {x, kPair, p}, badK},
-        {"empty K", 1, {x, kEmpty, p}, badK},
+        {"two inputs", 2, {x, k}, badCount, {}},
+        {"four inputs, bad p", 2, {x, k, cell, cell}, badCount, {}},
+        {"no inputs", 1, {}, badCount, {}},
+        {"input count before output count", 3, {x, k}, badCount, {}},
+        {"three outputs with valid inputs", 3, {x, k, p}, badOutputs, {}},
+        {"output count before class and p", 3, {cell, k, cell}, badOutputs, {}},
+        {"cell X, bad p", 2, {cell, k, cell}, badClass, {}},
+        {"class before K", 1, {cell, kInt, p}, badClass, {}},
+        {"sparse X, bad p", 2, {sparse, k, cell}, badSparse, {}},
+        {"sparse X, good p", 2, {sparse, k, p}, badSparse, {}},
+        {"int32 K, bad p", 2, {x, kInt, cell}, badK, {}},
+        {"1x2 K", 1, {x, kPair, p}, badK, {}},
+        {"empty K", 1, {x, kEmpty, p}, badK, {}},
+        {"good X and K, bad p", 2, {x, k, cell}, badP, {}},
+        {"K > N warns before p is checked", 2, {x, standin::makeScalar(4), cell}, badP, {shortInput}},
     };
     for (const auto &c : cases) {
         const auto result = standin::call(mexFunction, c.outputs, c.inputs);
-        ASSERT_TRUE(result.error) << c.what;
-        EXPECT_EQ(*result.error, c.error) << c.what;
-        EXPECT_TRUE(result.outputs.empty()) << c.what;
+        EXPECT_EQ(expectError(result, c.error), "") << c.what;
+        EXPECT_EQ(result.warnings, c.warnings) << c.what;
     }
 }
 
@@ -113,17 +121,21 @@ TEST(Driver, TrivialCasesKeepTheClass)
             bytes[i] = static_cast<unsigned char>(i + 1);
         std::memcpy(mxGetData(x.get()), bytes.data(), bytes.size());
         const Array empty = standin::makeArray(cls, 0, 3);
-        const struct { Array x; double k; int64_t rows, cols; bool sameData; } cases[] = {
-            {empty, 5, 0, 0, false}, {empty, std::nan(""), 0, 0, false}, {x, 1, 4, 1, true},
-            {x, 4, 1, 4, true}, {x, 0, 0, 0, false}, {x, 5, 0, 0, false},
+        // Empty X gives 0 x 0 before any other case is looked at: K = 1 would
+        // copy it as a 0 x 1 column, K > N would warn.
+        const struct { Array x; double k; int64_t rows, cols; bool sameData, warns; } cases[] = {
+            {empty, 5, 0, 0, false, false}, {empty, 1, 0, 0, false, false}, {empty, std::nan(""), 0, 0, false, false},
+            {x, 1, 4, 1, true, false}, {x, 4, 1, 4, true, false}, {x, 0, 0, 0, false, false}, {x, 5, 0, 0, false, true},
         };
         for (const auto &c : cases) {
             const auto result = choose(c.x, c.k);
             ASSERT_FALSE(result.error);
             const mxArray *s = result.outputs[0].get();
-            EXPECT_EQ(mxGetClassID(s), cls) << "class " << cls << " K " << c.k;
-            EXPECT_EQ(mxGetM(s), static_cast<size_t>(c.rows)) << "class " << cls << " K " << c.k;
-            EXPECT_EQ(mxGetN(s), static_cast<size_t>(c.cols)) << "class " << cls << " K " << c.k;
+            const std::string what = "class " + std::to_string(cls) + " N " +
+                                     std::to_string(mxGetNumberOfElements(c.x.get())) + " K " + std::to_string(c.k);
+            EXPECT_EQ(mxGetClassID(s), cls) << what;
+            EXPECT_EQ(standin::dimensions(s), (std::vector<int64_t>{c.rows, c.cols})) << what;
+            EXPECT_EQ(result.warnings, c.warns ? std::vector<Message>{shortInput} : std::vector<Message>{}) << what;
             if (c.sameData) {
                 EXPECT_EQ(0, std::memcmp(mxGetData(s), bytes.data(), bytes.size()));
             }
@@ -261,20 +273,32 @@ TEST(Driver, GuardWarnsAboveHalfAGigabyteAndRefusesFromOne)
     }
 }
 
-TEST(Driver, RefusesTooLargeOutputBeforeCreatingIt)
+// The guard sees one column of S, C(N, K) times the element size, through
+// the driver. Past it the host is asked for the whole S, which the stand-in's
+// array limit refuses in the host's words: nothing that large is made.
+TEST(Driver, GuardSeesOneColumnAtItsBoundaries)
 {
-    std::vector<double> values(50000, 1.0);
-    const auto result = choose(standin::makeRow(values), 2);
-    ASSERT_TRUE(result.error);
-    EXPECT_EQ(result.error->id, "Korvel:Tessaly:TooLargeOutput");
-}
-
-TEST(Driver, LargestSilentOutputSeesOneColumnOnly)
-{
-    // 28 choose 14 doubles: the guard sees 3.2e8 bytes, the result holds 4.5e9.
-    const SubsetCount count = countSubsets(28, 14);
-    EXPECT_LT(count.estimate * 8, 5e8);
-    EXPECT_GT(count.estimate * 8 * 14, 4e9);
+    const Message large{"Korvel:Tessaly:LargeOutput", "Output will be large and take a long time."};
+    const Message tooLarge{"Korvel:Tessaly:TooLargeOutput", "Output would be too large."};
+    const auto hostRefuses = [](uint64_t bytes) {
+        return Message{"", "failed to allocate " + std::to_string(bytes) + " bytes of memory"};
+    };
+    const struct { const char *what; mxClassID cls; int n, k; std::vector<Message> warnings; Message error; } cases[] = {
+        {"28 choose 14 doubles: 3.2e8 bytes a column, 4.5e9 in all", mxDOUBLE_CLASS, 28, 14, {},
+         hostRefuses(40116600ull * 14 * 8)},
+        {"31623 choose 2 int8: 499 991 253 bytes", mxINT8_CLASS, 31623, 2, {}, hostRefuses(999982506)},
+        {"31624 choose 2 int8: 500 022 876 bytes", mxINT8_CLASS, 31624, 2, {large}, hostRefuses(1000045752)},
+        {"15811 choose 2 doubles: 999 887 640 bytes", mxDOUBLE_CLASS, 15811, 2, {large}, hostRefuses(249971910ull * 8)},
+        {"15812 choose 2 doubles: 1 000 014 128 bytes", mxDOUBLE_CLASS, 15812, 2, {}, tooLarge},
+        {"50000 choose 2 doubles", mxDOUBLE_CLASS, 50000, 2, {}, tooLarge},
+    };
+    standin::limitArrayBytes(1 << 20);
+    for (const auto &c : cases) {
+        const auto result = choose(standin::makeArray(c.cls, 1, c.n), c.k);
+        EXPECT_EQ(expectError(result, c.error), "") << c.what;
+        EXPECT_EQ(result.warnings, c.warnings) << c.what;
+    }
+    standin::limitArrayBytes(0);
 }
 
 TEST(Driver, SuccessfulCallsHoldNoScratch)

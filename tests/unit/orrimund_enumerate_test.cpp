@@ -62,10 +62,11 @@ TEST(Enumerators, MatchTheModelForEveryDepthWidthAndSize)
 
 TEST(Enumerators, MatchTheModelOnLargerBlocks)
 {
-    // Outputs from 8 MB on are written past the cache; these cross that size.
+    // Outputs from 8 MB on are written past the cache: these cross that size
+    // for every width (2100 choose 2 of 2 bytes is 8.8 MB, 240 choose 3 13.7 MB).
     const struct { int n, k; size_t width; } cases[] = {
         {300, 2, 1}, {1200, 2, 8}, {60, 3, 2}, {300, 3, 1}, {200, 3, 8}, {32, 4, 4}, {40, 5, 8},
-        {26, 5, 1}, {26, 7, 4}, {22, 11, 1}, {23, 10, 8}, {12, 11, 2},
+        {26, 5, 1}, {26, 7, 4}, {22, 11, 1}, {23, 10, 8}, {12, 11, 2}, {2100, 2, 2}, {240, 3, 2},
     };
     for (const auto &c : cases) {
         const auto source = randomBytes(c.n * c.width, c.n + c.k);

@@ -1,6 +1,7 @@
 // P through the stand-in host: against the plain rule bit for bit wherever
 // nothing underflows, against a wide-range model where everything would,
-// across classes of X and p; when P is made, and the order of the errors.
+// across classes of X and p, at the edge of the normal range; when P is made.
+#include "call_expectations.h"
 #include "probability_model.h"
 #include "standin.h"
 
@@ -86,13 +87,11 @@ std::vector<double> plainRuleFor(const Array &x, double k, const std::vector<dou
     return plainRule(result.outputs[0].get(), p);
 }
 
-// Same bits, NaN included.
 void expectIdentical(const std::vector<double> &got, const std::vector<double> &want, const std::string &what)
 {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(std::memcmp(&got[i], &want[i], sizeof(double)), 0)
-            << what << ": row " << i << " got " << got[i] << ", want " << want[i];
+        EXPECT_TRUE(sameBits(got[i], want[i])) << what << ": row " << i << " got " << got[i] << ", want " << want[i];
 }
 
 Array ones(size_t n, double value)
@@ -289,6 +288,28 @@ TEST(Probabilities, ProductsThatWouldUnderflowKeepTheirRatios)
                 {1e-10 / (2 + 1e-10), 1 / (2 + 1e-10), 1 / (2 + 1e-10)}, "three tiny chances");
 }
 
+// The edge of the normal range. Of d = 1022 items of 0.5 but p(1) = 0.5 -
+// 2^-54, the rows holding item 1 come to 2^-1022 - 2^-1075: the plain rule's
+// last step rounds that up to DBL_MIN and gives every row 0.1. Their shares
+// are (2^53 - 1) / (10 2^53 - 6) and 2^53 / (10 2^53 - 6), which round to
+// 0x1.9999999999999p-4 and 0.1. One item fewer, or p(1) = 0.5, and no product
+// leaves the normal range: P is the plain rule.
+TEST(Probabilities, AtTheEdgeOfTheNormalRange)
+{
+    const Array x = standin::makeTyped<uint16_t>(mxUINT16_CLASS, 1, 5, {1, 2, 3, 4, 5});
+    const std::vector<double> below = withHalves({0.5 - 0x1p-54}, 1021);
+    ASSERT_EQ(plainRuleFor(x, 3, below), std::vector<double>(10, 0.1));
+    std::vector<double> shares(6, 0x1.9999999999999p-4);
+    shares.resize(10, 0.1);
+    expectIdentical(probabilities(x, 3, standin::makeColumn(below)), shares, "d 1022, p(1) 0.5 - 2^-54");
+    const struct { const char *what; std::vector<double> p; } normal[] = {
+        {"d 1021, p(1) 0.5 - 2^-54", withHalves({0.5 - 0x1p-54}, 1020)},
+        {"d 1022, every product DBL_MIN", withHalves({0.5}, 1021)},
+    };
+    for (const auto &c : normal)
+        expectIdentical(probabilities(x, 3, standin::makeColumn(c.p)), plainRuleFor(x, 3, c.p), c.what);
+}
+
 TEST(Probabilities, WideRangeCasesAgainstTheWideModel)
 {
     std::mt19937 random(7);
@@ -347,37 +368,6 @@ TEST(Probabilities, PThatCannotBeReadAsNumbersIsRefused)
         EXPECT_EQ(*result.error, badP);
         EXPECT_TRUE(result.outputs.empty());
     }
-}
-
-// The driver's checks win, whatever p is; p's check comes before any work on P.
-TEST(Probabilities, ErrorsComeInOrder)
-{
-    const Array x = standin::makeRow({1, 2, 3});
-    const Array k = standin::makeScalar(2);
-    const Array p = standin::makeArray(mxCELL_CLASS, 1, 1);
-    const Array good = ones(3, 0.5);
-    const struct { const char *what; int outputs; std::vector<Array> inputs; Message error; } cases[] = {
-        {"two inputs", 2, {x, k}, {"Korvel:Tessaly:BadNInput", "3 inputs required."}},
-        {"four inputs, bad p", 2, {x, k, p, p}, {"Korvel:Tessaly:BadNInput", "3 inputs required."}},
-        {"three outputs, bad p", 3, {x, k, p}, {"Korvel:Tessaly:BadNInput", "2 output allowed."}},
-        {"cell X, bad p", 2, {p, k, p}, {"Korvel:Tessaly:BadNInput", "Input array must be numerical, CHAR or LOGICAL."}},
-        {"sparse X, bad p", 2, {standin::makeSparse(1, 3, 2), k, p},
-         {"Korvel:Tessaly:BadNInput", "Input array must be full, not sparse."}},
-        {"sparse X, good p", 2, {standin::makeSparse(1, 3, 2), k, good},
-         {"Korvel:Tessaly:BadNInput", "Input array must be full, not sparse."}},
-        {"int32 K, bad p", 2, {x, standin::makeTyped<int32_t>(mxINT32_CLASS, 1, 1, {2}), p},
-         {"Korvel:Tessaly:BadNInput", "Input K must be a numerical scalar."}},
-        {"good X and K, bad p", 2, {x, k, p}, badP},
-    };
-    for (const auto &c : cases) {
-        const auto result = standin::call(mexFunction, c.outputs, c.inputs);
-        ASSERT_TRUE(result.error) << c.what;
-        EXPECT_EQ(*result.error, c.error) << c.what;
-    }
-    const auto shortX = orrimund(x, 4, p);
-    ASSERT_TRUE(shortX.error);
-    EXPECT_EQ(*shortX.error, badP);
-    EXPECT_EQ(shortX.warnings.size(), 1u) << "the driver's warning came first";
 }
 
 TEST(Probabilities, RefusedScratchEndsTheCall)
