@@ -27,7 +27,7 @@
 %!      w(c) = exp (a(c));
 %!      z = z + w(c);
 %!    endfor
-%!    if (z == Inf && all (isfinite (a)))
+%!    if ((z == Inf || z == 0) && all (isfinite (a)))
 %!      w = exp (a - max (a));
 %!      z = 0;
 %!      for c = 1:7
@@ -91,7 +91,7 @@
 %! [L, P] = Calvetta ([0.25 -0.5], loc, col);
 %! for c = {"single", "int8", "uint8", "int16", "uint16", "int32", "uint32", "int64", "uint64"}
 %!   [Lc, Pc] = Calvetta (cast ([0.25 -0.5], "single"), cast (loc, c{1}), cast (col, c{1}));
-%!   assert (isequal (Pc, P) && isequal (Lc, L), true, c{1});
+%!   assert (isequal (Pc, P) && isequal (Lc, L), "class %s", c{1});
 %! endfor
 %! assert (isequal (Calvetta ([1 2], logical ([1; 0; 1]), true (3, 1)), Calvetta ([1 2], [1; 0; 1], [1; 1; 1])));
 %! [Lz, Pz] = Calvetta ([0.25 -0.5] + 2i, loc + 3i, col);
@@ -107,6 +107,17 @@
 %!error <params must be a full numeric or logical array\.> Calvetta ({1, 2}, [1; 5], [1; 1])
 %!error <colors must be a full numeric or logical array\.> Calvetta ([1 2], [1; 5], "ab")
 %!error id=Korvel:Tessaly:BadInput Calvetta ([1 2], [1; 5], "ab")
+
+%!test  # the model rescales as the module does, where the total overflows or underflows to 0
+%! grids = {1000, [1; 5], [1; 1], [1; 1];
+%!          -1000, [1; 1; 1; 1; 1; 1; 1; 5], [1; 2; 3; 4; 5; 6; 7; 4], [1/6; 1/6; 1/6; 0; 1/6; 1/6; 1/6; 1/7]};
+%! for i = 1:rows (grids)
+%!   [bv, loc, col, p] = grids{i, :};
+%!   [L, P] = Calvetta ([bv 0], loc, col);
+%!   [Lm, Pm] = model_calvetta (bv, 0, loc, col);
+%!   assert (isequaln (P, Pm) && isequaln (L, Lm), "betaV %d", bv);
+%!   assert (P, p, 4 * eps);
+%! endfor
 
 %!test  # against the m-code model on random grids, bit for bit
 %! rand ("seed", 42); randn ("seed", 42);
@@ -125,7 +136,7 @@
 %!   if (rand < 0.5), b = pick (weights, 2); else, b = 3 * randn (2, 1); endif
 %!   [L, P] = Calvetta (b, loc, col);
 %!   [Lm, Pm] = model_calvetta (b(1), b(2), loc, col);
-%!   assert (isequaln (P, Pm) && isequaln (L, Lm), true, sprintf ("trial %d", trial));
+%!   assert (isequaln (P, Pm) && isequaln (L, Lm), "trial %d", trial);
 %! endfor
 
 %!test  # enough items for the radix sort, with crowded cells

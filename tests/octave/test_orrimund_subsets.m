@@ -6,7 +6,7 @@
 %!  t = nchoosek (x, k);
 %!  assert (class (s), class (t));
 %!  assert (size (s), size (t));
-%!  assert (isequaln (s, t), true, sprintf ("%s, N = %d, K = %d", class (x), numel (x), k));
+%!  assert (isequaln (s, t), "%s, N = %d, K = %d", class (x), numel (x), k);
 %!endfunction
 
 %!test
