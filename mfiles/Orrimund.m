@@ -52,9 +52,23 @@
 %      separate power of two per row), so that P stays right where the
 %      plain products would underflow to 0, or overflow, in double: with d
 %      in the thousands every plain product can be below the smallest
-%      double. Wherever the plain products are normal doubles, P is exactly
-%      what the formula above gives in double arithmetic, products in item
-%      order and the total in row order.
+%      double. Each row's product is taken in item order, every step rounded
+%      to 53 bits as if the exponent were unbounded. If every row product
+%      that is not 0, Inf or NaN lies within [realmin, realmax] in
+%      magnitude, P(i) is row i's product over their total in row order;
+%      otherwise all products are first multiplied by 2^-H, H the binary
+%      exponent of the largest, each rounded once to a double.
+%      So P is exactly what the formula above gives in double arithmetic,
+%      products in item order and the total in row order, wherever every
+%      partial product (a row's first j factors), rounded that way, is 0,
+%      Inf, NaN or within [realmin, realmax]. For p in [0, 1] partial
+%      products only shrink: that is wherever the row products, so rounded,
+%      are 0 or at least realmin. Beyond [0, 1] a partial product may fall
+%      below realmin and rise again. A plain
+%      product that ends normal is not enough: with X = uint16(1:5), K = 3,
+%      p = [0.5 - 2^-54; 0.5 * ones(1021, 1)], the rows holding item 1 come
+%      to 2^-1022 - 2^-1075, which the formula's last step rounds up to
+%      realmin; it gives every row 0.1, P gives those rows 0.1 - 2^-56.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput     3 inputs required.
@@ -164,6 +178,10 @@
 %! assert (P, [0.72; 0; 0.02] / 0.74, -1e-12);
 %! [~, P] = Orrimund (1:3, 2, [1; 1; 1; 0.5 * ones(1200, 1)]);
 %! assert (all (isnan (P)));
+
+%!test  # a row product just below realmin, which the formula rounds up to it
+%! [~, P] = Orrimund (uint16 (1:5), 3, [0.5 - 2^-54; 0.5 * ones(1021, 1)]);
+%! assert (P, [(0.1 - 2^-56) * ones(6, 1); 0.1 * ones(4, 1)]);
 
 %!test  # P only with two outputs: p is not looked at otherwise
 %! assert (Orrimund (1:3, 2, {}), nchoosek (1:3, 2));

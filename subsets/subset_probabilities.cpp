@@ -229,9 +229,11 @@ ProductRange rowProducts(const T *s, int64_t rows, int64_t cols, ItemFactors &f,
     return range;
 }
 
-// The plain scale where every product is a normal double (then out is the
-// plain product bit for bit); otherwise a second pass on the scale of the
-// largest product, where the others are small but no longer lost.
+// The plain scale where every product (53-bit roundings, exponent unbounded)
+// is a normal double: then out is that product, and the plain one too
+// wherever no partial product left the normal range. Otherwise a second pass
+// on the scale of the largest product, where the others are small but no
+// longer lost.
 template <typename T, int Lanes>
 void scaledProducts(const T *s, int64_t rows, int64_t cols, ItemFactors &f, double *out)
 {
