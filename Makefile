@@ -6,6 +6,8 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 COV_BUILD  ?= build-cov
 FUZZ_SECONDS ?= 600
+FUZZ_JOBS  ?= 1
+WERROR     ?= OFF
 JOBS       ?= $(shell nproc)
 OCTAVE     := octave-cli --no-gui --norc
 
@@ -15,32 +17,36 @@ setup:
 	@bash tools/setup.sh
 
 build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
 	@for f in demo/*.m; do $(OCTAVE) --path $(BUILD)/mex $$f || exit 1; done
 
+# The CI path: every build it makes treats warnings as errors.
+test: WERROR = ON
 test: build unit-asan fuzz-smoke valgrind
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The unit tests once more under AddressSanitizer + UndefinedBehaviorSanitizer;
 # any report fails the run.
 unit-asan: setup
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWITH_OCTAVE=OFF -DWITH_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWITH_OCTAVE=OFF -DWITH_BENCH=OFF \
+	  -DWERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# Both fuzzers at once, FUZZ_SECONDS each (make fuzz FUZZ_SECONDS=3600); the
-# corpus they grow stays in $(FUZZ_BUILD)/corpus for the next run.
+# Both fuzzers at once, FUZZ_SECONDS each on FUZZ_JOBS workers each
+# (make fuzz FUZZ_SECONDS=3600 FUZZ_JOBS=7); the corpus they grow stays in
+# $(FUZZ_BUILD)/corpus for the next run.
 fuzz-build: setup
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DWITH_FUZZ=ON \
-	  -DWITH_OCTAVE=OFF -DWITH_TESTS=OFF -DWITH_BENCH=OFF
+	  -DWITH_OCTAVE=OFF -DWITH_TESTS=OFF -DWITH_BENCH=OFF -DWERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 fuzz: fuzz-build
-	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # The bounded run of make test: a minute each, at once.
 fuzz-smoke: fuzz-build

@@ -3,15 +3,11 @@
 #include "fuzz_arrays.h"
 #include "fuzz_format.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define FUZZ_WATCH_ALLOCATIONS 1
-#elif defined(__has_feature)
+#if defined(__has_feature)
 #if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
 #define FUZZ_WATCH_ALLOCATIONS 1
 #endif
-#endif
-#if FUZZ_WATCH_ALLOCATIONS
-#include <sanitizer/allocator_interface.h>
 #endif
 
 namespace {
