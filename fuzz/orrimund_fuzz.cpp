@@ -5,7 +5,6 @@
 #include "orrimund_check.h"
 #include "orrimund_plan.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const FuzzCall call = takeCall(data, size);
