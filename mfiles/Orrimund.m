@@ -57,7 +57,7 @@
 %      that is not 0, Inf or NaN lies within [realmin, realmax] in
 %      magnitude, P(i) is row i's product over their total in row order;
 %      otherwise all products are first multiplied by 2^-H, H the binary
-%      exponent of the largest, each rounded once to a double.
+%      exponent of the largest in magnitude, each rounded once to a double.
 %      So P is exactly what the formula above gives in double arithmetic,
 %      products in item order and the total in row order, wherever every
 %      partial product (a row's first j factors), rounded that way, is 0,
