@@ -1,0 +1,20 @@
+# The version in VERSION (line 1: version, line 2: release date) becomes the
+# package help: Contents.m, which MATLAB's ver and help read, and tessaly.m
+# with the same text, which gives help tessaly in any folder on either host.
+# Included by the build and by package/make_package.cmake.
+
+function(read_release root)
+  file(STRINGS ${root}/VERSION _lines)
+  list(GET _lines 0 _version)
+  list(GET _lines 1 _date)
+  set(TESSALY_VERSION ${_version} PARENT_SCOPE)
+  set(TESSALY_DATE ${_date} PARENT_SCOPE)
+endfunction()
+
+# Contents.m and tessaly.m into DIR, from mfiles/Contents.m.in.
+function(write_release_help root dir)
+  read_release(${root})
+  foreach(_name Contents tessaly)
+    configure_file(${root}/mfiles/Contents.m.in ${dir}/${_name}.m @ONLY)
+  endforeach()
+endfunction()
