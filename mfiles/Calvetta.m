@@ -64,12 +64,9 @@ function varargout = Calvetta(varargin)
 %   for the cell index."). In MATLAB the module is built with
 %   -compatibleArrayDims (build does so).
 %
-%   (Built as a MEX module; this file carries its help text, and calling it
-%   means the module is not built yet.)
+%   (The module's help text; this file runs only while Calvetta is not built.)
 
-  % Single quotes: in MATLAB, double quotes make string arrays.
-  error('Korvel:Tessaly:NotBuilt', ['Calvetta is not built yet: run build (mfiles/build.m) ', ...
-        'to build it with this host''s mex, or install the tessaly package.']);
+  error('Korvel:Tessaly:NotBuilt', 'Calvetta is not built yet: run build (mfiles/build.m), or install the tessaly package.');
 end
 
 %!test

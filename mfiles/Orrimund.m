@@ -107,12 +107,9 @@ function varargout = Orrimund(varargin)
 %
 %   See also nchoosek.
 %
-%   (Built as a MEX module; this file carries its help text, and calling it
-%   means the module is not built yet.)
+%   (The module's help text; this file runs only while Orrimund is not built.)
 
-  % Single quotes: in MATLAB, double quotes make string arrays.
-  error('Korvel:Tessaly:NotBuilt', ['Orrimund is not built yet: run build (mfiles/build.m) ', ...
-        'to build it with this host''s mex, or install the tessaly package.']);
+  error('Korvel:Tessaly:NotBuilt', 'Orrimund is not built yet: run build (mfiles/build.m), or install the tessaly package.');
 end
 
 %!test  # the typical call
