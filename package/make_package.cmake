@@ -31,7 +31,7 @@ endforeach()
 file(COPY ${root}/host/exports.map ${root}/host/compile_flags.txt DESTINATION ${stage}/src/host)
 file(COPY ${root}/mfiles/Orrimund.m ${root}/mfiles/Calvetta.m DESTINATION ${stage}/src/help)
 
-# Entries sorted and dated by the release, so one version makes one tarball.
+# Entries in a fixed order, dated by the release.
 file(GLOB_RECURSE _entries RELATIVE ${BUILD}/package ${stage}/*)
 list(SORT _entries)
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${BUILD}/${name}.tar.gz --mtime=${TESSALY_DATE}
