@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The stand-in unit tests, the contraction test and the fuzz corpus, built for
-# other CPUs and systems from the same CMake files (so with the same module
-# flags as every other build) and run under an emulator: aarch64 Linux under
-# qemu-aarch64 with the cross toolchain's sysroot, 64-bit Windows (MinGW-w64,
-# where long is 32 bits) under wine64. One line per target; any failure
-# fails the run.
+# The stand-in unit tests, the contraction test and the fuzz corpus, built
+# for other CPUs and systems from the same CMake files (so with the same
+# module flags as every other build) and run under an emulator: aarch64 Linux
+# under qemu-aarch64 with the cross toolchain's sysroot, 64-bit Windows
+# (MinGW-w64, where long is 32 bits) under wine64; and the exports of each
+# module linked for that target. One line per target; any failure fails the
+# run.
 #   tools/cross_test.sh [aarch64] [mingw]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,6 +15,14 @@ targets=("$@")
 
 toolchain_aarch64=aarch64-linux-gnu
 toolchain_mingw=x86_64-w64-mingw32
+
+# What links a module as the host loads it, and what lists its exports.
+link_aarch64=(aarch64-linux-gnu-g++ -fPIC -Wl,-Bsymbolic -Wl,--version-script=host/exports.map)
+link_mingw=(x86_64-w64-mingw32-g++-posix -static-libgcc -static-libstdc++)
+exports_aarch64() { aarch64-linux-gnu-nm -D --defined-only "$1" | awk '{print $3}'; }
+exports_mingw() {
+  x86_64-w64-mingw32-objdump -p "$1" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p'
+}
 
 run_aarch64() { qemu-aarch64 -L /usr/aarch64-linux-gnu "$@"; }
 
@@ -63,6 +72,27 @@ run_corpus() {
   fi
 }
 
+# Each module linked as a shared library with the module flags and, for
+# mx* and mex*, the stand-in host: only mexFunction may leave it (MinGW
+# exports every function unless one is marked dllexport).
+check_exports() {
+  local target="$1" flags link dir module exported
+  read -r -a flags <<< "$(sed -n 's/^gnu: *//p' "$root/host/compile_flags.txt")"
+  link="link_$target[@]"
+  for dir in subsets grid_likelihood; do
+    module="$build/${dir}_module.so"
+    if (cd "$root" && "${!link}" "${flags[@]}" -shared -DMEXAPI_STANDIN -Ihost -Ihost/standin -I"$dir" \
+          "$dir"/*.cpp host/standin/standin.cpp -o "$module") >> "$build.log" 2>&1 &&
+       exported=$("exports_$target" "$module" | tr '\n' ' ') && [ "$exported" = "mexFunction " ]; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1))
+      echo "$target: the $dir module exports $(wc -w <<< "${exported:-}") symbols, not just mexFunction:" \
+           "$(cut -c1-200 <<< "${exported:-?}") (see $build.log)" >&2
+    fi
+  done
+}
+
 status=0
 for target in "${targets[@]}"; do
   toolchain="toolchain_$target"
@@ -75,10 +105,11 @@ for target in "${targets[@]}"; do
   for program in orrimund_unit calvetta_unit calvetta_fused_unit; do
     run_unit "$target" "$build/tests/$program$suffix"
   done
+  check_exports "$target"
   for module in orrimund calvetta; do
     run_corpus "$target" "$module"
   done
-  echo "$target: $passed passed, $failed failed (unit tests), $replayed fuzz inputs replayed, $((SECONDS - started)) s"
+  echo "$target: $passed passed, $failed failed (unit tests, exports), $replayed fuzz inputs replayed, $((SECONDS - started)) s"
   [ "$failed" -eq 0 ] || status=1
 done
 exit $status

@@ -46,6 +46,7 @@ failed = check(failed, any(strfind(evalc("help Calvetta"), "four cells wide")), 
 failed = check(failed, any(strfind(evalc("help tessaly"), ["Version " version])), ...
                ["help tessaly shows version " version]);
 failed = check(failed, any(regexp(evalc("lookfor subsets"), "(^|\n)Orrimund\\s")), "lookfor subsets finds Orrimund");
+failed = check(failed, any(strfind(evalc("news tessaly"), ["tessaly " version])), "news tessaly");
 
 % pkg test writes its log into the current folder and exits 0 whatever fails.
 here = pwd(); cd(prefix);
