@@ -139,10 +139,11 @@ function copyHelp(helpfile, outdir)
   end
 end
 
-% Contents.m and tessaly.m, the package help with its version and date.
+% Contents.m and tessaly.m, the package help with its version and date, the
+% date as MATLAB writes it there (31-Dec-2026).
 function writeReleaseHelp(template, release, outdir)
   text = strrep(fileread(template), '@TESSALY_VERSION@', release{1});
-  text = strrep(text, '@TESSALY_DATE@', release{2});
+  text = strrep(text, '@TESSALY_DAY@', datestr(datenum(release{2}, 'yyyy-mm-dd'), 'dd-mmm-yyyy'));
   for name = {'Contents.m', 'tessaly.m'}
     file = fopen(fullfile(outdir, name{1}), 'w');
     fwrite(file, text);

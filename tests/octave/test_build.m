@@ -12,7 +12,8 @@
 %!   release = strsplit (strtrim (fileread (fullfile (root, "VERSION"))));
 %!   assert (strfind (printed, ["tessaly " release{1} "\n"]) > 0);
 %!   for name = {"Contents.m", "tessaly.m"}
-%!     assert (strsplit (fileread (fullfile (out, name{1})), "\n"){2}, ["% Version " release{1} " " release{2}]);
+%!     day = datestr (datenum (release{2}, "yyyy-mm-dd"), "dd-mmm-yyyy");
+%!     assert (strsplit (fileread (fullfile (out, name{1})), "\n"){2}, ["% Version " release{1} " " day]);
 %!   endfor
 %!   assert (strfind (evalc ("help tessaly"), ["Version " release{1}]) > 0);
 %!   names = {"Orrimund"};
