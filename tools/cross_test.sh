@@ -35,10 +35,11 @@ run_mingw() {
 
 configure_and_build() {
   local toolchain="$1"
+  mkdir -p "$build"
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DWITH_OCTAVE=OFF -DWITH_BENCH=OFF -DWITH_FUZZ=ON -DFUZZ_ENGINE=replay \
-    -DGTEST_SOURCE_DIR=/usr/src/googletest > "$build.log" 2>&1 &&
-  cmake --build "$build" -j "$jobs" >> "$build.log" 2>&1 || { tail -40 "$build.log" >&2; return 1; }
+    -DGTEST_SOURCE_DIR=/usr/src/googletest > "$log" 2>&1 &&
+  cmake --build "$build" -j "$jobs" >> "$log" 2>&1 || { tail -40 "$log" >&2; return 1; }
 }
 
 # Adds one unit-test program's counts to passed and failed; a program that
@@ -82,13 +83,13 @@ check_exports() {
   for dir in subsets grid_likelihood; do
     module="$build/${dir}_module.so"
     if (cd "$root" && "${!link}" "${flags[@]}" -shared -DMEXAPI_STANDIN -Ihost -Ihost/standin -I"$dir" \
-          "$dir"/*.cpp host/standin/standin.cpp -o "$module") >> "$build.log" 2>&1 &&
+          "$dir"/*.cpp host/standin/standin.cpp -o "$module") >> "$log" 2>&1 &&
        exported=$("exports_$target" "$module" | tr '\n' ' ') && [ "$exported" = "mexFunction " ]; then
       passed=$((passed + 1))
     else
       failed=$((failed + 1))
       echo "$target: the $dir module exports $(wc -w <<< "${exported:-}") symbols, not just mexFunction:" \
-           "$(cut -c1-200 <<< "${exported:-?}") (see $build.log)" >&2
+           "$(cut -c1-200 <<< "${exported:-?}") (see $log)" >&2
     fi
   done
 }
@@ -97,10 +98,11 @@ status=0
 for target in "${targets[@]}"; do
   toolchain="toolchain_$target"
   build="$root/build-$target"
+  log="$build/build.log"
   suffix=""
   [ "$target" = mingw ] && suffix=".exe"
   started=$SECONDS
-  configure_and_build "${!toolchain}" || { echo "$target: build failed, see $build.log"; status=1; continue; }
+  configure_and_build "${!toolchain}" || { echo "$target: build failed, see $log"; status=1; continue; }
   passed=0 failed=0 replayed=0
   for program in orrimund_unit calvetta_unit calvetta_fused_unit; do
     run_unit "$target" "$build/tests/$program$suffix"
