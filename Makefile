@@ -1,5 +1,6 @@
 # The two commands: `make demo` runs the modules in Octave, `make test` runs
-# every test. Both install what is missing first (as root) or say what to install.
+# every test. Both install what is missing first (as root) or say what to
+# install: `make demo` only a compiler, CMake and Octave.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -11,12 +12,19 @@ WERROR     ?= OFF
 JOBS       ?= $(shell nproc)
 OCTAVE     := octave-cli --no-gui --norc
 
-.PHONY: setup build demo test unit-asan fuzz-build fuzz fuzz-smoke valgrind coverage bench clean
+.PHONY: setup setup-demo setup-bench build demo test unit-asan fuzz-build fuzz fuzz-smoke valgrind \
+        test-cross package test-package coverage bench clean
 
 setup:
-	@bash tools/setup.sh
+	@bash tools/setup.sh test
 
-build: setup
+setup-demo:
+	@bash tools/setup.sh demo
+
+setup-bench:
+	@bash tools/setup.sh bench
+
+build: setup-demo
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -25,7 +33,7 @@ demo: build
 
 # The CI path: every build it makes treats warnings as errors.
 test: WERROR = ON
-test: build unit-asan fuzz-smoke valgrind
+test: setup build unit-asan fuzz-smoke valgrind test-cross test-package
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The unit tests once more under AddressSanitizer + UndefinedBehaviorSanitizer;
@@ -56,13 +64,28 @@ fuzz-smoke: fuzz-build
 valgrind: build
 	bash tests/octave/valgrind.sh $(BUILD)/mex
 
+# The stand-in unit tests, the contraction test and the fuzz corpus built for
+# aarch64 Linux (run under qemu-aarch64) and 64-bit Windows (MinGW-w64, run
+# under wine64), one line per target.
+test-cross: setup
+	JOBS=$(JOBS) WERROR=$(WERROR) bash tools/cross_test.sh
+
+# The Octave package, $(BUILD)/tessaly-VERSION.tar.gz: needs only CMake.
+package:
+	cmake -DBUILD=$(BUILD) -P package/make_package.cmake
+
+# The package installed into a temporary prefix, pkg test run, its help and
+# exports checked and its results compared with the CMake build's.
+test-package: build package
+	bash tests/package/test_package.sh $(BUILD)
+
 # Line and branch coverage of the three subsystems; a report, not a gate.
 coverage: setup
 	bash tools/coverage.sh $(COV_BUILD)
 
-bench: build
+bench: setup-bench build
 	@for b in $(BUILD)/bench/bench_*; do $$b || exit 1; done
 	@for f in bench/octave/*.m; do $(OCTAVE) --path $(BUILD)/mex --path $(BUILD)/bench/mex $$f || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COV_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COV_BUILD) build-aarch64 build-mingw

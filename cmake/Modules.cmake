@@ -3,6 +3,18 @@
 
 set(HOST_SEAM_DIR ${CMAKE_SOURCE_DIR}/host)
 set(MEX_OUTPUT_DIR ${CMAKE_BINARY_DIR}/mex)
+set(MODULE_INSTALL_DIR tessaly CACHE STRING "Folder under the install prefix for the modules and their help")
+
+# The flags of every build of the module sources, from the one list that the
+# package's Makefile and build.m read too.
+file(STRINGS ${HOST_SEAM_DIR}/compile_flags.txt _flag_line REGEX "^(msvc|gnu):")
+if(MSVC)
+  list(FILTER _flag_line INCLUDE REGEX "^msvc:")
+else()
+  list(FILTER _flag_line INCLUDE REGEX "^gnu:")
+endif()
+string(REGEX REPLACE "^[a-z]+: *" "" _flag_line "${_flag_line}")
+separate_arguments(MODULE_FLAGS UNIX_COMMAND "${_flag_line}")
 
 if(WITH_OCTAVE)
   find_program(MKOCTFILE mkoctfile)
@@ -23,18 +35,29 @@ if(WITH_OCTAVE)
   endforeach()
 endif()
 
+# Only mexFunction leaves a module, in each linker's own terms; on Windows
+# MEX_GATEWAY's dllexport is the whole list.
+function(restrict_exports target)
+  if(APPLE)
+    target_link_options(${target} PRIVATE -Wl,-exported_symbol,_mexFunction -Wl,-undefined,dynamic_lookup)
+  elseif(NOT WIN32)
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--version-script=${HOST_SEAM_DIR}/exports.map)
+  endif()
+endfunction()
+
 # The sources of one module, compiled against the stand-in host.
 function(add_standin_module target)
   add_library(${target} STATIC ${ARGN})
   target_include_directories(${target} PUBLIC ${HOST_SEAM_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${target} PUBLIC MEXAPI_STANDIN)
-  target_compile_options(${target} PRIVATE -O3)
+  target_compile_options(${target} PRIVATE ${MODULE_FLAGS})
   target_link_libraries(${target} PUBLIC standin_host)
 endfunction()
 
 # The same sources as a module the host loads: NAME.mex in build/mex, beside
 # its help file, exporting only mexFunction. mx*/mex* resolve from the host.
-# An empty helpfile copies none.
+# A module with a help file is installed with it; an empty helpfile copies
+# and installs neither.
 function(add_host_module name helpfile)
   if(NOT WITH_OCTAVE)
     return()
@@ -42,16 +65,15 @@ function(add_host_module name helpfile)
   add_library(${name} MODULE ${ARGN})
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".mex"
-    LIBRARY_OUTPUT_DIRECTORY ${MEX_OUTPUT_DIR}
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
+    LIBRARY_OUTPUT_DIRECTORY ${MEX_OUTPUT_DIR})
   target_include_directories(${name} PRIVATE ${HOST_SEAM_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${OCTAVE_INCLUDE_DIRS})
-  target_compile_options(${name} PRIVATE -O3)
-  target_link_options(${name} PRIVATE
-    -Wl,-Bsymbolic -Wl,--version-script=${HOST_SEAM_DIR}/exports.map)
+  target_compile_options(${name} PRIVATE ${MODULE_FLAGS})
+  restrict_exports(${name})
   if(helpfile)
     # Copied at configure time, and again whenever the help file changes.
     get_filename_component(_help_name ${helpfile} NAME)
     configure_file(${helpfile} ${MEX_OUTPUT_DIR}/${_help_name} COPYONLY)
+    install(TARGETS ${name} LIBRARY DESTINATION ${MODULE_INSTALL_DIR})
+    install(FILES ${helpfile} DESTINATION ${MODULE_INSTALL_DIR})
   endif()
 endfunction()

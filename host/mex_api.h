@@ -26,8 +26,9 @@ inline int mxSetDimensions_700(mxArray *a, const mwSize *dims, mwSize count)
 #endif
 #endif
 
-// The one symbol a module exports.
-#if defined(_MSC_VER)
+// The one symbol a module exports: a DLL export on Windows, with MSVC and
+// MinGW alike (PE has no ELF visibility), default visibility elsewhere.
+#if defined(_WIN32)
 #define MEX_GATEWAY extern "C" __declspec(dllexport) void
 #else
 #define MEX_GATEWAY extern "C" __attribute__((visibility("default"))) void

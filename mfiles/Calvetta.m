@@ -1,3 +1,4 @@
+function varargout = Calvetta(varargin)
 %CALVETTA  Colour likelihood of items on a grid four cells wide.
 %   [L, P] = Calvetta(params, locations, colors) gives, for every item, the
 %   probability P(s) of its colour given the colours of its neighbours, and
@@ -55,7 +56,18 @@
 %      [L, P] = Calvetta([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1))
 %      % P = [6/7; 1/4; 1/4; 1/3; 1/3]
 %
-%   (Built as a MEX module; this file carries its help text.)
+%   Octave and MATLAB. The index for more than four items is host scratch
+%   memory. Neither host lets a refused mxMalloc return: Octave ends the
+%   call with its own "Calvetta: failed to allocate N bytes of memory" (no
+%   identifier), MATLAB with its out-of-memory error; only a host whose
+%   mxMalloc returns NULL gets Korvel:Tessaly:NoMemory ("Cannot get memory
+%   for the cell index."). In MATLAB the module is built with
+%   -compatibleArrayDims (build does so).
+%
+%   (The module's help text; this file runs only while Calvetta is not built.)
+
+  error('Korvel:Tessaly:NotBuilt', 'Calvetta is not built yet: run build (mfiles/build.m), or install the tessaly package.');
+end
 
 %!test
 %! [L, P] = Calvetta([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1));

@@ -1,3 +1,4 @@
+function varargout = Orrimund(varargin)
 %ORRIMUND  All K-element subsets of X, and their probabilities.
 %   S = Orrimund(X, K, p) returns every K-element subset of the elements of
 %   X, one per row of S. [S, P] = Orrimund(X, K, p) also returns P, the
@@ -109,9 +110,21 @@
 %      [S, P] = Orrimund(1:3, 2, [0.8; 0.5; 0.5])     % P = [4/9; 4/9; 1/9]
 %      [S, P] = Orrimund('abc', 2, [])                % P = [1/3; 1/3; 1/3]
 %
+%   Octave and MATLAB. Neither host lets a refused mxMalloc return: Octave
+%   ends the call with its own "Orrimund: failed to allocate N bytes of
+%   memory" (no identifier), MATLAB with its out-of-memory error, so
+%   Korvel:Tessaly:NoMemory comes only from a host whose mxMalloc returns
+%   NULL. char elements take 1 byte in Octave and 2 in MATLAB, so in MATLAB
+%   the size guard acts on char X at half as many rows. Messages read
+%   "Orrimund: ..." in Octave and "Error using Orrimund ..." in MATLAB. In
+%   MATLAB the module is built with -compatibleArrayDims (build does so).
+%
 %   See also nchoosek.
 %
-%   (Built as a MEX module; this file carries its help text.)
+%   (The module's help text; this file runs only while Orrimund is not built.)
+
+  error('Korvel:Tessaly:NotBuilt', 'Orrimund is not built yet: run build (mfiles/build.m), or install the tessaly package.');
+end
 
 %!test  # the typical call
 %! [S, P] = Orrimund ([1 2 3 4], 2, [0.9; 0.5; 0.2; 0.1]);

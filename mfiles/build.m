@@ -1,14 +1,24 @@
 function build(outdir)
 %BUILD  Build Orrimund and Calvetta with this host's own mex command.
 %   build() builds both modules beside this file; build(OUTDIR) builds them
-%   into OUTDIR (made if missing) and copies their help files there. Run it
-%   inside Octave or MATLAB; it needs that host's C++17 compiler set up for
-%   mex. Orrimund is built from subsets/*.cpp and Calvetta from
-%   grid_likelihood/*.cpp, both with the host seam host/ on the include path;
-%   a module whose folder holds no sources is skipped with a message.
-%   MATLAB builds with -compatibleArrayDims (the 32-bit size interface the
-%   modules are written for). A module already loaded is cleared first, so
-%   the next call uses the new one.
+%   into OUTDIR (made if missing). Either way their help files go beside
+%   them, with Contents.m and tessaly.m, so that help tessaly (and ver in
+%   MATLAB) show the version. Run it inside Octave or MATLAB; it needs that
+%   host's C++17 compiler set up for mex (in MATLAB: mex -setup C++).
+%   Orrimund is built from subsets/*.cpp and Calvetta from
+%   grid_likelihood/*.cpp, both with the host seam host/ on the include
+%   path; a module whose folder holds no sources is skipped with a message.
+%
+%   The compiler flags are those of every build of these sources, from
+%   host/compile_flags.txt: GCC and clang (Octave everywhere; MATLAB on
+%   Linux, on macOS and with MinGW) take its gnu line, through CXXFLAGS;
+%   Microsoft Visual C++ and other cl-style compilers (MATLAB on Windows)
+%   its msvc line, through COMPFLAGS. Both ask for C++17 and forbid
+%   contracting multiply-adds into fused ones, so that the results are bit
+%   for bit the definitions on every CPU. MATLAB builds with
+%   -compatibleArrayDims (the 32-bit size interface the modules are written
+%   for). A module already loaded is cleared first, so the next call uses
+%   the new one.
 %
 %   Example
 %      build(tempname())
@@ -21,6 +31,10 @@ function build(outdir)
     outdir = here;
   end
   outdir = absoluteFolder(outdir);
+  release = readRelease(root);
+  family = compilerFamily();
+  flags = familyFlags(root, family);
+  fprintf('tessaly %s\n', release{1});
   modules = {'Orrimund', 'subsets'; 'Calvetta', 'grid_likelihood'};
   for i = 1:size(modules, 1)
     name = modules{i, 1};
@@ -31,11 +45,12 @@ function build(outdir)
     end
     files = cellfun(@(f) fullfile(root, modules{i, 2}, f), {sources.name}, 'UniformOutput', false);
     clear(name);
-    buildModule(name, files, fullfile(root, 'host'), outdir);
+    buildModule(name, files, fullfile(root, 'host'), outdir, family, flags);
     clear(name);
     copyHelp(fullfile(here, [name '.m']), outdir);
     fprintf('%s: %s\n', name, fullfile(outdir, [name '.' mexext()]));
   end
+  writeReleaseHelp(fullfile(here, 'Contents.m.in'), release, outdir);
 end
 
 % Without a change of folder: relative entries of the path would break.
@@ -52,20 +67,60 @@ function folder = absoluteFolder(folder)
   end
 end
 
+% VERSION: the version, then the release date.
+function release = readRelease(root)
+  release = regexp(strtrim(fileread(fullfile(root, 'VERSION'))), '\s+', 'split');
+end
+
+% The flags of one compiler family, 'gnu' or 'msvc'.
+function flags = familyFlags(root, family)
+  text = fileread(fullfile(root, 'host', 'compile_flags.txt'));
+  flags = regexp(text, ['(?m)^' family ':\s*([^\r\n]*)'], 'tokens', 'once');
+  flags = flags{1};
+end
+
+% Octave's mex is GCC or clang everywhere. MATLAB's is whichever compiler
+% mex -setup chose: MinGW on Windows takes GCC's flags, every other
+% Windows compiler cl's.
+function family = compilerFamily()
+  family = 'gnu';
+  if isOctave()
+    return;
+  end
+  % By name, so that the tests can answer in Octave, which would read
+  % mex.getCompilerConfigurations as a call of its own mex function.
+  cc = feval('mex.getCompilerConfigurations', 'C++', 'Selected');
+  if isempty(cc)
+    error('Korvel:Tessaly:NoCompiler', ...
+          'No C++ compiler is set up for mex: run  mex -setup C++  and then build again.');
+  end
+  if ispc() && ~strcmp(cc(1).Manufacturer, 'GNU')
+    family = 'msvc';
+  end
+end
+
 % Octave's mex is mkoctfile --mex, which takes compiler flags from CXXFLAGS;
-% only mexFunction is to be visible.
-function buildModule(name, files, seam, outdir)
+% MATLAB's takes them as arguments, in COMPFLAGS for cl-style compilers
+% (which ignore CXXFLAGS).
+function buildModule(name, files, seam, outdir, family, flags)
   include = ['-I' seam];
-  if exist('OCTAVE_VERSION', 'builtin')
+  if isOctave()
     previous = getenv('CXXFLAGS');
-    flags = strtrim(mkoctfile('-p', 'CXXFLAGS'));
-    setenv('CXXFLAGS', [flags ' -O3 -std=c++17 -fvisibility=hidden']);
+    setenv('CXXFLAGS', [strtrim(mkoctfile('-p', 'CXXFLAGS')) ' ' flags]);
     restore = onCleanup(@() restoreFlags(previous));
     mex(include, files{:}, '-o', fullfile(outdir, name));
-  else
-    mex('-compatibleArrayDims', '-silent', include, 'CXXFLAGS=$CXXFLAGS -std=c++17', ...
-        'CXXOPTIMFLAGS=$CXXOPTIMFLAGS -O3', '-outdir', outdir, '-output', name, files{:});
+    return;
   end
+  variable = 'CXXFLAGS';
+  if strcmp(family, 'msvc')
+    variable = 'COMPFLAGS';
+  end
+  mex('-compatibleArrayDims', '-silent', include, [variable '=$' variable ' ' flags], ...
+      '-outdir', outdir, '-output', name, files{:});
+end
+
+function yes = isOctave()
+  yes = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 end
 
 % An empty CXXFLAGS would still override mkoctfile's own flags.
@@ -81,5 +136,17 @@ end
 function copyHelp(helpfile, outdir)
   if exist(helpfile, 'file') && ~strcmp(fileparts(helpfile), outdir)
     copyfile(helpfile, outdir);
+  end
+end
+
+% Contents.m and tessaly.m, the package help with its version and date, the
+% date as MATLAB writes it there (31-Dec-2026).
+function writeReleaseHelp(template, release, outdir)
+  text = strrep(fileread(template), '@TESSALY_VERSION@', release{1});
+  text = strrep(text, '@TESSALY_DAY@', datestr(datenum(release{2}, 'yyyy-mm-dd'), 'dd-mmm-yyyy'));
+  for name = {'Contents.m', 'tessaly.m'}
+    file = fopen(fullfile(outdir, name{1}), 'w');
+    fwrite(file, text);
+    fclose(file);
   end
 end

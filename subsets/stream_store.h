@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+// SSE2 is part of x86-64; MSVC says so only through _M_X64 (and _M_IX86_FP
+// on 32-bit x86), never through __SSE2__.
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define STREAM_STORES_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -29,7 +32,7 @@ inline void fillUnits(Unit *to, Unit value, int64_t count)
     std::fill_n(to, count, value);
 }
 
-#if defined(__SSE2__)
+#if defined(STREAM_STORES_SSE2)
 
 template <typename Unit>
 inline __m128i broadcastUnit(Unit value)

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Installs what the build, tests and benchmarks need on a fresh Debian
-# machine when run as root; otherwise names exactly what is missing.
+# Installs what one need of the Makefile takes on a fresh Debian machine when
+# run as root; otherwise names exactly what is missing.
+#   tools/setup.sh demo    compiler, CMake, Octave: build the modules, make demo, make package
+#   tools/setup.sh test    all of make test: unit tests, sanitizers, fuzzers, valgrind,
+#                          benchmarks' build, the aarch64 and Windows cross runs
+#   tools/setup.sh bench   make bench
 set -euo pipefail
 
-packages=(cmake make g++ octave liboctave-dev googletest libgtest-dev libbenchmark-dev
-          clang libclang-rt-14-dev llvm-14 valgrind)
+demo=(cmake make g++ octave liboctave-dev)
+bench=("${demo[@]}" libbenchmark-dev)
+test=("${bench[@]}" googletest libgtest-dev clang libclang-rt-14-dev llvm-14 valgrind
+      g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine64)
+
+need="${1:-test}"
+case "$need" in
+  demo) packages=("${demo[@]}") ;;
+  bench) packages=("${bench[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  *) echo "usage: tools/setup.sh [demo|test|bench]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -13,10 +27,10 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages: ${missing[*]}" >&2
+  echo "Missing packages for $need: ${missing[*]}" >&2
   echo "Install them with: sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
-echo "Installing: ${missing[*]}"
+echo "Installing for $need: ${missing[*]}"
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null

@@ -1,5 +1,6 @@
 ## build.m inside the host: both modules built with the host's own mex
-## command into a temporary folder, beside their help, and called from there.
+## command into a temporary folder, beside their help and the package help
+## with the version, and called from there.
 
 %!test
 %! root = fileparts (fileparts (fileparts (which ("test_build"))));
@@ -7,7 +8,14 @@
 %! mfiles = fullfile (root, "mfiles");
 %! unwind_protect
 %!   addpath (mfiles, "-end");  # behind the modules under test: only build is taken from it
-%!   build (out);
+%!   printed = evalc ("build (out)");
+%!   release = strsplit (strtrim (fileread (fullfile (root, "VERSION"))));
+%!   assert (strfind (printed, ["tessaly " release{1} "\n"]) > 0);
+%!   for name = {"Contents.m", "tessaly.m"}
+%!     day = datestr (datenum (release{2}, "yyyy-mm-dd"), "dd-mmm-yyyy");
+%!     assert (strsplit (fileread (fullfile (out, name{1})), "\n"){2}, ["% Version " release{1} " " day]);
+%!   endfor
+%!   assert (strfind (evalc ("help tessaly"), ["Version " release{1}]) > 0);
 %!   names = {"Orrimund"};
 %!   if (! isempty (dir (fullfile (root, "grid_likelihood", "*.cpp"))))
 %!     names{end+1} = "Calvetta";

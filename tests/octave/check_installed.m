@@ -1,0 +1,20 @@
+% What cmake --install put in a folder, as a user meets it there: both
+% modules with their help, the package help with the version. Exits
+% non-zero on any failure.
+%   octave-cli --no-gui --norc check_installed.m FOLDER VERSION
+args = argv();
+[folder, version] = deal(args{1:2});
+addpath(folder);
+checks = {
+  "Orrimund is the installed module", strcmp(which("Orrimund"), fullfile(folder, "Orrimund.mex"))
+  "Calvetta is the installed module", strcmp(which("Calvetta"), fullfile(folder, "Calvetta.mex"))
+  "help Orrimund", any(strfind(evalc("help Orrimund"), "All K-element subsets"))
+  "help Calvetta", any(strfind(evalc("help Calvetta"), "four cells wide"))
+  "help tessaly shows the version", any(strfind(evalc("help tessaly"), ["Version " version]))
+  "Orrimund runs", isequal(Orrimund(1:4, 2, []), nchoosek(1:4, 2))
+  "Calvetta runs", isequal(Calvetta([0 0], 1, 1), 1 / 7)
+};
+for i = 1:rows(checks)
+  printf("  %-40s %s\n", checks{i, 1}, merge(checks{i, 2}, "ok", "FAILED"));
+end
+exit(! all([checks{:, 2}]));

@@ -1,0 +1,72 @@
+% The installed package as a user meets it, in a private prefix: install,
+% load, help, lookfor, pkg test, and results bit for bit those of the CMake
+% build's modules. One line per check; exits non-zero on any failure.
+%   octave-cli --no-gui --norc check_package.m TARBALL PREFIX CMAKE_MEXDIR VERSION
+1;
+
+function failed = check(failed, ok, what)
+  printf("  %-66s %s\n", what, merge(ok, "ok", "FAILED"));
+  failed += !ok;
+end
+
+% Outputs of a few calls across classes, the extended scale and the
+% rescaled weights.
+function r = results()
+  rand("seed", 3);
+  p = rand(20, 1);
+  locations = floor(rand(700, 1) * 300) + 1;
+  colors = floor(rand(700, 1) * 7) + 1;
+  r = {};
+  [r{end+1}, r{end+2}] = Orrimund(1:20, 5, p);
+  [r{end+1}, r{end+2}] = Orrimund(int16(1:14), 7, p(1:14));
+  [r{end+1}, r{end+2}] = Orrimund(1:3, 2, [0.9; 0.5; 0.2; 0.5 * ones(1200, 1)]);
+  r{end+1} = Orrimund("abcdefghij", 3, []);
+  [r{end+1}, r{end+2}] = Calvetta([0.3 -0.7], locations, colors);
+  [r{end+1}, r{end+2}] = Calvetta([1000 -1000], [2; 6; 10; 7], [3; 3; 3; 3]);
+end
+
+function same = sameBits(a, b)
+  same = strcmp(class(a), class(b)) && isequal(size(a), size(b)) ...
+         && isequal(typecast(a(:), "uint8"), typecast(b(:), "uint8"));
+end
+
+args = argv();
+[tarball, prefix, cmakeMex, version] = deal(args{1:4});
+failed = 0;
+pkg("prefix", prefix, prefix);
+pkg("local_list", fullfile(prefix, "octave_packages"));
+% -local: as root pkg would install globally, into the system list.
+tic; pkg("install", "-local", tarball); installSeconds = toc;
+pkg("load", "tessaly");
+where = which("Orrimund");
+failed = check(failed, strncmp(where, prefix, numel(prefix)) && strcmp(where(end-3:end), ".mex"), ...
+               "Orrimund is the package's module");
+failed = check(failed, any(strfind(evalc("help Orrimund"), "All K-element subsets")), "help Orrimund");
+failed = check(failed, any(strfind(evalc("help Calvetta"), "four cells wide")), "help Calvetta");
+failed = check(failed, any(strfind(evalc("help tessaly"), ["Version " version])), ...
+               ["help tessaly shows version " version]);
+failed = check(failed, any(regexp(evalc("lookfor subsets"), "(^|\n)Orrimund\\s")), "lookfor subsets finds Orrimund");
+failed = check(failed, any(strfind(evalc("news tessaly"), ["tessaly " version])), "news tessaly");
+
+% pkg test writes its log into the current folder and exits 0 whatever fails.
+here = pwd(); cd(prefix);
+tic; report = evalc('pkg("test", "tessaly")'); testSeconds = toc;
+cd(here);
+passes = str2double(regexp(report, "PASS\\s+(\\d+)", "tokens", "once"));
+fails = str2double(regexp(report, "FAIL\\s+(\\d+)", "tokens", "once"));
+failed = check(failed, passes > 0 && fails == 0, sprintf("pkg test tessaly: %d passed, %d failed", passes, fails));
+if (! (fails == 0))
+  disp(report);
+end
+
+fromPackage = results();
+pkg("unload", "tessaly");
+addpath(cmakeMex);
+clear Orrimund Calvetta
+where = which("Orrimund");
+failed = check(failed, strncmp(where, cmakeMex, numel(cmakeMex)), "Orrimund is the CMake build's module");
+fromCMake = results();
+same = cellfun(@sameBits, fromPackage, fromCMake);
+failed = check(failed, all(same), sprintf("%d results bit for bit those of the CMake build", sum(same)));
+printf("  pkg install %.1f s, pkg test %.1f s\n", installSeconds, testSeconds);
+exit(failed > 0);

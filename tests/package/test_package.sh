@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# make package's tarball as a user gets it, installed into a temporary prefix
+# (never the user's): it loads, finds its help, passes pkg test, exports only
+# mexFunction from each module and gives the CMake build's results bit for bit.
+#   tests/package/test_package.sh BUILD
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="$(cd "$1" && pwd)"
+version="$(head -1 "$root/VERSION")"
+tarball="$build/tessaly-$version.tar.gz"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+
+echo "package $(basename "$tarball") in a private prefix:"
+status=0
+octave-cli --no-gui --norc "$here/check_package.m" "$tarball" "$prefix" "$build/mex" "$version" || status=1
+modules=$(find "$prefix" -name '*.mex' | sort)
+for m in $modules; do
+  exported=$(nm -D --defined-only "$m" | awk '{print $3}' | tr '\n' ' ')
+  if [ "$exported" = "mexFunction " ]; then
+    echo "  $(basename "$m") exports only mexFunction"
+  else
+    echo "  $(basename "$m") exports: $exported FAILED"; status=1
+  fi
+done
+[ -n "$modules" ] || { echo "  no module installed FAILED"; status=1; }
+exit $status

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The stand-in unit tests, the contraction test and the fuzz corpus, built
+# for other CPUs and systems from the same CMake files (so with the same
+# module flags as every other build) and run under an emulator: aarch64 Linux
+# under qemu-aarch64 with the cross toolchain's sysroot, 64-bit Windows
+# (MinGW-w64, where long is 32 bits) under wine64; and the exports of each
+# module linked for that target. One line per target; any failure fails the
+# run.
+#   tools/cross_test.sh [aarch64] [mingw]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="${JOBS:-4}"
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(aarch64 mingw)
+
+toolchain_aarch64=aarch64-linux-gnu
+toolchain_mingw=x86_64-w64-mingw32
+
+# What links a module as the host loads it, and what lists its exports.
+link_aarch64=(aarch64-linux-gnu-g++ -fPIC -Wl,-Bsymbolic -Wl,--version-script=host/exports.map)
+link_mingw=(x86_64-w64-mingw32-g++-posix -static-libgcc -static-libstdc++)
+exports_aarch64() { aarch64-linux-gnu-nm -D --defined-only "$1" | awk '{print $3}'; }
+exports_mingw() {
+  x86_64-w64-mingw32-objdump -p "$1" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p'
+}
+
+run_aarch64() { qemu-aarch64 -L /usr/aarch64-linux-gnu "$@"; }
+
+# Debian's wine64 keeps its binary off PATH.
+run_mingw() {
+  local wine
+  wine="$(command -v wine64 || dpkg -L wine64 | grep '/wine64$' | head -1)"
+  WINEPREFIX="$build/wineprefix" WINEDEBUG=-all "$wine" "$@"
+}
+
+configure_and_build() {
+  local toolchain="$1"
+  mkdir -p "$build"
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DWITH_OCTAVE=OFF -DWITH_BENCH=OFF -DWERROR="${WERROR:-OFF}" \
+    -DGTEST_SOURCE_DIR=/usr/src/googletest > "$log" 2>&1 &&
+  cmake --build "$build" -j "$jobs" >> "$log" 2>&1 || { tail -40 "$log" >&2; return 1; }
+}
+
+# Adds one unit-test program's counts to passed and failed; a program that
+# ends badly without saying what failed counts as one failure.
+run_unit() {
+  local target="$1" program="$2" log="$build/$(basename "$2").log" status=0
+  "run_$target" "$program" > "$log" 2>&1 || status=$?
+  local ok bad
+  ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log")
+  bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below:.*/\1/p' "$log")
+  passed=$((passed + ${ok:-0}))
+  failed=$((failed + ${bad:-0}))
+  if [ "$status" -ne 0 ]; then
+    [ -z "$bad" ] && failed=$((failed + 1))
+    echo "$target: $(basename "$program") failed, full output in $log:" >&2
+    { grep -E -A6 'Failure$' "$log" | head -40; grep '^\[  FAILED  \] [A-Z]' "$log"; } >&2 || tail -20 "$log" >&2
+  fi
+}
+
+# The committed seeds and reproducers; a failed check aborts the replay.
+run_corpus() {
+  local target="$1" module="$2" inputs=("fuzz/corpus/$2")
+  [ -d "$root/fuzz/regressions/$module" ] && inputs+=("fuzz/regressions/$module")
+  local out
+  if out=$(cd "$root" && "run_$target" "$build/fuzz/${module}_fuzz$suffix" "${inputs[@]}" 2>&1); then
+    replayed=$((replayed + $(grep -o '^[0-9]*' <<< "$(tail -1 <<< "$out")")))
+  else
+    failed=$((failed + 1))
+    echo "$target: ${module} corpus replay failed:" >&2
+    tail -20 <<< "$out" >&2
+  fi
+}
+
+# Each module linked as a shared library with the module flags and, for
+# mx* and mex*, the stand-in host: only mexFunction may leave it (MinGW
+# exports every function unless one is marked dllexport).
+check_exports() {
+  local target="$1" flags link dir module exported
+  read -r -a flags <<< "$(sed -n 's/^gnu: *//p' "$root/host/compile_flags.txt")"
+  link="link_$target[@]"
+  for dir in subsets grid_likelihood; do
+    module="$build/${dir}_module.so"
+    if (cd "$root" && "${!link}" "${flags[@]}" -shared -DMEXAPI_STANDIN -Ihost -Ihost/standin -I"$dir" \
+          "$dir"/*.cpp host/standin/standin.cpp -o "$module") >> "$log" 2>&1 &&
+       exported=$("exports_$target" "$module" | tr '\n' ' ') && [ "$exported" = "mexFunction " ]; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1))
+      echo "$target: the $dir module exports $(wc -w <<< "${exported:-}") symbols, not just mexFunction:" \
+           "$(cut -c1-200 <<< "${exported:-?}") (see $log)" >&2
+    fi
+  done
+}
+
+status=0
+for target in "${targets[@]}"; do
+  toolchain="toolchain_$target"
+  build="$root/build-$target"
+  log="$build/build.log"
+  suffix=""
+  [ "$target" = mingw ] && suffix=".exe"
+  started=$SECONDS
+  configure_and_build "${!toolchain}" || { echo "$target: build failed, see $log"; status=1; continue; }
+  passed=0 failed=0 replayed=0
+  for program in orrimund_unit calvetta_unit calvetta_fused_unit; do
+    run_unit "$target" "$build/tests/$program$suffix"
+  done
+  check_exports "$target"
+  for module in orrimund calvetta; do
+    run_corpus "$target" "$module"
+  done
+  echo "$target: $passed passed, $failed failed (unit tests, exports), $replayed fuzz inputs replayed, $((SECONDS - started)) s"
+  [ "$failed" -eq 0 ] || status=1
+done
+exit $status
