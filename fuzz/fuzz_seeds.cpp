@@ -40,7 +40,7 @@ bool handleSeed(const Seed &seed, const fs::path &dir, bool write)
     else if (write ? !writeFile(path, bytes) : readFile(path) != bytes)
         fault = write ? "could not be written" : "differs from its table (run fuzz_seeds write)";
     if (fault)
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), fault);
+        std::fprintf(stderr, "%s: %s\n", path.string().c_str(), fault);
     return !fault;
 }
 
