@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 600
 JOBS       ?= $(shell nproc)
 OCTAVE     := octave-cli --no-gui --norc
 
-.PHONY: setup build demo test unit-asan fuzz-build fuzz fuzz-smoke valgrind coverage bench clean
+.PHONY: setup build demo test unit-asan fuzz-build fuzz fuzz-smoke valgrind coverage bench bench-peers clean
 
 setup:
 	@bash tools/setup.sh
@@ -57,6 +57,11 @@ coverage: setup
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b || exit 1; done
 	@for f in bench/octave/*.m; do $(OCTAVE) --path $(BUILD)/mex --path $(BUILD)/bench/mex $$f || exit 1; done
+
+# Orrimund beside nchoosek, itertools with numpy and R's combn, as one table;
+# installs the two peers itself (as root) or says what to install.
+bench-peers: build
+	@bash bench/peers/run_peers.sh $(BUILD)/mex
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COV_BUILD)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build, tests and benchmarks need on a fresh Debian
 # machine when run as root; otherwise names exactly what is missing.
+# `setup.sh PACKAGE...` does the same for the packages named instead.
 set -euo pipefail
 
 packages=(cmake make g++ octave liboctave-dev googletest libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev llvm-14 valgrind)
+[ $# -eq 0 ] || packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
