@@ -1,13 +1,14 @@
 // Few rows and many columns. With d = N - K small, a row is X less d of its
-// elements. Let c_0 < ... < c_{d-1} be the positions a row leaves out and
-// u_i = c_i - i: u is non-decreasing in [0, K], and since a K-set comes first
-// where the least position in which two rows differ is its own, rows in
-// lexicographic order are the u in reverse lexicographic order. Entry j of a
-// row is X[j + t], where t counts the u_i <= j. So column j is a list of
-// runs: the sequences whose first u is above j give X[j + t] for all their
-// multichoose(K - j, m) rows; after them come those whose first u is
-// j, j - 1, ..., lo, each a sequence one shorter with t + 1. The column is
-// written front to back from runs only and never read back, so all of a
+// elements, at positions c_0 < ... < c_{d-1}; let u_i = c_i - i, which is
+// non-decreasing in [0, K]. Of two rows the one first in lexicographic order
+// holds the least position that only one of them holds, so by what they
+// leave out the order is reversed: rows run through the u in reverse
+// lexicographic order. Entry j of a row is X[j + t], where t, the count of
+// elements left out before it, is the count of u_i <= j. So column j is a
+// list of runs: the sequences whose first u is above j give X[j + t] for
+// all their multichoose(K - j, m) rows; after them come those whose first u
+// is j, j - 1, ..., lo, each a sequence one shorter with t + 1. The column
+// is written front to back from runs only and never read back, so all of a
 // large output streams past the cache.
 #include "enumerate_wide.h"
 

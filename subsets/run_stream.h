@@ -37,17 +37,18 @@ struct StreamedRuns {
     // The line at `line`, its first `held` units written; the second line
     // takes the whole-line stores that overrun the first.
     alignas(64) Unit staged[2 * perLine];
-    Unit *begin;                       // units of the first line before it are not ours
-    Unit *line;                        // 64-byte aligned
+    Unit *begin;  // units of the first line before it are not ours
+    Unit *line;   // 64-byte aligned
     int64_t held;
 };
 
 template <typename Unit>
 inline void startRuns(StreamedRuns<Unit> &runs, Unit *to)
 {
+    const auto address = reinterpret_cast<uintptr_t>(to);
     runs.begin = to;
-    runs.line = reinterpret_cast<Unit *>(reinterpret_cast<uintptr_t>(to) & ~uintptr_t(63));
-    runs.held = to - runs.line;
+    runs.line = reinterpret_cast<Unit *>(address & ~uintptr_t(63));
+    runs.held = static_cast<int64_t>((address & 63) / sizeof(Unit));
 }
 
 // The staged line's first `count` units to the output; only a whole line of
