@@ -13,7 +13,7 @@ JOBS       ?= $(shell nproc)
 OCTAVE     := octave-cli --no-gui --norc
 
 .PHONY: setup setup-demo setup-bench build demo test unit-asan fuzz-build fuzz fuzz-smoke valgrind \
-        test-cross package test-package coverage bench clean
+        test-cross package test-package coverage bench bench-peers clean
 
 setup:
 	@bash tools/setup.sh test
@@ -86,6 +86,11 @@ coverage: setup
 bench: setup-bench build
 	@for b in $(BUILD)/bench/bench_*; do $$b || exit 1; done
 	@for f in bench/octave/*.m; do $(OCTAVE) --path $(BUILD)/mex --path $(BUILD)/bench/mex $$f || exit 1; done
+
+# Orrimund beside nchoosek, itertools with numpy and R's combn, as one table;
+# installs the two peers itself (as root) or says what to install.
+bench-peers: build
+	@bash bench/peers/run_peers.sh $(BUILD)/mex
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COV_BUILD) build-aarch64 build-mingw

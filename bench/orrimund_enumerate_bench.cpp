@@ -1,4 +1,5 @@
-// Each enumerator (depths 2 to 5, the general one at K = 6 and 10) in each
+// Each enumerator (depths 2 to 5, the general one at K = 6 and 10, the wide
+// one at K = N - 1 and N - 2 through the general one's selection) in each
 // width, writing at least 64 MB into a pre-faulted buffer, beside memset of
 // the same bytes into the same buffer. Prints the ratios at the end.
 #include "choose_subsets.h"
@@ -23,19 +24,23 @@ struct Case {
     size_t width;
     int64_t n;
     int64_t rows;
+    int64_t gap;  // N - K for the wide cases, 0 for the others
     int64_t bytes() const { return rows * k * static_cast<int64_t>(width); }
     std::string name() const
     {
-        return "K" + std::to_string(k) + (k > 5 ? "general" : "") + "/w" + std::to_string(width);
+        const std::string shape = gap ? "N-" + std::to_string(gap) : std::to_string(k) + (k > 5 ? "general" : "");
+        return "K" + shape + "/w" + std::to_string(width);
     }
 };
 
-Case sizedCase(int64_t k, size_t width)
+// The least N from `first` on whose K = N - gap (or K = k) output reaches 64 MB.
+Case sizedCase(int64_t k, int64_t gap, size_t width, int64_t first)
 {
-    for (int64_t n = k + 1;; ++n) {
-        const int64_t rows = countSubsets(n, k).rows;
-        if (rows * k * static_cast<int64_t>(width) >= minimumBytes)
-            return {k, width, n, rows};
+    for (int64_t n = first;; ++n) {
+        const int64_t kk = gap ? n - gap : k;
+        const int64_t rows = countSubsets(n, kk).rows;
+        if (rows * kk * static_cast<int64_t>(width) >= minimumBytes)
+            return {kk, width, n, rows, gap};
     }
 }
 
@@ -87,7 +92,10 @@ int main(int argc, char **argv)
     std::vector<Case> cases;
     for (int64_t k : {2, 3, 4, 5, 6, 10})
         for (size_t width : {1, 2, 4, 8})
-            cases.push_back(sizedCase(k, width));
+            cases.push_back(sizedCase(k, 0, width, k + 1));
+    for (int64_t gap : {1, 2})
+        for (size_t width : {1, 2, 4, 8})
+            cases.push_back(sizedCase(0, gap, width, gap + 6));
     int64_t largest = 0;
     for (const Case &c : cases)
         largest = std::max(largest, c.bytes());
@@ -113,7 +121,7 @@ int main(int argc, char **argv)
         if (a > 0 && b > 0)
             std::printf("%-16s %6lld %12lld %10.1f %7.2fx (limit %.1fx)\n", c.name().c_str(),
                         static_cast<long long>(c.n), static_cast<long long>(c.rows),
-                        c.bytes() / 1048576.0, a / b, c.k > 5 ? 2.5 : 1.5);
+                        c.bytes() / 1048576.0, a / b, c.k > 5 && !c.gap ? 2.5 : 1.5);
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 // O(N * K * K) calls (short ones inline).
 #include "enumerate_subsets.h"
 
+#include "enumerate_wide.h"
 #include "host_scratch.h"
 #include "stream_store.h"
 
@@ -173,7 +174,9 @@ void enumerateK5(const Unit *source, int64_t n, Unit *destination, int64_t rows)
 // K is unbounded here (up to N - 1), so the slots cannot be stack arrays as in
 // the fixed depths. Limits and column starts could be recomputed, but the
 // three blocks are kept as documented, so a refused block still ends the call
-// with the error that names it ([B], [F] or [A]); they cost 3K slots.
+// with the error that names it ([B], [F] or [A]); they cost 3K slots. Where
+// K is N - 1 or N - 2 the column blocks shrink to a row or two and the wide
+// enumerator writes the same columns as runs.
 template <typename Unit>
 void enumerateGeneral(const Unit *source, int64_t n, Unit *destination, int64_t rows, int64_t k)
 {
@@ -182,7 +185,10 @@ void enumerateGeneral(const Unit *source, int64_t n, Unit *destination, int64_t 
     auto *limit = static_cast<int64_t *>(takeScratch(slots * sizeof(int64_t), "Cannot get memory for [F]."));
     auto *column = static_cast<Unit **>(takeScratch(slots * sizeof(Unit *), "Cannot get memory for [A]."));
     setUpSlots(n, destination, rows, k, position, limit, column);
-    writeSubsets<Unit, 0>(source, n, rows, k, position, limit, column);
+    if (wideEnumeratorServes(n, rows, k, sizeof(Unit)))
+        enumerateWide(source, n, destination, rows, k);
+    else
+        writeSubsets<Unit, 0>(source, n, rows, k, position, limit, column);
     mxFree(column);
     mxFree(position);
     mxFree(limit);

@@ -5,19 +5,22 @@
 #   tools/setup.sh test    all of make test: unit tests, sanitizers, fuzzers, valgrind,
 #                          benchmarks' build, the aarch64 and Windows cross runs
 #   tools/setup.sh bench   make bench
+#   tools/setup.sh peers   make bench-peers: the peers' Python with numpy and R, never for the tests
 set -euo pipefail
 
 demo=(cmake make g++ octave liboctave-dev)
 bench=("${demo[@]}" libbenchmark-dev)
 test=("${bench[@]}" googletest libgtest-dev clang libclang-rt-14-dev llvm-14 valgrind
       g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine64)
+peers=(python3-numpy r-base-core)
 
 need="${1:-test}"
 case "$need" in
   demo) packages=("${demo[@]}") ;;
   bench) packages=("${bench[@]}") ;;
   test) packages=("${test[@]}") ;;
-  *) echo "usage: tools/setup.sh [demo|test|bench]" >&2; exit 2 ;;
+  peers) packages=("${peers[@]}") ;;
+  *) echo "usage: tools/setup.sh [demo|test|bench|peers]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -36,31 +36,63 @@ inline int64_t modelBinomial(int n, int k)
     return c;
 }
 
-// The destination bytes for elements of `width` bytes taken from `source`,
-// by the textbook successor rule: bump the rightmost position that can move.
-inline std::vector<unsigned char> modelDestination(const std::vector<unsigned char> &source,
-                                                   size_t width, int n, int k)
+// The textbook successor rule: bump the rightmost position that can move and
+// set the ones after it; false after the last K-set.
+inline bool modelNextSubset(std::vector<int> &c, int n)
+{
+    const int k = static_cast<int>(c.size());
+    int i = k - 1;
+    while (i >= 0 && c[i] == n - k + i)
+        --i;
+    if (i < 0)
+        return false;
+    ++c[i];
+    for (int j = i + 1; j < k; ++j)
+        c[j] = c[j - 1] + 1;
+    return true;
+}
+
+inline std::vector<int> modelFirstSubset(int k)
 {
     std::vector<int> c(k);
     for (int i = 0; i < k; ++i)
         c[i] = i;
+    return c;
+}
+
+// The destination bytes for elements of `width` bytes taken from `source`.
+inline std::vector<unsigned char> modelDestination(const std::vector<unsigned char> &source,
+                                                   size_t width, int n, int k)
+{
+    std::vector<int> c = modelFirstSubset(k);
     std::vector<unsigned char> rowsMajor;
-    for (;;) {
+    do {
         for (int j = 0; j < k; ++j)
             rowsMajor.insert(rowsMajor.end(), &source[c[j] * width], &source[c[j] * width] + width);
-        int i = k - 1;
-        while (i >= 0 && c[i] == n - k + i)
-            --i;
-        if (i < 0)
-            break;
-        ++c[i];
-        for (int j = i + 1; j < k; ++j)
-            c[j] = c[j - 1] + 1;
-    }
+    } while (modelNextSubset(c, n));
     const size_t rows = rowsMajor.size() / (k * width);
     std::vector<unsigned char> out(rowsMajor.size());
     for (size_t r = 0; r < rows; ++r)
         for (int j = 0; j < k; ++j)
             std::memcpy(&out[(r + j * rows) * width], &rowsMajor[(r * k + j) * width], width);
     return out;
+}
+
+// The same comparison without building the model's matrix, for outputs of
+// tens of megabytes: the first row of a column-major `destination` of `rows`
+// rows that differs from the model's, or -1 when all C(N, K) rows agree.
+inline int64_t modelFirstWrongRow(const unsigned char *source, size_t width, int n, int k,
+                                  const unsigned char *destination, int64_t rows)
+{
+    std::vector<int> c = modelFirstSubset(k);
+    int64_t r = 0;
+    do {
+        if (r == rows)
+            return r;
+        for (int j = 0; j < k; ++j)
+            if (std::memcmp(destination + (r + j * rows) * width, source + c[j] * width, width) != 0)
+                return r;
+        ++r;
+    } while (modelNextSubset(c, n));
+    return r == rows ? -1 : r;
 }

@@ -31,6 +31,23 @@
 %! check_against_nchoosek (int8 (1:22), 9);
 %! check_against_nchoosek (uint16 (1:24), 12);
 
+%!test  # K = N - 1 and N - 2, where each column is written as runs
+%! v = mod (0:40, 7);
+%! for x = {v, single(v), int8(v), uint16(v), int64(v) - 3, logical(mod (v, 2)), char(v + 65)}
+%!   check_against_nchoosek (x{1}, 40);
+%!   check_against_nchoosek (x{1}, 39);
+%! endfor
+%! check_against_nchoosek (int16 (1:400), 399);
+%! check_against_nchoosek ([NaN -0 Inf -Inf 1e-300 pi 7], 6);
+
+%!test  # K = N - 1 past 8 MB of output, streamed: row r is X less its element N + 1 - r
+%! n = 1100;
+%! x = rand (1, n);
+%! keep = true (n);
+%! keep(sub2ind ([n n], n:-1:1, 1:n)) = false;
+%! xs = repmat (x(:), 1, n);
+%! assert (isequal (Orrimund (x, n - 1, []), reshape (xs(keep), n - 1, []).'));
+
 %!test  # a matrix counts as its columns laid end to end
 %! x = [1 3 5; 2 4 6];
 %! assert (Orrimund (x, 2, []), nchoosek (1:6, 2));

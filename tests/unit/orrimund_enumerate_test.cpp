@@ -1,6 +1,7 @@
 // The enumerators against the plain model, for every depth and width, and
 // their failure paths through the stand-in host.
 #include "enumerate_subsets.h"
+#include "enumerate_wide.h"
 #include "standin.h"
 #include "subset_model.h"
 
@@ -74,6 +75,25 @@ TEST(Enumerators, MatchTheModelOnLargerBlocks)
         ASSERT_FALSE(runEnumeration(source, c.width, c.n, c.k, got).error);
         got.resize(got.size() - c.width);
         EXPECT_EQ(got, modelDestination(source, c.width, c.n, c.k)) << c.n << " choose " << c.k;
+    }
+}
+
+// K = N - 2 changes from column blocks to runs at a size: the last shape
+// before that size and the first at it, in every width, through the selection.
+TEST(Enumerators, MatchTheModelWhereTheWideEnumeratorTakesOver)
+{
+    for (size_t width : {1, 2, 4, 8}) {
+        int n = 4;
+        while (modelBinomial(n, 2) * (n - 2) * static_cast<int64_t>(width) < wideGapTwoBytes)
+            ++n;
+        for (int m : {n - 1, n}) {
+            const auto source = randomBytes(m * width, m);
+            std::vector<unsigned char> got;
+            ASSERT_FALSE(runEnumeration(source, width, m, m - 2, got).error);
+            EXPECT_EQ(modelFirstWrongRow(source.data(), width, m, m - 2, got.data(), modelBinomial(m, 2)), -1)
+                << width << "-byte units, " << m << " choose " << m - 2;
+            EXPECT_EQ(got.back(), 0xA5) << "wrote past the last row";
+        }
     }
 }
 
