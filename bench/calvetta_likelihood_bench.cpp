@@ -1,9 +1,11 @@
-// The module's likelihood beside the plain 7 n n model, in one run, on grids
-// like the users' (mostly one item per cell, some crowded cells, items in no
-// particular order), then the ratios. Also the direct pass beside the index
-// for a few items, which sets where the module switches between them.
+// The module's likelihood beside a streaming floor and beside the plain
+// 7 n n model, in one run, on grids like the users' (mostly one item per
+// cell, some crowded cells), shuffled and sorted by location, then the
+// ratios. Also the direct pass beside the index for a few items, which sets
+// where the module switches between them.
 #include "calvetta_model.h"
 #include "color_likelihood.h"
+#include "grid_rounding.h"
 #include "score_items.h"
 
 #include "kept_times.h"
@@ -11,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -25,8 +28,8 @@ struct Grid {
 };
 
 // About 95% of the items on cells of their own, the rest piled onto a few
-// cells (up to a dozen items each), shuffled.
-Grid realisticGrid(int64_t n)
+// cells (up to a dozen items each), shuffled or sorted by location.
+Grid realisticGrid(int64_t n, bool sorted)
 {
     std::mt19937_64 g(static_cast<uint64_t>(n));
     Grid grid;
@@ -39,7 +42,10 @@ Grid realisticGrid(int64_t n)
         for (int k = 0; k < 12 && static_cast<int64_t>(grid.locations.size()) < n; ++k)
             grid.locations.push_back(crowded);
     }
-    std::shuffle(grid.locations.begin(), grid.locations.end(), g);
+    if (sorted)
+        std::sort(grid.locations.begin(), grid.locations.end());
+    else
+        std::shuffle(grid.locations.begin(), grid.locations.end(), g);
     std::uniform_int_distribution<int> color(1, 7);
     for (int64_t i = 0; i < n; ++i)
         grid.colors.push_back(color(g));
@@ -49,44 +55,98 @@ Grid realisticGrid(int64_t n)
 
 const double betaV = 0.4, betaH = -0.3;
 
-void moduleLikelihood(benchmark::State &state)
+// What any pass over the items pays: both inputs read and rounded, a value
+// looked up, P written and one log taken per item.
+double streamingFloor(int64_t n, const double *locations, const double *colors, double *p)
 {
-    Grid grid = realisticGrid(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(colorLikelihood(betaV, betaH, state.range(0), grid.locations.data(),
-                                                 grid.colors.data(), grid.p.data()));
+    static const double share[8] = {0.11, 0.13, 0.17, 0.19, 0.23, 0.29, 0.31, 0.37};
+    double logTotal = 0.0;
+    for (int64_t s = 0; s < n; ++s) {
+        const int32_t cell = addHalfTruncate(locations[s]), color = addHalfTruncate(colors[s]);
+        p[s] = share[static_cast<uint32_t>(cell ^ color) & 7];
+        logTotal += std::log(p[s]);
+    }
+    return std::exp(logTotal);
 }
 
-void modelLikelihood(benchmark::State &state)
+using Likelihood = double (*)(int64_t, const double *, const double *, double *);
+
+double moduleCall(int64_t n, const double *locations, const double *colors, double *p)
 {
-    Grid grid = realisticGrid(state.range(0));
+    return colorLikelihood(betaV, betaH, n, locations, colors, p);
+}
+
+double modelCall(int64_t n, const double *locations, const double *colors, double *p)
+{
+    return calvetta_model::likelihood(betaV, betaH, n, locations, colors, p);
+}
+
+// range(0) is n, range(1) 1 for a grid sorted by location.
+template <Likelihood Run>
+void onGrid(benchmark::State &state)
+{
+    Grid grid = realisticGrid(state.range(0), state.range(1) != 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(calvetta_model::likelihood(betaV, betaH, state.range(0), grid.locations.data(),
-                                                            grid.colors.data(), grid.p.data()));
+        benchmark::DoNotOptimize(Run(state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data()));
 }
 
 template <void (*Score)(double, double, int64_t, const double *, const double *, double *)>
 void scorePath(benchmark::State &state)
 {
-    Grid grid = realisticGrid(state.range(0));
+    Grid grid = realisticGrid(state.range(0), false);
     for (auto _ : state) {
         Score(betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data());
         benchmark::DoNotOptimize(grid.p.data());
     }
 }
 
-BENCHMARK(moduleLikelihood)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(modelLikelihood)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+const int64_t sizes[] = {10000, 100000, 1000000, 10000000};
+
+// Floor and module alternate at each size, so that both see the same load.
+void registerPairs()
+{
+    for (int64_t sorted : {0, 1})
+        for (int64_t n : sizes) {
+            benchmark::RegisterBenchmark("onGrid<streamingFloor>", onGrid<streamingFloor>)
+                ->Args({n, sorted})
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("onGrid<moduleCall>", onGrid<moduleCall>)
+                ->Args({n, sorted})
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
+BENCHMARK_TEMPLATE(onGrid, moduleCall)->Args({1000, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(onGrid, modelCall)->Args({1000, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(scorePath, scoreItemsDirect)->DenseRange(2, 12, 2)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(scorePath, scoreItemsIndexed)->DenseRange(2, 12, 2)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 
+std::string on(const char *run, int64_t n, int sorted)
+{
+    return std::string("onGrid<") + run + ">/" + std::to_string(n) + "/" + std::to_string(sorted);
+}
+
+void printFloorRatios(std::map<std::string, double> &t)
+{
+    std::printf("\n%10s %12s %12s %12s %12s\n", "n", "floor ms", "module ms", "module/floor", "growth");
+    for (int sorted : {0, 1}) {
+        std::printf("%s\n", sorted ? "sorted by location" : "shuffled");
+        for (size_t i = 0; i < sizeof sizes / sizeof *sizes; ++i) {
+            const double floor = t[on("streamingFloor", sizes[i], sorted)];
+            const double module = t[on("moduleCall", sizes[i], sorted)];
+            const double growth = i ? module / t[on("moduleCall", sizes[i - 1], sorted)] : 0.0;
+            std::printf("%10lld %12.3f %12.3f %11.2fx %11.1fx\n", static_cast<long long>(sizes[i]), floor, module,
+                        module / floor, growth);
+        }
+    }
+}
+
 void printRatios(std::map<std::string, double> &t)
 {
-    for (const char *n : {"1000", "10000"})
-        std::printf("model / module at n = %s: %.0fx\n", n,
-                    t[std::string("modelLikelihood/") + n] / t[std::string("moduleLikelihood/") + n]);
-    std::printf("module n = 1e5 / n = 1e4: %.1fx\n", t["moduleLikelihood/100000"] / t["moduleLikelihood/10000"]);
-    std::printf("module n = 1e6 / n = 1e5: %.1fx\n", t["moduleLikelihood/1000000"] / t["moduleLikelihood/100000"]);
+    printFloorRatios(t);
+    // The module's row is in microseconds, the model's in milliseconds.
+    std::printf("model / module at n = 1000: %.0fx\n", 1000 * t[on("modelCall", 1000, 0)] / t[on("moduleCall", 1000, 0)]);
+    std::printf("model / module at n = 10000: %.0fx\n", t[on("modelCall", 10000, 0)] / t[on("moduleCall", 10000, 0)]);
     for (const char *n : {"2", "4", "6", "8", "10", "12", "16", "32"})
         std::printf("direct / indexed at n = %s: %.2f\n", n,
                     t[std::string("scorePath<scoreItemsDirect>/") + n] /
@@ -97,6 +157,7 @@ void printRatios(std::map<std::string, double> &t)
 
 int main(int argc, char **argv)
 {
+    registerPairs();
     benchmark::Initialize(&argc, argv);
     KeptTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,5 +1,10 @@
+// Which way the neighbours are counted: directly for a handful of items,
+// else by a table over the range of cells where it takes no more scratch
+// than sorting the items would, else by the sort.
 #include "color_likelihood.h"
 
+#include "cell_index.h"
+#include "cell_range.h"
 #include "score_items.h"
 
 #include <cmath>
@@ -18,7 +23,27 @@ double productOf(const double *probabilities, int64_t n)
     return std::exp(logTotal);
 }
 
+bool wide(int64_t n) { return n > static_cast<int64_t>(UINT32_MAX); }
+
+size_t sortedBytes(int64_t n)
+{
+    const size_t entry = wide(n) ? sizeof(IndexedItem<uint64_t>) : sizeof(IndexedItem<uint32_t>);
+    return 2 * static_cast<size_t>(n) * entry;
+}
+
 }  // namespace
+
+void scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
+                       double *probabilities)
+{
+    const CellRange range = findCellRange(n, locations);
+    if (minimumApart(range) && tabledScratchBytes(n, range) <= sortedBytes(n))
+        scoreItemsTabled(betaV, betaH, n, locations, colors, probabilities, range);
+    else if (wide(n))
+        scoreItemsSorted<uint64_t>(betaV, betaH, n, locations, colors, probabilities);
+    else
+        scoreItemsSorted<uint32_t>(betaV, betaH, n, locations, colors, probabilities);
+}
 
 double colorLikelihood(double betaV, double betaH, int64_t n, const double *locations,
                        const double *colors, double *probabilities)

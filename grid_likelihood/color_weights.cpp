@@ -43,6 +43,28 @@ void rescaleWeights(const double *exponent, ColorWeights *weights)
     }
 }
 
+int packedIndex(uint64_t packed, int c) { return static_cast<int>((packed >> (8 * c)) & 63); }
+
+void learnWeights(WeightTable *table, uint64_t packed)
+{
+    for (int c = 0; c < 7; ++c) {
+        const int i = packedIndex(packed, c);
+        weightOf(table, i >> 3, i & 7, table->betaV * (i >> 3) + table->betaH * (i & 7));
+    }
+}
+
+double unpackedProbability(WeightTable *table, uint64_t packed, int32_t color)
+{
+    NeighbourCounts counts;
+    for (int c = 0; c < 7; ++c) {
+        counts.vertical[c] = packedIndex(packed, c) >> 3;
+        counts.horizontal[c] = packedIndex(packed, c) & 7;
+    }
+    ColorWeights weights;
+    weighColors(table, &counts, &weights);
+    return colorProbability(&weights, color);
+}
+
 }  // namespace
 
 void startWeightTable(WeightTable *table, double betaV, double betaH)
@@ -74,4 +96,23 @@ double colorProbability(const ColorWeights *weights, int32_t color)
     if (!isColor(color))
         return std::numeric_limits<double>::quiet_NaN();
     return weights->weight[color - 1] / weights->total;
+}
+
+// Out of range, the weights are rescaled: the plain way does it.
+double packedProbability(WeightTable *table, uint64_t packed, int32_t color)
+{
+    uint64_t need = 0;
+    for (int c = 0; c < 7; ++c)
+        need |= uint64_t{1} << packedIndex(packed, c);
+    if (need & ~table->known)
+        learnWeights(table, packed);
+    const double *weight = &table->weight[0][0];
+    double total = 0.0;
+    for (int c = 0; c < 7; ++c)
+        total += weight[packedIndex(packed, c)];
+    if (total == std::numeric_limits<double>::infinity() || total == 0.0)
+        return unpackedProbability(table, packed, color);
+    if (!isColor(color))
+        return std::numeric_limits<double>::quiet_NaN();
+    return weight[packedIndex(packed, color - 1)] / total;
 }

@@ -28,6 +28,11 @@ struct ColorWeights {
 void startWeightTable(WeightTable *table, double betaV, double betaH);
 void weighColors(WeightTable *table, const NeighbourCounts *counts, ColorWeights *weights);
 
+// P(s) from counts below 8 packed a color to a byte, byte c - 1 holding
+// 8 V(c) + H(c): the bits weighColors and colorProbability give, with no
+// counts to unpack nor weights to store.
+double packedProbability(WeightTable *table, uint64_t packed, int32_t color);
+
 // P(s) for an item of the given rounded color; NaN when it is not 1..7,
 // since there is no weight to look up.
 double colorProbability(const ColorWeights *weights, int32_t color);

@@ -1,14 +1,33 @@
-// P(s) of every item, written to probabilities[s]. Two ways of counting the
-// neighbours; both give the counts of the definition exactly, so the same bits.
+// P(s) of every item, written to probabilities[s]. Three ways of counting
+// the neighbours; all give the counts of the definition exactly, so the same
+// bits.
 #pragma once
 
+#include "cell_range.h"
+
+#include <cstddef>
 #include <cstdint>
 
 // A pass over all items per item: no scratch, quickest for a handful.
 void scoreItemsDirect(double betaV, double betaH, int64_t n, const double *locations,
                       const double *colors, double *probabilities);
 
-// Through an index of the items sorted by cell: about linear, with 2n index
-// entries (48 bytes an item) of host scratch memory, returned before it ends.
+// Through a table indexed by cell (cell_table.h), for the range of the
+// items' cells, which must have any items on cell INT32_MIN apart from the
+// rest (minimumApart). Linear whatever the order of the items, with
+// tabledScratchBytes of host scratch: 11.5 bytes an item, the table (at
+// most 256 KB) and 16 bytes per stretch of cells.
+void scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
+                      double *probabilities, const CellRange &range);
+size_t tabledScratchBytes(int64_t n, const CellRange &range);
+
+// Through an index of the items sorted by cell: any grid, about linear, with
+// 2n entries of host scratch, each 12 bytes with 32-bit positions (Index
+// uint32_t, below 2^32 items), 16 with 64-bit ones.
+template <typename Index>
+void scoreItemsSorted(double betaV, double betaH, int64_t n, const double *locations,
+                      const double *colors, double *probabilities);
+
+// The table where it takes no more scratch than the sort, else the sort.
 void scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations,
                        const double *colors, double *probabilities);

@@ -1,0 +1,61 @@
+// A stable partition by stretch: a count, then each item to the next place
+// of its stretch. Reading the places back in the same order undoes it.
+#include "cell_stretches.h"
+
+#include "cell_table.h"
+#include "grid_rounding.h"
+
+#include <algorithm>
+
+namespace {
+
+// Stretches of 2^13 cells keep the table at 256 KB, within a core's cache,
+// and the streams few; smaller grids take a sixteenth of their cells.
+const int widestShift = 13;
+
+int64_t stretchOf(const StretchPlan &plan, int32_t cell) { return (cell - plan.origin) >> plan.shift; }
+
+}  // namespace
+
+StretchPlan planStretches(const CellRange &range)
+{
+    const int64_t origin = (range.lowest - tableMargin) & ~int64_t{3};
+    const int64_t cells = range.highest + tableMargin - origin + 1;
+    int shift = 2;
+    while (shift < widestShift && (int64_t{16} << shift) < cells)
+        ++shift;
+    return {origin, shift, ((cells - 1) >> shift) + 1};
+}
+
+void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
+                    int64_t *start, int64_t *cursor, uint32_t *entries)
+{
+    std::fill(cursor, cursor + plan.count, 0);
+    for (int64_t s = 0; s < n; ++s) {
+        const int32_t cell = addHalfTruncate(locations[s]);
+        if (cell != INT32_MIN)
+            ++cursor[stretchOf(plan, cell)];
+    }
+    start[0] = 0;
+    for (int64_t b = 0; b < plan.count; ++b) {
+        start[b + 1] = start[b] + cursor[b];
+        cursor[b] = start[b];
+    }
+    for (int64_t s = 0; s < n; ++s) {
+        const int32_t cell = addHalfTruncate(locations[s]), color = addHalfTruncate(colors[s]);
+        if (cell != INT32_MIN)
+            entries[cursor[stretchOf(plan, cell)]++] =
+                tableEntry(plan, cell, gridSlot(locations[s], cell), isColor(color) ? color : 0);
+    }
+}
+
+void ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const int64_t *start,
+                          int64_t *cursor, const double *grouped, double *probabilities)
+{
+    std::copy(start, start + plan.count, cursor);
+    for (int64_t s = 0; s < n; ++s) {
+        const int32_t cell = addHalfTruncate(locations[s]);
+        if (cell != INT32_MIN)
+            probabilities[s] = grouped[cursor[stretchOf(plan, cell)]++];
+    }
+}

@@ -1,0 +1,41 @@
+// The items grouped by stretches of 2^shift cells, each group in input
+// order, and their probabilities brought back to input order. Both passes
+// write (or read) one sequential stream per stretch, a few hundred at most,
+// so they stay in the caches however the items are ordered; a table over
+// the cells of four neighbouring stretches then fits there too
+// (cell_table.h).
+#pragma once
+
+#include "cell_range.h"
+
+#include <cstdint>
+
+struct StretchPlan {
+    int64_t origin;  // a multiple of 4, tableMargin or more below the lowest cell
+    int shift;       // 2^shift cells a stretch, at least tableMargin
+    int64_t count;   // stretches from origin to the highest cell + tableMargin
+};
+
+StretchPlan planStretches(const CellRange &range);
+
+// The table holds the cells of four stretches, one after another.
+inline int64_t ringCells(const StretchPlan &plan) { return int64_t{4} << plan.shift; }
+
+// An item as the table takes it: its cell as an index into the ring (which
+// keeps the cell's remainder by 4), its row slot and its color, 0 if not 1..7.
+inline uint32_t tableEntry(const StretchPlan &plan, int64_t cell, int slot, int32_t color)
+{
+    const uint32_t index = static_cast<uint32_t>((cell - plan.origin) & (ringCells(plan) - 1));
+    return index | static_cast<uint32_t>(slot) << 16 | static_cast<uint32_t>(color) << 20;
+}
+
+// start (plan.count + 1 entries) becomes where each stretch begins in
+// entries, and entries the items by stretch; items on cell INT32_MIN are
+// left out. cursor (plan.count entries) is scratch.
+void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
+                    int64_t *start, int64_t *cursor, uint32_t *entries);
+
+// probabilities[s] of every item but those on INT32_MIN from grouped[j],
+// the probability of entry j.
+void ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const int64_t *start,
+                          int64_t *cursor, const double *grouped, double *probabilities);

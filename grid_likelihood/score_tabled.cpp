@@ -1,0 +1,106 @@
+// The items grouped by stretch of cells, each stretch scored against a table
+// of the cells around it, and the probabilities put back in input order:
+// five passes over the items, all sequential or within the caches, no sort.
+#include "score_items.h"
+
+#include "cell_stretches.h"
+#include "cell_table.h"
+#include "grid_rounding.h"
+#include "host_scratch.h"
+#include "mex_api.h"
+
+namespace {
+
+// The scratch, in one block: probabilities in grouped order, the ring of
+// cells, the stretch starts and cursors, and room for crowded cells.
+struct TabledScratch {
+    double *grouped;
+    uint64_t *ring;
+    int64_t *start, *cursor;
+    CrowdedCell *crowded;
+};
+
+size_t tabledBytes(int64_t n, const StretchPlan &plan)
+{
+    const size_t items = static_cast<size_t>(n), stretches = static_cast<size_t>(plan.count);
+    return items * sizeof(double) + static_cast<size_t>(ringCells(plan)) * sizeof(uint64_t) +
+           (2 * stretches + 1) * sizeof(int64_t) + items / 16 * sizeof(CrowdedCell);
+}
+
+TabledScratch carve(void *block, int64_t n, const StretchPlan &plan)
+{
+    TabledScratch t;
+    t.grouped = static_cast<double *>(block);
+    t.ring = reinterpret_cast<uint64_t *>(t.grouped + n);
+    t.start = reinterpret_cast<int64_t *>(t.ring + ringCells(plan));
+    t.cursor = t.start + plan.count + 1;
+    t.crowded = reinterpret_cast<CrowdedCell *>(t.cursor + plan.count);
+    return t;
+}
+
+// Clears stretch b's quarter of the ring and counts its items in.
+void fillStretch(CellTable *table, const StretchPlan &plan, const int64_t *start, const uint32_t *entries,
+                 int64_t b)
+{
+    const uint32_t width = uint32_t{1} << plan.shift;
+    clearCells(table, static_cast<uint32_t>(b & 3) * width, width);
+    for (int64_t j = start[b]; j < start[b + 1]; ++j)
+        addEntry(table, entries[j]);
+}
+
+double entryProbability(const CellTable *table, WeightTable *weights, uint32_t entry)
+{
+    uint64_t packed;
+    if (packedNeighbours(table, entry, &packed))
+        return packedProbability(weights, packed, entryColor(entry));
+    NeighbourCounts counts;
+    ColorWeights colorWeights;
+    tableNeighbours(table, entry, &counts);
+    weighColors(weights, &counts, &colorWeights);
+    return colorProbability(&colorWeights, entryColor(entry));
+}
+
+// Stretch b's neighbours lie in b - 1, b and b + 1, all in the ring by now.
+void scoreStretches(const StretchPlan &plan, const TabledScratch &t, const uint32_t *entries,
+                    WeightTable *weights, CellTable *table)
+{
+    fillStretch(table, plan, t.start, entries, 0);
+    for (int64_t b = 0; b < plan.count; ++b) {
+        if (b + 1 < plan.count)
+            fillStretch(table, plan, t.start, entries, b + 1);
+        for (int64_t j = t.start[b]; j < t.start[b + 1]; ++j)
+            t.grouped[j] = entryProbability(table, weights, entries[j]);
+    }
+}
+
+// Items on INT32_MIN, apart from all others, have no neighbours.
+void scoreIsolated(WeightTable *weights, int64_t n, const double *locations, const double *colors,
+                   double *probabilities)
+{
+    for (int64_t s = 0; s < n; ++s)
+        if (addHalfTruncate(locations[s]) == INT32_MIN)
+            probabilities[s] = packedProbability(weights, 0, addHalfTruncate(colors[s]));
+}
+
+}  // namespace
+
+size_t tabledScratchBytes(int64_t n, const CellRange &range) { return tabledBytes(n, planStretches(range)); }
+
+// The entries live in probabilities until the last pass overwrites them.
+void scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
+                      double *probabilities, const CellRange &range)
+{
+    const StretchPlan plan = planStretches(range);
+    void *block = takeScratch(tabledBytes(n, plan), "Cannot get memory for the cell index.");
+    const TabledScratch t = carve(block, n, plan);
+    uint32_t *entries = reinterpret_cast<uint32_t *>(probabilities);
+    groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries);
+    WeightTable weights;
+    startWeightTable(&weights, betaV, betaH);
+    CellTable table{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
+    scoreStretches(plan, t, entries, &weights, &table);
+    ungroupProbabilities(plan, n, locations, t.start, t.cursor, t.grouped, probabilities);
+    if (range.anyAtMinimum)
+        scoreIsolated(&weights, n, locations, colors, probabilities);
+    mxFree(block);
+}
