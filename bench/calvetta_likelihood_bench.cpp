@@ -102,16 +102,21 @@ void scorePath(benchmark::State &state)
 
 const int64_t sizes[] = {10000, 100000, 1000000, 10000000};
 
-// Floor and module alternate at each size, so that both see the same load.
+// Floor and module alternate at each size, so that both see the same load,
+// and each is kept by the median of five runs: the machine is shared.
 void registerPairs()
 {
     for (int64_t sorted : {0, 1})
         for (int64_t n : sizes) {
             benchmark::RegisterBenchmark("onGrid<streamingFloor>", onGrid<streamingFloor>)
                 ->Args({n, sorted})
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("onGrid<moduleCall>", onGrid<moduleCall>)
                 ->Args({n, sorted})
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true)
                 ->Unit(benchmark::kMillisecond);
         }
 }

@@ -45,7 +45,7 @@ void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations,
         const int32_t cell = addHalfTruncate(locations[s]), color = addHalfTruncate(colors[s]);
         if (cell != INT32_MIN)
             entries[cursor[stretchOf(plan, cell)]++] =
-                tableEntry(plan, cell, gridSlot(locations[s], cell), isColor(color) ? color : 0);
+                tableEntry(plan, cell, inRangeSlot(locations[s], cell), isColor(color) ? color : 0);
     }
 }
 

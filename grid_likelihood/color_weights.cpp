@@ -45,14 +45,6 @@ void rescaleWeights(const double *exponent, ColorWeights *weights)
 
 int packedIndex(uint64_t packed, int c) { return static_cast<int>((packed >> (8 * c)) & 63); }
 
-void learnWeights(WeightTable *table, uint64_t packed)
-{
-    for (int c = 0; c < 7; ++c) {
-        const int i = packedIndex(packed, c);
-        weightOf(table, i >> 3, i & 7, table->betaV * (i >> 3) + table->betaH * (i & 7));
-    }
-}
-
 double unpackedProbability(WeightTable *table, uint64_t packed, int32_t color)
 {
     NeighbourCounts counts;
@@ -98,14 +90,16 @@ double colorProbability(const ColorWeights *weights, int32_t color)
     return weights->weight[color - 1] / weights->total;
 }
 
+void fillWeightTable(WeightTable *table)
+{
+    for (int v = 0; v < 8; ++v)
+        for (int h = 0; h < 8; ++h)
+            weightOf(table, v, h, table->betaV * v + table->betaH * h);
+}
+
 // Out of range, the weights are rescaled: the plain way does it.
 double packedProbability(WeightTable *table, uint64_t packed, int32_t color)
 {
-    uint64_t need = 0;
-    for (int c = 0; c < 7; ++c)
-        need |= uint64_t{1} << packedIndex(packed, c);
-    if (need & ~table->known)
-        learnWeights(table, packed);
     const double *weight = &table->weight[0][0];
     double total = 0.0;
     for (int c = 0; c < 7; ++c)

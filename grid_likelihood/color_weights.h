@@ -28,9 +28,12 @@ struct ColorWeights {
 void startWeightTable(WeightTable *table, double betaV, double betaH);
 void weighColors(WeightTable *table, const NeighbourCounts *counts, ColorWeights *weights);
 
+// Takes every weight of the table at once, for packedProbability.
+void fillWeightTable(WeightTable *table);
+
 // P(s) from counts below 8 packed a color to a byte, byte c - 1 holding
-// 8 V(c) + H(c): the bits weighColors and colorProbability give, with no
-// counts to unpack nor weights to store.
+// 8 V(c) + H(c), with a filled table: the bits weighColors and
+// colorProbability give, with no counts to unpack nor weights to store.
 double packedProbability(WeightTable *table, uint64_t packed, int32_t color);
 
 // P(s) for an item of the given rounded color; NaN when it is not 1..7,

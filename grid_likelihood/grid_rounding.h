@@ -5,13 +5,15 @@
 #include <cstdint>
 
 // x + 0.5 truncated toward zero; NaN, infinities and values beyond the
-// signed 32-bit range give INT32_MIN. -1 gives 0, not -1.
+// signed 32-bit range give INT32_MIN. -1 gives 0, not -1. Just above
+// -2^31 - 1 the truncation is INT32_MIN itself, so the bounds are open and
+// the conversion truncates: no separate trunc, which x86-64 lacks.
 inline int32_t addHalfTruncate(double x)
 {
-    const double t = std::trunc(x + 0.5);
-    if (!(t >= static_cast<double>(INT32_MIN) && t <= static_cast<double>(INT32_MAX)))
-        return INT32_MIN;
-    return static_cast<int32_t>(t);
+    const double t = x + 0.5;
+    if (t > -2147483649.0 && t < 2147483648.0)
+        return static_cast<int32_t>(t);
+    return INT32_MIN;
 }
 
 // The row test uses the raw value, not the rounded cell: 4.4 is cell 4 but
@@ -33,6 +35,14 @@ inline int gridSlot(double location, int64_t cell)
 {
     const double offset = gridRow(location) - static_cast<double>(cellBase(cell));
     return offset == 0.0 ? 0 : offset == 1.0 ? 1 : noRow;
+}
+
+// gridSlot for a cell other than INT32_MIN, which holds rows base and
+// base + 1 only: ceil(y) > base exactly when y > base. location / 4.0 is
+// rounded as in gridRow, which matters for subnormal locations on cell 0.
+inline int inRangeSlot(double location, int64_t cell)
+{
+    return location / 4.0 > static_cast<double>(cellBase(cell)) ? 1 : 0;
 }
 
 // The slot an item of cell + 1 (cell - 1) must be in to share the row of an

@@ -97,6 +97,7 @@ void scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locat
     groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries);
     WeightTable weights;
     startWeightTable(&weights, betaV, betaH);
+    fillWeightTable(&weights);
     CellTable table{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
     scoreStretches(plan, t, entries, &weights, &table);
     ungroupProbabilities(plan, n, locations, t.start, t.cursor, t.grouped, probabilities);
