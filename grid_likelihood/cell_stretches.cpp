@@ -4,6 +4,7 @@
 
 #include "cell_table.h"
 #include "grid_rounding.h"
+#include "prefetch.h"
 
 #include <algorithm>
 
@@ -43,9 +44,11 @@ void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations,
     }
     for (int64_t s = 0; s < n; ++s) {
         const int32_t cell = addHalfTruncate(locations[s]), color = addHalfTruncate(colors[s]);
-        if (cell != INT32_MIN)
-            entries[cursor[stretchOf(plan, cell)]++] =
-                tableEntry(plan, cell, inRangeSlot(locations[s], cell), isColor(color) ? color : 0);
+        if (cell != INT32_MIN) {
+            int64_t *c = &cursor[stretchOf(plan, cell)];
+            prefetchLine(entries + *c + 32);
+            entries[(*c)++] = tableEntry(ringIndex(plan, cell), inRangeSlot(locations[s], cell), isColor(color) ? color : 0);
+        }
     }
 }
 
@@ -55,7 +58,10 @@ void ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *loca
     std::copy(start, start + plan.count, cursor);
     for (int64_t s = 0; s < n; ++s) {
         const int32_t cell = addHalfTruncate(locations[s]);
-        if (cell != INT32_MIN)
-            probabilities[s] = grouped[cursor[stretchOf(plan, cell)]++];
+        if (cell != INT32_MIN) {
+            int64_t *c = &cursor[stretchOf(plan, cell)];
+            prefetchLine(grouped + *c + 16);
+            probabilities[s] = grouped[(*c)++];
+        }
     }
 }

@@ -21,12 +21,10 @@ StretchPlan planStretches(const CellRange &range);
 // The table holds the cells of four stretches, one after another.
 inline int64_t ringCells(const StretchPlan &plan) { return int64_t{4} << plan.shift; }
 
-// An item as the table takes it: its cell as an index into the ring (which
-// keeps the cell's remainder by 4), its row slot and its color, 0 if not 1..7.
-inline uint32_t tableEntry(const StretchPlan &plan, int64_t cell, int slot, int32_t color)
+// Where a cell lies in the ring; its remainder by 4 stays the cell's.
+inline uint32_t ringIndex(const StretchPlan &plan, int64_t cell)
 {
-    const uint32_t index = static_cast<uint32_t>((cell - plan.origin) & (ringCells(plan) - 1));
-    return index | static_cast<uint32_t>(slot) << 16 | static_cast<uint32_t>(color) << 20;
+    return static_cast<uint32_t>((cell - plan.origin) & (ringCells(plan) - 1));
 }
 
 // start (plan.count + 1 entries) becomes where each stretch begins in

@@ -17,8 +17,6 @@ const uint64_t lowNibbles = 0x000F0F0F0F0F0F0F;
 
 int nibbleShift(int slot, int color) { return 8 * (color - 1) + 4 * slot; }
 
-uint32_t entryIndex(uint32_t entry) { return entry & 0xFFFF; }
-int entrySlot(uint32_t entry) { return static_cast<int>((entry >> 16) & 3); }
 
 // The ring keeps a cell's remainder by 4, all that leftSlot and rightSlot read.
 uint64_t cellAt(const CellTable *t, uint32_t entry, int offset)

@@ -25,6 +25,16 @@ struct CellTable {
     int64_t crowdedCount;
 };
 
+// An item as the table takes it: its cell's index in the ring (up to 2^22
+// cells), its row slot (gridSlot) and its color, 0 if not 1..7.
+inline uint32_t tableEntry(uint32_t index, int slot, int32_t color)
+{
+    return index | static_cast<uint32_t>(slot) << 22 | static_cast<uint32_t>(color) << 24;
+}
+inline uint32_t entryIndex(uint32_t entry) { return entry & 0x3FFFFF; }
+inline int entrySlot(uint32_t entry) { return static_cast<int>((entry >> 22) & 3); }
+inline int32_t entryColor(uint32_t entry) { return static_cast<int32_t>(entry >> 24); }
+
 void clearCells(CellTable *table, uint32_t first, uint32_t count);
 
 // Adds an item given as a tableEntry.
@@ -37,5 +47,3 @@ void tableNeighbours(const CellTable *table, uint32_t entry, NeighbourCounts *co
 // is below 8 and no neighbour cell is crowded; else false.
 bool packedNeighbours(const CellTable *table, uint32_t entry, uint64_t *packed);
 
-// The rounded color of an entry, 0 if it was not 1..7.
-inline int32_t entryColor(uint32_t entry) { return static_cast<int32_t>(entry >> 20); }
