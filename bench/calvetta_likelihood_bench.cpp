@@ -90,14 +90,13 @@ void onGrid(benchmark::State &state)
         benchmark::DoNotOptimize(Run(state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data()));
 }
 
-template <void (*Score)(double, double, int64_t, const double *, const double *, double *)>
+template <double (*Score)(double, double, int64_t, const double *, const double *, double *)>
 void scorePath(benchmark::State &state)
 {
     Grid grid = realisticGrid(state.range(0), false);
-    for (auto _ : state) {
-        Score(betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data());
-        benchmark::DoNotOptimize(grid.p.data());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            Score(betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data()));
 }
 
 const int64_t sizes[] = {10000, 100000, 1000000, 10000000};

@@ -7,6 +7,7 @@
 #include "prefetch.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -52,16 +53,23 @@ void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations,
     }
 }
 
-void ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const int64_t *start,
-                          int64_t *cursor, const double *grouped, double *probabilities)
+double ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
+                            const int64_t *start, int64_t *cursor, const double *grouped, const double *isolated,
+                            double *probabilities)
 {
     std::copy(start, start + plan.count, cursor);
+    double logTotal = 0.0;
     for (int64_t s = 0; s < n; ++s) {
         const int32_t cell = addHalfTruncate(locations[s]);
         if (cell != INT32_MIN) {
             int64_t *c = &cursor[stretchOf(plan, cell)];
             prefetchLine(grouped + *c + 16);
             probabilities[s] = grouped[(*c)++];
+        } else {
+            const int32_t color = addHalfTruncate(colors[s]);
+            probabilities[s] = isolated[isColor(color) ? color : 0];
         }
+        logTotal += std::log(probabilities[s]);
     }
+    return logTotal;
 }

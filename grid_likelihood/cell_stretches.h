@@ -33,7 +33,9 @@ inline uint32_t ringIndex(const StretchPlan &plan, int64_t cell)
 void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
                     int64_t *start, int64_t *cursor, uint32_t *entries);
 
-// probabilities[s] of every item but those on INT32_MIN from grouped[j],
-// the probability of entry j.
-void ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const int64_t *start,
-                          int64_t *cursor, const double *grouped, double *probabilities);
+// probabilities[s] from grouped[j], the probability of entry j, or for an
+// item on INT32_MIN from isolated[its color, 0 if not 1..7]. Returns the sum
+// of their logarithms in input order (logSum), taken on the way.
+double ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
+                            const int64_t *start, int64_t *cursor, const double *grouped, const double *isolated,
+                            double *probabilities);

@@ -15,14 +15,6 @@ namespace {
 // measures both: about even at 5 items).
 const int64_t directLimit = 4;
 
-double productOf(const double *probabilities, int64_t n)
-{
-    double logTotal = 0.0;
-    for (int64_t s = 0; s < n; ++s)
-        logTotal += std::log(probabilities[s]);
-    return std::exp(logTotal);
-}
-
 bool wide(int64_t n) { return n > static_cast<int64_t>(UINT32_MAX); }
 
 size_t sortedBytes(int64_t n)
@@ -33,24 +25,21 @@ size_t sortedBytes(int64_t n)
 
 }  // namespace
 
-void scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
-                       double *probabilities)
+double scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
+                         double *probabilities)
 {
     const CellRange range = findCellRange(n, locations);
     if (minimumApart(range) && tabledScratchBytes(n, range) <= sortedBytes(n))
-        scoreItemsTabled(betaV, betaH, n, locations, colors, probabilities, range);
-    else if (wide(n))
-        scoreItemsSorted<uint64_t>(betaV, betaH, n, locations, colors, probabilities);
-    else
-        scoreItemsSorted<uint32_t>(betaV, betaH, n, locations, colors, probabilities);
+        return scoreItemsTabled(betaV, betaH, n, locations, colors, probabilities, range);
+    if (wide(n))
+        return scoreItemsSorted<uint64_t>(betaV, betaH, n, locations, colors, probabilities);
+    return scoreItemsSorted<uint32_t>(betaV, betaH, n, locations, colors, probabilities);
 }
 
 double colorLikelihood(double betaV, double betaH, int64_t n, const double *locations,
                        const double *colors, double *probabilities)
 {
     if (n <= directLimit)
-        scoreItemsDirect(betaV, betaH, n, locations, colors, probabilities);
-    else
-        scoreItemsIndexed(betaV, betaH, n, locations, colors, probabilities);
-    return productOf(probabilities, n);
+        return std::exp(scoreItemsDirect(betaV, betaH, n, locations, colors, probabilities));
+    return std::exp(scoreItemsIndexed(betaV, betaH, n, locations, colors, probabilities));
 }

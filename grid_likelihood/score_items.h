@@ -1,15 +1,25 @@
-// P(s) of every item, written to probabilities[s]. Three ways of counting
-// the neighbours; all give the counts of the definition exactly, so the same
+// P(s) of every item, written to probabilities[s]; each way returns the sum
+// of ln P(s) taken in input order, as logSum does. Three ways of counting the
+// neighbours; all give the counts of the definition exactly, so the same
 // bits.
 #pragma once
 
 #include "cell_range.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
+inline double logSum(const double *probabilities, int64_t n)
+{
+    double total = 0.0;
+    for (int64_t s = 0; s < n; ++s)
+        total += std::log(probabilities[s]);
+    return total;
+}
+
 // A pass over all items per item: no scratch, quickest for a handful.
-void scoreItemsDirect(double betaV, double betaH, int64_t n, const double *locations,
+double scoreItemsDirect(double betaV, double betaH, int64_t n, const double *locations,
                       const double *colors, double *probabilities);
 
 // Through a table indexed by cell (cell_table.h), for the range of the
@@ -17,7 +27,7 @@ void scoreItemsDirect(double betaV, double betaH, int64_t n, const double *locat
 // rest (minimumApart). Linear whatever the order of the items, with
 // tabledScratchBytes of host scratch: 11.5 bytes an item, the table (at
 // most 256 KB) and 16 bytes per stretch of cells.
-void scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
+double scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
                       double *probabilities, const CellRange &range);
 size_t tabledScratchBytes(int64_t n, const CellRange &range);
 
@@ -25,9 +35,9 @@ size_t tabledScratchBytes(int64_t n, const CellRange &range);
 // 2n entries of host scratch, each 12 bytes with 32-bit positions (Index
 // uint32_t, below 2^32 items), 16 with 64-bit ones.
 template <typename Index>
-void scoreItemsSorted(double betaV, double betaH, int64_t n, const double *locations,
+double scoreItemsSorted(double betaV, double betaH, int64_t n, const double *locations,
                       const double *colors, double *probabilities);
 
 // The table where it takes no more scratch than the sort, else the sort.
-void scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations,
+double scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations,
                        const double *colors, double *probabilities);

@@ -118,8 +118,8 @@ void scoreCell(Walk<Item> *w, int64_t begin, int64_t end)
 }  // namespace
 
 template <typename Index>
-void scoreItemsSorted(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
-                      double *probabilities)
+double scoreItemsSorted(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
+                        double *probabilities)
 {
     using Item = IndexedItem<Index>;
     void *scratch = takeScratch(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
@@ -132,7 +132,8 @@ void scoreItemsSorted(double betaV, double betaH, int64_t n, const double *locat
         begin = end;
     }
     mxFree(scratch);
+    return logSum(probabilities, n);
 }
 
-template void scoreItemsSorted<uint32_t>(double, double, int64_t, const double *, const double *, double *);
-template void scoreItemsSorted<uint64_t>(double, double, int64_t, const double *, const double *, double *);
+template double scoreItemsSorted<uint32_t>(double, double, int64_t, const double *, const double *, double *);
+template double scoreItemsSorted<uint64_t>(double, double, int64_t, const double *, const double *, double *);

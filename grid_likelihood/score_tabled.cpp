@@ -73,13 +73,11 @@ void scoreStretches(const StretchPlan &plan, const TabledScratch &t, const uint3
     }
 }
 
-// Items on INT32_MIN, apart from all others, have no neighbours.
-void scoreIsolated(WeightTable *weights, int64_t n, const double *locations, const double *colors,
-                   double *probabilities)
+// Items on INT32_MIN, apart from all others, have no neighbours: by color.
+void isolatedProbabilities(WeightTable *weights, double *isolated)
 {
-    for (int64_t s = 0; s < n; ++s)
-        if (addHalfTruncate(locations[s]) == INT32_MIN)
-            probabilities[s] = packedProbability(weights, 0, addHalfTruncate(colors[s]));
+    for (int32_t color = 0; color <= 7; ++color)
+        isolated[color] = packedProbability(weights, 0, color);
 }
 
 }  // namespace
@@ -87,8 +85,8 @@ void scoreIsolated(WeightTable *weights, int64_t n, const double *locations, con
 size_t tabledScratchBytes(int64_t n, const CellRange &range) { return tabledBytes(n, planStretches(range)); }
 
 // The entries live in probabilities until the last pass overwrites them.
-void scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
-                      double *probabilities, const CellRange &range)
+double scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
+                        double *probabilities, const CellRange &range)
 {
     const StretchPlan plan = planStretches(range);
     void *block = takeScratch(tabledBytes(n, plan), "Cannot get memory for the cell index.");
@@ -100,8 +98,10 @@ void scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locat
     fillWeightTable(&weights);
     CellTable table{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
     scoreStretches(plan, t, entries, &weights, &table);
-    ungroupProbabilities(plan, n, locations, t.start, t.cursor, t.grouped, probabilities);
-    if (range.anyAtMinimum)
-        scoreIsolated(&weights, n, locations, colors, probabilities);
+    double isolated[8];
+    isolatedProbabilities(&weights, isolated);
+    const double logTotal =
+        ungroupProbabilities(plan, n, locations, colors, t.start, t.cursor, t.grouped, isolated, probabilities);
     mxFree(block);
+    return logTotal;
 }

@@ -97,7 +97,7 @@ std::string describe(const Grid &grid, int64_t item)
     return s;
 }
 
-using Scorer = void (*)(double, double, int64_t, const double *, const double *, double *);
+using Scorer = double (*)(double, double, int64_t, const double *, const double *, double *);
 
 // The first item whose P differs from the model's, or -1.
 int64_t firstDifference(Scorer score, const Grid &grid, const std::vector<double> &model)
