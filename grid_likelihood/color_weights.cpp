@@ -43,20 +43,6 @@ void rescaleWeights(const double *exponent, ColorWeights *weights)
     }
 }
 
-int packedIndex(uint64_t packed, int c) { return static_cast<int>((packed >> (8 * c)) & 63); }
-
-double unpackedProbability(WeightTable *table, uint64_t packed, int32_t color)
-{
-    NeighbourCounts counts;
-    for (int c = 0; c < 7; ++c) {
-        counts.vertical[c] = packedIndex(packed, c) >> 3;
-        counts.horizontal[c] = packedIndex(packed, c) & 7;
-    }
-    ColorWeights weights;
-    weighColors(table, &counts, &weights);
-    return colorProbability(&weights, color);
-}
-
 }  // namespace
 
 void startWeightTable(WeightTable *table, double betaV, double betaH)
@@ -95,18 +81,4 @@ void fillWeightTable(WeightTable *table)
     for (int v = 0; v < 8; ++v)
         for (int h = 0; h < 8; ++h)
             weightOf(table, v, h, table->betaV * v + table->betaH * h);
-}
-
-// Out of range, the weights are rescaled: the plain way does it.
-double packedProbability(WeightTable *table, uint64_t packed, int32_t color)
-{
-    const double *weight = &table->weight[0][0];
-    double total = 0.0;
-    for (int c = 0; c < 7; ++c)
-        total += weight[packedIndex(packed, c)];
-    if (total == std::numeric_limits<double>::infinity() || total == 0.0)
-        return unpackedProbability(table, packed, color);
-    if (!isColor(color))
-        return std::numeric_limits<double>::quiet_NaN();
-    return weight[packedIndex(packed, color - 1)] / total;
 }

@@ -51,8 +51,9 @@ void fillStretch(CellTable *table, const StretchPlan &plan, const int64_t *start
 double entryProbability(const CellTable *table, WeightTable *weights, uint32_t entry)
 {
     uint64_t packed;
-    if (packedNeighbours(table, entry, &packed))
-        return packedProbability(weights, packed, entryColor(entry));
+    double probability;
+    if (packedNeighbours(table, entry, &packed) && packedProbability(weights, packed, entryColor(entry), &probability))
+        return probability;
     NeighbourCounts counts;
     ColorWeights colorWeights;
     tableNeighbours(table, entry, &counts);
@@ -76,8 +77,11 @@ void scoreStretches(const StretchPlan &plan, const TabledScratch &t, const uint3
 // Items on INT32_MIN, apart from all others, have no neighbours: by color.
 void isolatedProbabilities(WeightTable *weights, double *isolated)
 {
+    const NeighbourCounts none{};
+    ColorWeights colorWeights;
+    weighColors(weights, &none, &colorWeights);
     for (int32_t color = 0; color <= 7; ++color)
-        isolated[color] = packedProbability(weights, 0, color);
+        isolated[color] = colorProbability(&colorWeights, color);
 }
 
 }  // namespace
