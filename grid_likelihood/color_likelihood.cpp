@@ -29,7 +29,7 @@ double scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *lo
                          double *probabilities)
 {
     const CellRange range = findCellRange(n, locations);
-    if (minimumApart(range) && tabledScratchBytes(n, range) <= sortedBytes(n))
+    if (tableServes(n, range) && tabledScratchBytes(n, range) <= sortedBytes(n))
         return scoreItemsTabled(betaV, betaH, n, locations, colors, probabilities, range);
     if (wide(n))
         return scoreItemsSorted<uint64_t>(betaV, betaH, n, locations, colors, probabilities);

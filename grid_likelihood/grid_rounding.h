@@ -47,8 +47,9 @@ inline int inRangeSlot(double location, int64_t cell)
 
 // The slot an item of cell + 1 (cell - 1) must be in to share the row of an
 // item of cell in slot: cell + 1 starts a new base where it is a multiple of
-// 4. A result outside 0..1 is no slot; noRow stays noRow.
-inline int rightSlot(int64_t cell, int slot) { return slot == noRow ? noRow : slot - ((cell & 3) == 3); }
+// 4. A result outside 0..1 is no slot; noRow, on INT32_MIN only, a multiple
+// of 4, stays outside.
+inline int rightSlot(int64_t cell, int slot) { return slot - ((cell & 3) == 3); }
 inline int leftSlot(int64_t cell, int slot) { return slot + ((cell & 3) == 0); }
 
 // Colors 1..7 are counted and have a weight; any other rounds to nothing.
