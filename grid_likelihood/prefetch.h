@@ -2,6 +2,9 @@
 // later: random lookups then overlap instead of waiting one after another.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
 #endif
@@ -23,4 +26,11 @@ PREFETCH_INLINE void prefetchLine(const void *p)
 #else
     (void)p;
 #endif
+}
+
+// The line `bytes` past p, which may lie past the end of p's array: a
+// prefetch never faults, and an integer sum is no out-of-range pointer.
+PREFETCH_INLINE void prefetchAhead(const void *p, size_t bytes)
+{
+    prefetchLine(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(p) + bytes));
 }

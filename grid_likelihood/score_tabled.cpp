@@ -9,12 +9,15 @@
 #include "host_scratch.h"
 #include "mex_api.h"
 
+#include <initializer_list>
+
 namespace {
 
-// The scratch, in one block: probabilities in grouped order, the ring of
-// cells, the stretch starts and cursors, and room for crowded cells.
+// The scratch, in one block: the second half's probabilities in grouped
+// order, the ring of cells, the group starts and cursors, and room for
+// crowded cells.
 struct TabledScratch {
-    double *grouped;
+    double *second;
     uint64_t *ring;
     int64_t *start, *cursor;
     CrowdedCell *crowded;
@@ -22,30 +25,32 @@ struct TabledScratch {
 
 size_t tabledBytes(int64_t n, const StretchPlan &plan)
 {
-    const size_t items = static_cast<size_t>(n), stretches = static_cast<size_t>(plan.count);
-    return items * sizeof(double) + static_cast<size_t>(ringCells(plan)) * sizeof(uint64_t) +
-           (2 * stretches + 1) * sizeof(int64_t) + items / 16 * sizeof(CrowdedCell);
+    const size_t items = static_cast<size_t>(n), groups = static_cast<size_t>(groupCount(plan));
+    return static_cast<size_t>(n - plan.half) * sizeof(double) +
+           static_cast<size_t>(ringCells(plan)) * sizeof(uint64_t) + (2 * groups + 1) * sizeof(int64_t) +
+           items / 16 * sizeof(CrowdedCell);
 }
 
 TabledScratch carve(void *block, int64_t n, const StretchPlan &plan)
 {
     TabledScratch t;
-    t.grouped = static_cast<double *>(block);
-    t.ring = reinterpret_cast<uint64_t *>(t.grouped + n);
+    t.second = static_cast<double *>(block);
+    t.ring = reinterpret_cast<uint64_t *>(t.second + (n - plan.half));
     t.start = reinterpret_cast<int64_t *>(t.ring + ringCells(plan));
-    t.cursor = t.start + plan.count + 1;
-    t.crowded = reinterpret_cast<CrowdedCell *>(t.cursor + plan.count);
+    t.cursor = t.start + groupCount(plan) + 1;
+    t.crowded = reinterpret_cast<CrowdedCell *>(t.cursor + groupCount(plan));
     return t;
 }
 
-// Clears stretch b's quarter of the ring and counts its items in.
+// Clears stretch b's quarter of the ring and counts its items in, both halves.
 void fillStretch(CellTable *table, const StretchPlan &plan, const int64_t *start, const uint32_t *entries,
                  int64_t b)
 {
     const uint32_t width = uint32_t{1} << plan.shift;
     clearCells(table, static_cast<uint32_t>(b & 3) * width, width);
-    for (int64_t j = start[b]; j < start[b + 1]; ++j)
-        addEntry(table, entries[j]);
+    for (int64_t g : {b, b + plan.count})
+        for (int64_t j = start[g]; j < start[g + 1]; ++j)
+            addEntry(table, entries[j]);
 }
 
 double entryProbability(const CellTable *table, WeightTable *weights, uint32_t entry)
@@ -61,16 +66,23 @@ double entryProbability(const CellTable *table, WeightTable *weights, uint32_t e
     return colorProbability(&colorWeights, entryColor(entry));
 }
 
+void scoreGroup(const CellTable *table, WeightTable *weights, const uint32_t *entries, int64_t begin,
+                int64_t end, double *place)
+{
+    for (int64_t j = begin; j < end; ++j)
+        place[j - begin] = entryProbability(table, weights, entries[j]);
+}
+
 // Stretch b's neighbours lie in b - 1, b and b + 1, all in the ring by now.
-void scoreStretches(const StretchPlan &plan, const TabledScratch &t, const uint32_t *entries,
-                    WeightTable *weights, CellTable *table)
+void scoreStretches(const StretchPlan &plan, const TabledScratch &t, const GroupedPlaces &places,
+                    const uint32_t *entries, WeightTable *weights, CellTable *table)
 {
     fillStretch(table, plan, t.start, entries, 0);
     for (int64_t b = 0; b < plan.count; ++b) {
         if (b + 1 < plan.count)
             fillStretch(table, plan, t.start, entries, b + 1);
-        for (int64_t j = t.start[b]; j < t.start[b + 1]; ++j)
-            t.grouped[j] = entryProbability(table, weights, entries[j]);
+        for (int64_t g : {b, b + plan.count})
+            scoreGroup(table, weights, entries, t.start[g], t.start[g + 1], placeOf(places, t.start[g]));
     }
 }
 
@@ -86,13 +98,14 @@ void isolatedProbabilities(WeightTable *weights, double *isolated)
 
 }  // namespace
 
-size_t tabledScratchBytes(int64_t n, const CellRange &range) { return tabledBytes(n, planStretches(range)); }
+size_t tabledScratchBytes(int64_t n, const CellRange &range) { return tabledBytes(n, planStretches(range, n)); }
 
-// The entries live in probabilities until the last pass overwrites them.
+// The entries live in the lower half of probabilities, the first half's
+// probabilities in the upper, until the last pass overwrites both.
 double scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
                         double *probabilities, const CellRange &range)
 {
-    const StretchPlan plan = planStretches(range);
+    const StretchPlan plan = planStretches(range, n);
     void *block = takeScratch(tabledBytes(n, plan), "Cannot get memory for the cell index.");
     const TabledScratch t = carve(block, n, plan);
     uint32_t *entries = reinterpret_cast<uint32_t *>(probabilities);
@@ -101,11 +114,12 @@ double scoreItemsTabled(double betaV, double betaH, int64_t n, const double *loc
     startWeightTable(&weights, betaV, betaH);
     fillWeightTable(&weights);
     CellTable table{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
-    scoreStretches(plan, t, entries, &weights, &table);
+    const GroupedPlaces places{probabilities + (n - plan.half), t.second, t.start[plan.count]};
+    scoreStretches(plan, t, places, entries, &weights, &table);
     double isolated[8];
     isolatedProbabilities(&weights, isolated);
     const double logTotal =
-        ungroupProbabilities(plan, n, locations, colors, t.start, t.cursor, t.grouped, isolated, probabilities);
+        ungroupProbabilities(plan, n, locations, colors, t.start, t.cursor, places, isolated, probabilities);
     mxFree(block);
     return logTotal;
 }
