@@ -4,10 +4,10 @@
 
 #include "cell_table.h"
 #include "grid_rounding.h"
+#include "log_memo.h"
 #include "prefetch.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -61,6 +61,8 @@ double ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *lo
                             const double *isolated, double *probabilities)
 {
     std::copy(start, start + groupCount(plan), cursor);
+    LogMemo memo;
+    startLogMemo(&memo, n);
     double logTotal = 0.0;
     for (int64_t s = 0; s < n; ++s) {
         const int32_t cell = addHalfTruncate(locations[s]);
@@ -72,7 +74,7 @@ double ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *lo
             const int32_t color = addHalfTruncate(colors[s]);
             probabilities[s] = isolated[isColor(color) ? color : 0];
         }
-        logTotal += std::log(probabilities[s]);
+        logTotal += memoLog(&memo, probabilities[s]);
     }
     return logTotal;
 }

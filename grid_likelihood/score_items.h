@@ -5,16 +5,18 @@
 #pragma once
 
 #include "cell_range.h"
+#include "log_memo.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 inline double logSum(const double *probabilities, int64_t n)
 {
+    LogMemo memo;
+    startLogMemo(&memo, n);
     double total = 0.0;
     for (int64_t s = 0; s < n; ++s)
-        total += std::log(probabilities[s]);
+        total += memoLog(&memo, probabilities[s]);
     return total;
 }
 

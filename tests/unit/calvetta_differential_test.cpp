@@ -144,7 +144,8 @@ Model modelOf(const Grid &grid)
     Model m{std::vector<double>(grid.locations.size()), 0, 0};
     m.likelihood = calvetta_model::likelihood(grid.betaV, grid.betaH, n, grid.locations.data(), grid.colors.data(),
                                               m.p.data());
-    m.logSum = logSum(m.p.data(), n);
+    for (double p : m.p)
+        m.logSum += std::log(p);
     return m;
 }
 
