@@ -13,7 +13,7 @@ namespace {
 
 // Up to here the direct pass beats building the index (the benchmark
 // measures both: about even at 5 items).
-const int64_t directLimit = 4;
+const int64_t directLimit = 16;
 
 bool wide(int64_t n) { return n > static_cast<int64_t>(UINT32_MAX); }
 
