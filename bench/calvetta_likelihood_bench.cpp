@@ -1,8 +1,9 @@
 // The module's likelihood beside a streaming floor and beside the plain
 // 7 n n model, in one run, on grids like the users' (mostly one item per
-// cell, some crowded cells), shuffled and sorted by location, then the
-// ratios. Also the direct pass beside the index for a few items, which sets
-// where the module switches between them.
+// cell, some crowded cells), shuffled and sorted by location, and on a
+// sparse grid that the sort serves; then the ratios. Also the direct pass
+// beside the index for a few items, which sets where the module switches
+// between them.
 #include "calvetta_model.h"
 #include "color_likelihood.h"
 #include "grid_rounding.h"
@@ -27,13 +28,18 @@ struct Grid {
     std::vector<double> p;
 };
 
+enum Kind { shuffled, sorted, sparse };
+
 // About 95% of the items on cells of their own, the rest piled onto a few
-// cells (up to a dozen items each), shuffled or sorted by location.
-Grid realisticGrid(int64_t n, bool sorted)
+// cells (up to a dozen items each), shuffled or sorted by location; or the
+// same shuffled with every cell number times 5, which the table does not
+// serve.
+Grid realisticGrid(int64_t n, int kind)
 {
     std::mt19937_64 g(static_cast<uint64_t>(n));
     Grid grid;
     const int64_t single = n - n / 20;
+    const double spread = kind == sparse ? 5.0 : 1.0;
     for (int64_t i = 0; i < single; ++i)
         grid.locations.push_back(static_cast<double>(i + 1));
     std::uniform_int_distribution<int64_t> anyCell(1, single);
@@ -42,7 +48,9 @@ Grid realisticGrid(int64_t n, bool sorted)
         for (int k = 0; k < 12 && static_cast<int64_t>(grid.locations.size()) < n; ++k)
             grid.locations.push_back(crowded);
     }
-    if (sorted)
+    for (double &x : grid.locations)
+        x *= spread;
+    if (kind == sorted)
         std::sort(grid.locations.begin(), grid.locations.end());
     else
         std::shuffle(grid.locations.begin(), grid.locations.end(), g);
@@ -81,11 +89,11 @@ double modelCall(int64_t n, const double *locations, const double *colors, doubl
     return calvetta_model::likelihood(betaV, betaH, n, locations, colors, p);
 }
 
-// range(0) is n, range(1) 1 for a grid sorted by location.
+// range(0) is n, range(1) the Kind of grid.
 template <Likelihood Run>
 void onGrid(benchmark::State &state)
 {
-    Grid grid = realisticGrid(state.range(0), state.range(1) != 0);
+    Grid grid = realisticGrid(state.range(0), static_cast<int>(state.range(1)));
     for (auto _ : state)
         benchmark::DoNotOptimize(Run(state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data()));
 }
@@ -93,27 +101,31 @@ void onGrid(benchmark::State &state)
 template <double (*Score)(double, double, int64_t, const double *, const double *, double *)>
 void scorePath(benchmark::State &state)
 {
-    Grid grid = realisticGrid(state.range(0), false);
+    Grid grid = realisticGrid(state.range(0), shuffled);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             Score(betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data()));
 }
 
 const int64_t sizes[] = {10000, 100000, 1000000, 10000000};
+const char *const kindNames[] = {"shuffled", "sorted by location", "sparse (cells 5 apart), shuffled: the sort"};
+
+size_t sizesOf(int kind) { return kind == sparse ? 3 : 4; }
 
 // Floor and module alternate at each size, so that both see the same load,
 // and each is kept by the median of five runs: the machine is shared.
 void registerPairs()
 {
-    for (int64_t sorted : {0, 1})
-        for (int64_t n : sizes) {
+    for (int kind : {shuffled, sorted, sparse})
+        for (size_t i = 0; i < sizesOf(kind); ++i) {
+            const int64_t n = sizes[i];
             benchmark::RegisterBenchmark("onGrid<streamingFloor>", onGrid<streamingFloor>)
-                ->Args({n, sorted})
+                ->Args({n, kind})
                 ->Repetitions(5)
                 ->ReportAggregatesOnly(true)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("onGrid<moduleCall>", onGrid<moduleCall>)
-                ->Args({n, sorted})
+                ->Args({n, kind})
                 ->Repetitions(5)
                 ->ReportAggregatesOnly(true)
                 ->Unit(benchmark::kMillisecond);
@@ -125,22 +137,25 @@ BENCHMARK_TEMPLATE(onGrid, modelCall)->Args({1000, 0})->Args({10000, 0})->Unit(b
 BENCHMARK_TEMPLATE(scorePath, scoreItemsDirect)->DenseRange(2, 12, 2)->DenseRange(16, 32, 4)->Arg(48)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(scorePath, scoreItemsIndexed)->DenseRange(2, 12, 2)->DenseRange(16, 32, 4)->Arg(48)->Arg(64)->Unit(benchmark::kMicrosecond);
 
-std::string on(const char *run, int64_t n, int sorted)
+std::string on(const char *run, int64_t n, int kind)
 {
-    return std::string("onGrid<") + run + ">/" + std::to_string(n) + "/" + std::to_string(sorted);
+    return std::string("onGrid<") + run + ">/" + std::to_string(n) + "/" + std::to_string(kind);
 }
 
+// Growth is each time over the time at a tenth of the items, floor's and module's.
 void printFloorRatios(std::map<std::string, double> &t)
 {
-    std::printf("\n%10s %12s %12s %12s %12s\n", "n", "floor ms", "module ms", "module/floor", "growth");
-    for (int sorted : {0, 1}) {
-        std::printf("%s\n", sorted ? "sorted by location" : "shuffled");
-        for (size_t i = 0; i < sizeof sizes / sizeof *sizes; ++i) {
-            const double floor = t[on("streamingFloor", sizes[i], sorted)];
-            const double module = t[on("moduleCall", sizes[i], sorted)];
-            const double growth = i ? module / t[on("moduleCall", sizes[i - 1], sorted)] : 0.0;
-            std::printf("%10lld %12.3f %12.3f %11.2fx %11.1fx\n", static_cast<long long>(sizes[i]), floor, module,
-                        module / floor, growth);
+    std::printf("\n%10s %12s %12s %13s %13s %13s\n", "n", "floor ms", "module ms", "module/floor",
+                "floor growth", "module growth");
+    for (int kind : {shuffled, sorted, sparse}) {
+        std::printf("%s\n", kindNames[kind]);
+        for (size_t i = 0; i < sizesOf(kind); ++i) {
+            const double floor = t[on("streamingFloor", sizes[i], kind)];
+            const double module = t[on("moduleCall", sizes[i], kind)];
+            const double floorGrowth = i ? floor / t[on("streamingFloor", sizes[i - 1], kind)] : 0.0;
+            const double growth = i ? module / t[on("moduleCall", sizes[i - 1], kind)] : 0.0;
+            std::printf("%10lld %12.3f %12.3f %12.2fx %12.1fx %12.1fx\n", static_cast<long long>(sizes[i]), floor,
+                        module, module / floor, floorGrowth, growth);
         }
     }
 }

@@ -11,9 +11,13 @@
 
 namespace {
 
-// Stretches of 2^13 cells keep the table at 256 KB, within a core's cache,
-// and the streams few; smaller grids take a sixteenth of their cells.
-const int widestShift = 13;
+// Small grids take stretches of a sixteenth of their cells. Stretches of
+// 2^13 cells keep the table at 256 KB, within a core's cache; past 1024 of
+// them, each a stream to write and read, wider ones keep the streams fewer
+// (measured at 10^7 items: 2400 streams took 40% longer than 1200), up to
+// a table of 1 MB.
+const int cacheShift = 13, widestShift = 15;
+const int64_t manyStreams = 1024;
 
 int64_t groupOf(const StretchPlan &plan, int64_t s, int32_t cell)
 {
@@ -27,7 +31,9 @@ StretchPlan planStretches(const CellRange &range, int64_t n)
     const int64_t origin = (range.lowest - tableMargin) & ~int64_t{3};
     const int64_t cells = range.highest + tableMargin - origin + 1;
     int shift = 2;
-    while (shift < widestShift && (int64_t{16} << shift) < cells)
+    while (shift < cacheShift && (int64_t{16} << shift) < cells)
+        ++shift;
+    while (shift < widestShift && (cells >> shift) > manyStreams)
         ++shift;
     return {origin, shift, ((cells - 1) >> shift) + 1, n / 2};
 }

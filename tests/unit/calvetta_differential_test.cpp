@@ -263,4 +263,23 @@ TEST(CalvettaDifferential, CompactGrids)
     }
 }
 
+// Past a million items the model is out of reach; the table, then with
+// stretches wider than 2^13 cells, is held to the sort, which the model holds.
+TEST(CalvettaDifferential, MillionsOfItemsAgreeWithTheSort)
+{
+    std::mt19937_64 g(9);
+    const int64_t n = 2500000;
+    Grid grid = compactGrid(g, n, -1000, 9000000);
+    grid.betaV = 0.7;
+    grid.betaH = -0.4;
+    std::vector<double> sorted(grid.locations.size()), tabledP(grid.locations.size());
+    const double sortedSum = scoreItemsSorted<uint32_t>(grid.betaV, grid.betaH, n, grid.locations.data(),
+                                                        grid.colors.data(), sorted.data());
+    const double tabledSum = tabled(grid.betaV, grid.betaH, n, grid.locations.data(), grid.colors.data(),
+                                    tabledP.data());
+    for (int64_t s = 0; s < n; ++s)
+        ASSERT_TRUE(sameBits(tabledP[s], sorted[s])) << s;
+    EXPECT_TRUE(sameBits(tabledSum, sortedSum));
+}
+
 }  // namespace
