@@ -132,10 +132,28 @@ void registerPairs()
         }
 }
 
+const int fewItems[] = {2, 4, 6, 8, 10, 12, 16, 20, 24, 28, 32, 48, 64};
+
+// The direct pass and the index alternate too: they differ by less than the
+// load on the machine changes.
+void registerFew()
+{
+    for (int n : fewItems) {
+        benchmark::RegisterBenchmark("scorePath<scoreItemsDirect>", scorePath<scoreItemsDirect>)
+            ->Arg(n)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("scorePath<scoreItemsIndexed>", scorePath<scoreItemsIndexed>)
+            ->Arg(n)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
 BENCHMARK_TEMPLATE(onGrid, moduleCall)->Args({1000, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(onGrid, modelCall)->Args({1000, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(scorePath, scoreItemsDirect)->DenseRange(2, 12, 2)->DenseRange(16, 32, 4)->Arg(48)->Arg(64)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(scorePath, scoreItemsIndexed)->DenseRange(2, 12, 2)->DenseRange(16, 32, 4)->Arg(48)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 std::string on(const char *run, int64_t n, int kind)
 {
@@ -166,10 +184,10 @@ void printRatios(std::map<std::string, double> &t)
     // The module's row is in microseconds, the model's in milliseconds.
     std::printf("model / module at n = 1000: %.0fx\n", 1000 * t[on("modelCall", 1000, 0)] / t[on("moduleCall", 1000, 0)]);
     std::printf("model / module at n = 10000: %.0fx\n", t[on("modelCall", 10000, 0)] / t[on("moduleCall", 10000, 0)]);
-    for (const char *n : {"2", "4", "6", "8", "10", "12", "16", "20", "24", "28", "32", "48", "64"})
-        std::printf("direct / indexed at n = %s: %.2f\n", n,
-                    t[std::string("scorePath<scoreItemsDirect>/") + n] /
-                        t[std::string("scorePath<scoreItemsIndexed>/") + n]);
+    for (int n : fewItems)
+        std::printf("direct / indexed at n = %d: %.2f\n", n,
+                    t["scorePath<scoreItemsDirect>/" + std::to_string(n)] /
+                        t["scorePath<scoreItemsIndexed>/" + std::to_string(n)]);
 }
 
 }  // namespace
@@ -177,6 +195,7 @@ void printRatios(std::map<std::string, double> &t)
 int main(int argc, char **argv)
 {
     registerPairs();
+    registerFew();
     benchmark::Initialize(&argc, argv);
     KeptTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

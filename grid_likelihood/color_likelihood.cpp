@@ -1,6 +1,6 @@
 // Which way the neighbours are counted: directly for a handful of items,
-// else by a table over the range of cells where it takes no more scratch
-// than sorting the items would, else by the sort.
+// else by a table over the range of cells where it serves the grid and
+// takes no more scratch than sorting the items would, else by the sort.
 #include "color_likelihood.h"
 
 #include "cell_index.h"
@@ -12,7 +12,7 @@
 namespace {
 
 // Up to here the direct pass beats building the index (the benchmark
-// measures both: about even at 5 items).
+// measures both: about even at 16 items).
 const int64_t directLimit = 16;
 
 bool wide(int64_t n) { return n > static_cast<int64_t>(UINT32_MAX); }
