@@ -263,6 +263,27 @@ TEST(CalvettaDifferential, CompactGrids)
     }
 }
 
+// Grids at the table's edges: every item on INT32_MIN; isolated NaN beside
+// cells at the top of the range; one cell crowded in both its rows (cell 4
+// holds 3.5 to 4.5: rows 1 and 2) between neighbours on all four sides.
+TEST(CalvettaDifferential, EdgeGrids)
+{
+    Grid grids[3] = {{0.7, -0.4, {}, {}}, {1.1, 0.3, {}, {}}, {0.2, 0.5, {}, {}}};
+    for (int i = 0; i < 40; ++i) {
+        grids[0].locations.push_back(i % 3 ? nan : (i % 2 ? inf : 3e9));
+        grids[0].colors.push_back(i % 9);
+        grids[1].locations.push_back(i % 5 ? 2147483647.0 - i % 11 : nan);
+        grids[1].colors.push_back(1 + i % 7);
+        grids[2].locations.push_back(i < 32 ? (i % 2 ? 3.9 : 4.1) : (i % 4 == 0 ? 3.0 : i % 4 == 1 ? 5.0 : i % 4 == 2 ? 0.2 : 8.0));
+        grids[2].colors.push_back(i < 32 ? 2 : 1 + i % 7);
+    }
+    for (const Grid &grid : grids) {
+        EXPECT_TRUE(expectAllMatch(grid));
+        if (HasFailure())
+            return;
+    }
+}
+
 // Past a million items the model is out of reach; the table, then with
 // stretches wider than 2^13 cells, is held to the sort, which the model holds.
 TEST(CalvettaDifferential, MillionsOfItemsAgreeWithTheSort)
