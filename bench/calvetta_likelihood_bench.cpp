@@ -182,7 +182,8 @@ void printRatios(std::map<std::string, double> &t)
 {
     printFloorRatios(t);
     // The module's row is in microseconds, the model's in milliseconds.
-    std::printf("model / module at n = 1000: %.0fx\n", 1000 * t[on("modelCall", 1000, 0)] / t[on("moduleCall", 1000, 0)]);
+    const double model3 = t[on("modelCall", 1000, 0)], module3 = t[on("moduleCall", 1000, 0)];
+    std::printf("model / module at n = 1000: %.0fx\n", 1000 * model3 / module3);
     std::printf("model / module at n = 10000: %.0fx\n", t[on("modelCall", 10000, 0)] / t[on("moduleCall", 10000, 0)]);
     for (int n : fewItems)
         std::printf("direct / indexed at n = %d: %.2f\n", n,

@@ -38,8 +38,10 @@ StretchPlan planStretches(const CellRange &range, int64_t n)
     return {origin, shift, ((cells - 1) >> shift) + 1, n / 2};
 }
 
-void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
-                    int64_t *start, int64_t *cursor, uint32_t *entries)
+namespace {
+
+// start[g] becomes where group g begins, and cursor[g] too.
+void countGroups(const StretchPlan &plan, int64_t n, const double *locations, int64_t *start, int64_t *cursor)
 {
     std::fill(cursor, cursor + groupCount(plan), 0);
     for (int64_t s = 0; s < n; ++s) {
@@ -52,13 +54,22 @@ void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations,
         start[g + 1] = start[g] + cursor[g];
         cursor[g] = start[g];
     }
+}
+
+}  // namespace
+
+void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
+                    int64_t *start, int64_t *cursor, uint32_t *entries)
+{
+    countGroups(plan, n, locations, start, cursor);
     for (int64_t s = 0; s < n; ++s) {
         const int32_t cell = addHalfTruncate(locations[s]), color = addHalfTruncate(colors[s]);
-        if (cell != INT32_MIN) {
-            int64_t *c = &cursor[groupOf(plan, s, cell)];
-            prefetchAhead(entries + *c, 128);
-            entries[(*c)++] = tableEntry(ringIndex(plan, cell), inRangeSlot(locations[s], cell), isColor(color) ? color : 0);
-        }
+        if (cell == INT32_MIN)
+            continue;
+        int64_t *c = &cursor[groupOf(plan, s, cell)];
+        prefetchAhead(entries + *c, 128);
+        const int slot = inRangeSlot(locations[s], cell);
+        entries[(*c)++] = tableEntry(ringIndex(plan, cell), slot, isColor(color) ? color : 0);
     }
 }
 

@@ -43,10 +43,10 @@ inline uint32_t entryIndex(uint32_t entry) { return entry & 0x3FFFFF; }
 inline int entrySlot(uint32_t entry) { return static_cast<int>((entry >> 22) & 3); }
 inline int32_t entryColor(uint32_t entry) { return static_cast<int32_t>(entry >> 24); }
 
-void clearCells(CellTable *table, uint32_t first, uint32_t count);
-
 const uint64_t crowdedFlag = uint64_t{1} << 63;
 const uint64_t lowNibbles = 0x000F0F0F0F0F0F0F;
+
+void clearCells(CellTable *table, uint32_t first, uint32_t count);
 
 inline int nibbleShift(int slot, int color) { return 8 * (color - 1) + 4 * slot; }
 

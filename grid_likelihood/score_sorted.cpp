@@ -122,9 +122,11 @@ double scoreItemsSorted(double betaV, double betaH, int64_t n, const double *loc
                         double *probabilities)
 {
     using Item = IndexedItem<Index>;
-    void *scratch = takeScratch(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
+    void *scratch =
+        takeScratch(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
     Item *entries = static_cast<Item *>(scratch);
-    Walk<Item> walk{buildCellIndex<Index>(n, locations, colors, entries, entries + n), n, probabilities, {}, 0, 0, 0, 0};
+    const Item *index = buildCellIndex<Index>(n, locations, colors, entries, entries + n);
+    Walk<Item> walk{index, n, probabilities, {}, 0, 0, 0, 0};
     startWeightTable(&walk.table, betaV, betaH);
     for (int64_t begin = 0; begin < n;) {
         const int64_t end = cellEnd(&walk, begin);

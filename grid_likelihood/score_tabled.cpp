@@ -1,6 +1,7 @@
 // The items grouped by stretch of cells, each stretch scored against a table
 // of the cells around it, and the probabilities put back in input order:
-// five passes over the items, all sequential or within the caches, no sort.
+// four passes over the items (count, place, score, put back), each
+// sequential or within the caches, and no sort.
 #include "score_items.h"
 
 #include "cell_stretches.h"
@@ -57,13 +58,14 @@ double entryProbability(const CellTable *table, WeightTable *weights, uint32_t e
 {
     uint64_t packed;
     double probability;
-    if (packedNeighbours(table, entry, &packed) && packedProbability(weights, packed, entryColor(entry), &probability))
+    const int32_t color = entryColor(entry);
+    if (packedNeighbours(table, entry, &packed) && packedProbability(weights, packed, color, &probability))
         return probability;
     NeighbourCounts counts;
     ColorWeights colorWeights;
     tableNeighbours(table, entry, &counts);
     weighColors(weights, &counts, &colorWeights);
-    return colorProbability(&colorWeights, entryColor(entry));
+    return colorProbability(&colorWeights, color);
 }
 
 void scoreGroup(const CellTable *table, WeightTable *weights, const uint32_t *entries, int64_t begin,

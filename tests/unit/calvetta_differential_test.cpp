@@ -274,7 +274,8 @@ TEST(CalvettaDifferential, EdgeGrids)
         grids[0].colors.push_back(i % 9);
         grids[1].locations.push_back(i % 5 ? 2147483647.0 - i % 11 : nan);
         grids[1].colors.push_back(1 + i % 7);
-        grids[2].locations.push_back(i < 32 ? (i % 2 ? 3.9 : 4.1) : (i % 4 == 0 ? 3.0 : i % 4 == 1 ? 5.0 : i % 4 == 2 ? 0.2 : 8.0));
+        const double around[] = {3.0, 5.0, 0.2, 8.0};
+        grids[2].locations.push_back(i < 32 ? (i % 2 ? 3.9 : 4.1) : around[i % 4]);
         grids[2].colors.push_back(i < 32 ? 2 : 1 + i % 7);
     }
     for (const Grid &grid : grids) {
