@@ -1,9 +1,12 @@
-// The module's likelihood beside the plain 7 n n model, in one run, on grids
-// like the users' (mostly one item per cell, some crowded cells, items in no
-// particular order), then the ratios. Also the direct pass beside the index
-// for a few items, which sets where the module switches between them.
+// The module's likelihood beside a streaming floor and beside the plain
+// 7 n n model, in one run, on grids like the users' (mostly one item per
+// cell, some crowded cells), shuffled and sorted by location, and on a
+// sparse grid that the sort serves; then the ratios. Also the direct pass
+// beside the index for a few items, which sets where the module switches
+// between them.
 #include "calvetta_model.h"
 #include "color_likelihood.h"
+#include "grid_rounding.h"
 #include "score_items.h"
 
 #include "kept_times.h"
@@ -11,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -24,13 +28,18 @@ struct Grid {
     std::vector<double> p;
 };
 
+enum Kind { shuffled, sorted, sparse };
+
 // About 95% of the items on cells of their own, the rest piled onto a few
-// cells (up to a dozen items each), shuffled.
-Grid realisticGrid(int64_t n)
+// cells (up to a dozen items each), shuffled or sorted by location; or the
+// same shuffled with every cell number times 5, which the table does not
+// serve.
+Grid realisticGrid(int64_t n, int kind)
 {
     std::mt19937_64 g(static_cast<uint64_t>(n));
     Grid grid;
     const int64_t single = n - n / 20;
+    const double spread = kind == sparse ? 5.0 : 1.0;
     for (int64_t i = 0; i < single; ++i)
         grid.locations.push_back(static_cast<double>(i + 1));
     std::uniform_int_distribution<int64_t> anyCell(1, single);
@@ -39,7 +48,12 @@ Grid realisticGrid(int64_t n)
         for (int k = 0; k < 12 && static_cast<int64_t>(grid.locations.size()) < n; ++k)
             grid.locations.push_back(crowded);
     }
-    std::shuffle(grid.locations.begin(), grid.locations.end(), g);
+    for (double &x : grid.locations)
+        x *= spread;
+    if (kind == sorted)
+        std::sort(grid.locations.begin(), grid.locations.end());
+    else
+        std::shuffle(grid.locations.begin(), grid.locations.end(), g);
     std::uniform_int_distribution<int> color(1, 7);
     for (int64_t i = 0; i < n; ++i)
         grid.colors.push_back(color(g));
@@ -49,54 +63,140 @@ Grid realisticGrid(int64_t n)
 
 const double betaV = 0.4, betaH = -0.3;
 
-void moduleLikelihood(benchmark::State &state)
+// What any pass over the items pays: both inputs read and rounded, a value
+// looked up, P written and one log taken per item.
+double streamingFloor(int64_t n, const double *locations, const double *colors, double *p)
 {
-    Grid grid = realisticGrid(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(colorLikelihood(betaV, betaH, state.range(0), grid.locations.data(),
-                                                 grid.colors.data(), grid.p.data()));
+    static const double share[8] = {0.11, 0.13, 0.17, 0.19, 0.23, 0.29, 0.31, 0.37};
+    double logTotal = 0.0;
+    for (int64_t s = 0; s < n; ++s) {
+        const int32_t cell = addHalfTruncate(locations[s]), color = addHalfTruncate(colors[s]);
+        p[s] = share[static_cast<uint32_t>(cell ^ color) & 7];
+        logTotal += std::log(p[s]);
+    }
+    return std::exp(logTotal);
 }
 
-void modelLikelihood(benchmark::State &state)
+using Likelihood = double (*)(int64_t, const double *, const double *, double *);
+
+double moduleCall(int64_t n, const double *locations, const double *colors, double *p)
 {
-    Grid grid = realisticGrid(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(calvetta_model::likelihood(betaV, betaH, state.range(0), grid.locations.data(),
-                                                            grid.colors.data(), grid.p.data()));
+    return colorLikelihood(betaV, betaH, n, locations, colors, p);
 }
 
-template <void (*Score)(double, double, int64_t, const double *, const double *, double *)>
+double modelCall(int64_t n, const double *locations, const double *colors, double *p)
+{
+    return calvetta_model::likelihood(betaV, betaH, n, locations, colors, p);
+}
+
+// range(0) is n, range(1) the Kind of grid.
+template <Likelihood Run>
+void onGrid(benchmark::State &state)
+{
+    Grid grid = realisticGrid(state.range(0), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Run(state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data()));
+}
+
+template <double (*Score)(double, double, int64_t, const double *, const double *, double *)>
 void scorePath(benchmark::State &state)
 {
-    Grid grid = realisticGrid(state.range(0));
-    for (auto _ : state) {
-        Score(betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data());
-        benchmark::DoNotOptimize(grid.p.data());
+    Grid grid = realisticGrid(state.range(0), shuffled);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            Score(betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data()));
+}
+
+const int64_t sizes[] = {10000, 100000, 1000000, 10000000};
+const char *const kindNames[] = {"shuffled", "sorted by location", "sparse (cells 5 apart), shuffled: the sort"};
+
+size_t sizesOf(int kind) { return kind == sparse ? 3 : 4; }
+
+// Floor and module alternate at each size, so that both see the same load,
+// and each is kept by the median of five runs: the machine is shared.
+void registerPairs()
+{
+    for (int kind : {shuffled, sorted, sparse})
+        for (size_t i = 0; i < sizesOf(kind); ++i) {
+            const int64_t n = sizes[i];
+            benchmark::RegisterBenchmark("onGrid<streamingFloor>", onGrid<streamingFloor>)
+                ->Args({n, kind})
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("onGrid<moduleCall>", onGrid<moduleCall>)
+                ->Args({n, kind})
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true)
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
+const int fewItems[] = {2, 4, 6, 8, 10, 12, 16, 20, 24, 28, 32, 48, 64};
+
+// The direct pass and the index alternate too: they differ by less than the
+// load on the machine changes.
+void registerFew()
+{
+    for (int n : fewItems) {
+        benchmark::RegisterBenchmark("scorePath<scoreItemsDirect>", scorePath<scoreItemsDirect>)
+            ->Arg(n)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("scorePath<scoreItemsIndexed>", scorePath<scoreItemsIndexed>)
+            ->Arg(n)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMicrosecond);
     }
 }
 
-BENCHMARK(moduleLikelihood)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(modelLikelihood)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(scorePath, scoreItemsDirect)->DenseRange(2, 12, 2)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(scorePath, scoreItemsIndexed)->DenseRange(2, 12, 2)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(onGrid, moduleCall)->Args({1000, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(onGrid, modelCall)->Args({1000, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond);
+
+std::string on(const char *run, int64_t n, int kind)
+{
+    return std::string("onGrid<") + run + ">/" + std::to_string(n) + "/" + std::to_string(kind);
+}
+
+// Growth is each time over the time at a tenth of the items, floor's and module's.
+void printFloorRatios(std::map<std::string, double> &t)
+{
+    std::printf("\n%10s %12s %12s %13s %13s %13s\n", "n", "floor ms", "module ms", "module/floor",
+                "floor growth", "module growth");
+    for (int kind : {shuffled, sorted, sparse}) {
+        std::printf("%s\n", kindNames[kind]);
+        for (size_t i = 0; i < sizesOf(kind); ++i) {
+            const double floor = t[on("streamingFloor", sizes[i], kind)];
+            const double module = t[on("moduleCall", sizes[i], kind)];
+            const double floorGrowth = i ? floor / t[on("streamingFloor", sizes[i - 1], kind)] : 0.0;
+            const double growth = i ? module / t[on("moduleCall", sizes[i - 1], kind)] : 0.0;
+            std::printf("%10lld %12.3f %12.3f %12.2fx %12.1fx %12.1fx\n", static_cast<long long>(sizes[i]), floor,
+                        module, module / floor, floorGrowth, growth);
+        }
+    }
+}
 
 void printRatios(std::map<std::string, double> &t)
 {
-    for (const char *n : {"1000", "10000"})
-        std::printf("model / module at n = %s: %.0fx\n", n,
-                    t[std::string("modelLikelihood/") + n] / t[std::string("moduleLikelihood/") + n]);
-    std::printf("module n = 1e5 / n = 1e4: %.1fx\n", t["moduleLikelihood/100000"] / t["moduleLikelihood/10000"]);
-    std::printf("module n = 1e6 / n = 1e5: %.1fx\n", t["moduleLikelihood/1000000"] / t["moduleLikelihood/100000"]);
-    for (const char *n : {"2", "4", "6", "8", "10", "12", "16", "32"})
-        std::printf("direct / indexed at n = %s: %.2f\n", n,
-                    t[std::string("scorePath<scoreItemsDirect>/") + n] /
-                        t[std::string("scorePath<scoreItemsIndexed>/") + n]);
+    printFloorRatios(t);
+    // The module's row is in microseconds, the model's in milliseconds.
+    const double model3 = t[on("modelCall", 1000, 0)], module3 = t[on("moduleCall", 1000, 0)];
+    std::printf("model / module at n = 1000: %.0fx\n", 1000 * model3 / module3);
+    std::printf("model / module at n = 10000: %.0fx\n", t[on("modelCall", 10000, 0)] / t[on("moduleCall", 10000, 0)]);
+    for (int n : fewItems)
+        std::printf("direct / indexed at n = %d: %.2f\n", n,
+                    t["scorePath<scoreItemsDirect>/" + std::to_string(n)] /
+                        t["scorePath<scoreItemsIndexed>/" + std::to_string(n)]);
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    registerPairs();
+    registerFew();
     benchmark::Initialize(&argc, argv);
     KeptTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

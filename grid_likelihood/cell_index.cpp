@@ -1,5 +1,5 @@
 // The cells are sorted by a least-significant-digit radix sort (linear, and
-// stable), the few runs of one cell whose rows differ then by comparison.
+// stable), the few runs of one cell whose slots differ then by comparison.
 // Below radixFrom items the radix counters cost more than a comparison sort
 // (measured: the two are even between 256 and 512 items).
 #include "cell_index.h"
@@ -7,20 +7,16 @@
 #include "grid_rounding.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
 
 const int64_t radixFrom = 512;
 
-// A strict weak order: NaN rows are equivalent to each other and follow all
-// others; -0.0 and 0.0 are equivalent, as the row test has them equal.
-bool indexOrder(const IndexedItem &a, const IndexedItem &b)
+template <typename Item>
+bool indexOrder(const Item &a, const Item &b)
 {
-    if (a.cell != b.cell)
-        return a.cell < b.cell;
-    return a.row < b.row || (!std::isnan(a.row) && std::isnan(b.row));
+    return a.cell != b.cell ? a.cell < b.cell : a.slot < b.slot;
 }
 
 const int digitBits = 11;
@@ -28,7 +24,8 @@ const int buckets = 1 << digitBits;
 
 // Digit d of the cell's distance from the lowest cell: that distance fits
 // 32 bits, three digits, and on most grids only the first two vary.
-inline unsigned cellDigit(const IndexedItem &x, int64_t lowest, int d)
+template <typename Item>
+unsigned cellDigit(const Item &x, int64_t lowest, int d)
 {
     const uint32_t key = static_cast<uint32_t>(x.cell - lowest);
     return (key >> (digitBits * d)) & (buckets - 1);
@@ -36,7 +33,8 @@ inline unsigned cellDigit(const IndexedItem &x, int64_t lowest, int d)
 
 // One stable pass on digit d from `from` into `to`; count holds the
 // histogram of that digit and becomes the bucket starts.
-void radixPass(const IndexedItem *from, IndexedItem *to, int64_t n, int64_t lowest, int d, int64_t *count)
+template <typename Item>
+void radixPass(const Item *from, Item *to, int64_t n, int64_t lowest, int d, int64_t *count)
 {
     int64_t start = 0;
     for (int b = 0; b < buckets; ++b) {
@@ -50,7 +48,8 @@ void radixPass(const IndexedItem *from, IndexedItem *to, int64_t n, int64_t lowe
 
 // Returns the buffer, index or spare, that holds the sorted items. A digit
 // every cell shares needs no pass.
-IndexedItem *radixSortByCell(IndexedItem *index, IndexedItem *spare, int64_t n)
+template <typename Item>
+Item *radixSortByCell(Item *index, Item *spare, int64_t n)
 {
     int64_t lowest = index[0].cell;
     for (int64_t i = 1; i < n; ++i)
@@ -69,28 +68,38 @@ IndexedItem *radixSortByCell(IndexedItem *index, IndexedItem *spare, int64_t n)
     return index;
 }
 
-void sortRowsWithinCells(IndexedItem *index, int64_t n)
+template <typename Item>
+void sortSlotsWithinCells(Item *index, int64_t n)
 {
     for (int64_t begin = 0, end; begin < n; begin = end) {
         for (end = begin + 1; end < n && index[end].cell == index[begin].cell;)
             ++end;
-        if (!std::is_sorted(index + begin, index + end, indexOrder))
-            std::sort(index + begin, index + end, indexOrder);
+        if (!std::is_sorted(index + begin, index + end, indexOrder<Item>))
+            std::sort(index + begin, index + end, indexOrder<Item>);
     }
 }
 
 }  // namespace
 
-IndexedItem *buildCellIndex(int64_t n, const double *locations, const double *colors, IndexedItem *index,
-                            IndexedItem *spare)
+template <typename Index>
+IndexedItem<Index> *buildCellIndex(int64_t n, const double *locations, const double *colors,
+                                   IndexedItem<Index> *index, IndexedItem<Index> *spare)
 {
-    for (int64_t i = 0; i < n; ++i)
-        index[i] = {gridRow(locations[i]), i, addHalfTruncate(locations[i]), addHalfTruncate(colors[i])};
+    for (int64_t i = 0; i < n; ++i) {
+        const int32_t cell = addHalfTruncate(locations[i]), color = addHalfTruncate(colors[i]);
+        index[i] = {static_cast<Index>(i), cell, static_cast<uint8_t>(isColor(color) ? color : 0),
+                    static_cast<uint8_t>(gridSlot(locations[i], cell))};
+    }
     if (n < radixFrom) {
-        std::sort(index, index + n, indexOrder);
+        std::sort(index, index + n, indexOrder<IndexedItem<Index>>);
         return index;
     }
-    IndexedItem *sorted = radixSortByCell(index, spare, n);
-    sortRowsWithinCells(sorted, n);
+    IndexedItem<Index> *sorted = radixSortByCell(index, spare, n);
+    sortSlotsWithinCells(sorted, n);
     return sorted;
 }
+
+template IndexedItem<uint32_t> *buildCellIndex(int64_t, const double *, const double *, IndexedItem<uint32_t> *,
+                                               IndexedItem<uint32_t> *);
+template IndexedItem<uint64_t> *buildCellIndex(int64_t, const double *, const double *, IndexedItem<uint64_t> *,
+                                               IndexedItem<uint64_t> *);

@@ -1,5 +1,10 @@
+// Which way the neighbours are counted: directly for a handful of items,
+// else by a table over the range of cells where it serves the grid and
+// takes no more scratch than sorting the items would, else by the sort.
 #include "color_likelihood.h"
 
+#include "cell_index.h"
+#include "cell_range.h"
 #include "score_items.h"
 
 #include <cmath>
@@ -7,25 +12,34 @@
 namespace {
 
 // Up to here the direct pass beats building the index (the benchmark
-// measures both: about even at 5 items).
-const int64_t directLimit = 4;
+// measures both: about even at 16 items).
+const int64_t directLimit = 16;
 
-double productOf(const double *probabilities, int64_t n)
+bool wide(int64_t n) { return n > static_cast<int64_t>(UINT32_MAX); }
+
+size_t sortedBytes(int64_t n)
 {
-    double logTotal = 0.0;
-    for (int64_t s = 0; s < n; ++s)
-        logTotal += std::log(probabilities[s]);
-    return std::exp(logTotal);
+    const size_t entry = wide(n) ? sizeof(IndexedItem<uint64_t>) : sizeof(IndexedItem<uint32_t>);
+    return 2 * static_cast<size_t>(n) * entry;
 }
 
 }  // namespace
+
+double scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
+                         double *probabilities)
+{
+    const CellRange range = findCellRange(n, locations);
+    if (tableServes(n, range) && tabledScratchBytes(n, range) <= sortedBytes(n))
+        return scoreItemsTabled(betaV, betaH, n, locations, colors, probabilities, range);
+    if (wide(n))
+        return scoreItemsSorted<uint64_t>(betaV, betaH, n, locations, colors, probabilities);
+    return scoreItemsSorted<uint32_t>(betaV, betaH, n, locations, colors, probabilities);
+}
 
 double colorLikelihood(double betaV, double betaH, int64_t n, const double *locations,
                        const double *colors, double *probabilities)
 {
     if (n <= directLimit)
-        scoreItemsDirect(betaV, betaH, n, locations, colors, probabilities);
-    else
-        scoreItemsIndexed(betaV, betaH, n, locations, colors, probabilities);
-    return productOf(probabilities, n);
+        return std::exp(scoreItemsDirect(betaV, betaH, n, locations, colors, probabilities));
+    return std::exp(scoreItemsIndexed(betaV, betaH, n, locations, colors, probabilities));
 }

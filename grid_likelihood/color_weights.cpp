@@ -75,3 +75,10 @@ double colorProbability(const ColorWeights *weights, int32_t color)
         return std::numeric_limits<double>::quiet_NaN();
     return weights->weight[color - 1] / weights->total;
 }
+
+void fillWeightTable(WeightTable *table)
+{
+    for (int v = 0; v < 8; ++v)
+        for (int h = 0; h < 8; ++h)
+            weightOf(table, v, h, table->betaV * v + table->betaH * h);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 // Neighbours of one item by color, index color - 1.
 struct NeighbourCounts {
@@ -27,6 +28,29 @@ struct ColorWeights {
 
 void startWeightTable(WeightTable *table, double betaV, double betaH);
 void weighColors(WeightTable *table, const NeighbourCounts *counts, ColorWeights *weights);
+
+// Takes every weight of the table at once, for packedProbability.
+void fillWeightTable(WeightTable *table);
+
+// P(s) from counts below 8 packed a color to a byte, byte c - 1 holding
+// 8 V(c) + H(c), with a filled table: the bits weighColors and
+// colorProbability give, with no counts to unpack nor weights to store.
+// False where the total is out of range: weighColors then rescales. Inline,
+// and with no fallback of its own, it stays a few instructions in a loop.
+inline bool packedProbability(const WeightTable *table, uint64_t packed, int32_t color, double *probability)
+{
+    const double *weight = &table->weight[0][0];
+    double total = 0.0;
+    for (int c = 0; c < 7; ++c)
+        total += weight[(packed >> (8 * c)) & 63];
+    if (total == std::numeric_limits<double>::infinity() || total == 0.0)
+        return false;
+    if (color < 1 || color > 7)
+        *probability = std::numeric_limits<double>::quiet_NaN();
+    else
+        *probability = weight[(packed >> (8 * (color - 1))) & 63] / total;
+    return true;
+}
 
 // P(s) for an item of the given rounded color; NaN when it is not 1..7,
 // since there is no weight to look up.

@@ -28,8 +28,8 @@ void countDirect(int64_t n, const double *locations, const double *colors, int64
 
 }  // namespace
 
-void scoreItemsDirect(double betaV, double betaH, int64_t n, const double *locations,
-                      const double *colors, double *probabilities)
+double scoreItemsDirect(double betaV, double betaH, int64_t n, const double *locations,
+                        const double *colors, double *probabilities)
 {
     WeightTable table;
     startWeightTable(&table, betaV, betaH);
@@ -40,4 +40,5 @@ void scoreItemsDirect(double betaV, double betaH, int64_t n, const double *locat
         weighColors(&table, &counts, &weights);
         probabilities[s] = colorProbability(&weights, addHalfTruncate(colors[s]));
     }
+    return logSum(probabilities, n);
 }

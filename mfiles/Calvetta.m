@@ -46,8 +46,11 @@ function varargout = Calvetta(varargin)
 %   fewer than n colours are errors Korvel:Tessaly:BadInput. With no
 %   locations, L = 1 and P is 0-by-1 whatever params and colors are.
 %
-%   The cost grows about linearly with n (the items are sorted by cell with a
-%   radix sort), not as n^2; the sort takes 48 bytes of scratch per item.
+%   The cost grows about linearly with n, not as n^2, in whatever order the
+%   items come: they are grouped by stretches of cells and counted in a table
+%   by cell, or, where their cells spread over 4n or more or NaN sits beside
+%   cells near -2^31, sorted by cell. Scratch is at most 24 bytes per item,
+%   8 to 11 through the table.
 %
 %   L is a product of n probabilities and underflows for large n: at 1/7 per
 %   item it is 0 from n = 383. Use sum(log(P)) as the log-likelihood.

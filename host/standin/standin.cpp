@@ -32,6 +32,7 @@ struct CallState {
     std::set<void *> scratch;
     std::vector<Message> warnings;
     size_t scratchTaken = 0;
+    size_t scratchBytes = 0;
     int mallocCalls = 0;
 };
 
@@ -198,6 +199,7 @@ CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inpu
     result.warnings = state.warnings;
     result.scratchHeld = state.scratch.size();
     result.scratchTaken = state.scratchTaken;
+    result.scratchBytes = state.scratchBytes;
     for (void *p : state.scratch)
         std::free(p);
     for (mxArray *a : state.created) {
@@ -309,6 +311,7 @@ void *mxMalloc(size_t bytes)
     void *p = std::malloc(bytes ? bytes : 1);
     current->scratch.insert(p);
     ++current->scratchTaken;
+    current->scratchBytes += bytes;
     return p;
 }
 

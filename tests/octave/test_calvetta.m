@@ -147,3 +147,16 @@
 %! [L, P] = Calvetta ([0.3 -0.7], loc, col);
 %! [Lm, Pm] = model_calvetta (0.3, -0.7, loc, col);
 %! assert (isequaln (P, Pm) && isequaln (L, Lm));
+
+%!test  # a compact grid, as the table by cell takes it: piles past 15 of one colour, isolated NaN
+%! rand ("seed", 11);
+%! n = 900;
+%! loc = [randi(300, n - 120, 1) + 0.4 * (rand (n - 120, 1) - 0.5); 3.9 * ones(30, 1); 4.1 * ones(30, 1); ...
+%!        NaN(20, 1); Inf(10, 1); randi(300, 30, 1)];
+%! col = [randi(7, n - 120, 1); 2 * ones(60, 1); randi(7, 60, 1)];
+%! order = randperm (n);
+%! loc = loc(order);
+%! col = col(order);
+%! [L, P] = Calvetta ([0.3 -0.7], loc, col);
+%! [Lm, Pm] = model_calvetta (0.3, -0.7, loc, col);
+%! assert (isequaln (P, Pm) && isequaln (L, Lm));

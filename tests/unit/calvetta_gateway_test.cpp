@@ -261,4 +261,37 @@ TEST(Calvetta, ScratchMemory)
     }
 }
 
+// At most 24 bytes of scratch an item either way: a table by cell for items
+// over about as many cells, the sort (two 12-byte entries an item) for
+// sparse ones, or where NaN sits next to cells near -2^31. Either way a
+// refused block ends the call.
+TEST(Calvetta, ScratchPerItem)
+{
+    const Array params = makeRow({ln2, ln3});
+    const Array colors = column(100000, [](int64_t i) { return double(i % 7 + 1); });
+    const struct {
+        const char *what;
+        Array locations;
+        bool sorted;
+    } cases[] = {
+        {"one item a cell", column(100000, [](int64_t i) { return double(i); }), false},
+        {"two items a cell", column(100000, [](int64_t i) { return double(i / 2); }), false},
+        {"one item in 5 cells", column(100000, [](int64_t i) { return double(5 * i); }), true},
+        {"NaN beside -2^31 + 2",
+         column(100000, [](int64_t i) { return i == 7 ? std::nan("") : -2147483646.0 + double(i); }), true},
+    };
+    for (const auto &c : cases) {
+        const auto result = calvetta(params, c.locations, colors);
+        ASSERT_FALSE(result.error) << c.what;
+        EXPECT_EQ(result.scratchTaken, 1u) << c.what;
+        EXPECT_LE(result.scratchBytes, 24u * 100000) << c.what;
+        EXPECT_EQ(result.scratchBytes == 24u * 100000, c.sorted) << c.what << ": " << result.scratchBytes;
+        standin::failMallocAt(1);
+        const auto refused = calvetta(params, c.locations, colors);
+        standin::failMallocAt(0);
+        ASSERT_TRUE(refused.error) << c.what;
+        EXPECT_EQ(*refused.error, (Message{"Korvel:Tessaly:NoMemory", "Cannot get memory for the cell index."}));
+    }
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
 // One walk over the cells in order. The runs of the four neighbour cells are
 // found by cursors that only move forward, and within a neighbour run the
-// items of a row by a cursor that moves forward as the rows of the cell do,
-// so the walk is linear after the sort. Items of one cell and row have the
-// same counts: their weights are taken once.
+// items of a row slot by a cursor that moves forward as the slots of the
+// cell do, so the walk is linear after the sort. Items of one cell and slot
+// have the same counts: their weights are taken once.
 #include "score_items.h"
 
 #include "cell_index.h"
@@ -15,22 +15,25 @@
 
 namespace {
 
+template <typename Item>
 struct Walk {
-    const IndexedItem *index;
+    const Item *index;
     int64_t n;
     double *probabilities;
     WeightTable table;
     int64_t above, below, left, right;  // at the runs of cell - 4, + 4, - 1, + 1
 };
 
-int64_t seekCell(const Walk *w, int64_t from, int64_t cell)
+template <typename Item>
+int64_t seekCell(const Walk<Item> *w, int64_t from, int64_t cell)
 {
     while (from < w->n && w->index[from].cell < cell)
         ++from;
     return from;
 }
 
-int64_t cellEnd(const Walk *w, int64_t begin)
+template <typename Item>
+int64_t cellEnd(const Walk<Item> *w, int64_t begin)
 {
     int64_t end = begin;
     while (end < w->n && w->index[end].cell == w->index[begin].cell)
@@ -38,38 +41,41 @@ int64_t cellEnd(const Walk *w, int64_t begin)
     return end;
 }
 
-// NaN rows, last in their cell, form one run: they match no row, so all of
-// them have no horizontal neighbours.
-int64_t rowEnd(const Walk *w, int64_t begin, int64_t end)
+template <typename Item>
+int64_t slotEnd(const Walk<Item> *w, int64_t begin, int64_t end)
 {
-    const double row = w->index[begin].row;
     int64_t next = begin + 1;
-    while (next < end && (w->index[next].row == row || row != row))
+    while (next < end && w->index[next].slot == w->index[begin].slot)
         ++next;
     return next;
 }
 
 // Adds the colors of the run of `cell` that starts at or after `from`.
-void tallyCell(const Walk *w, int64_t from, int64_t cell, int32_t *counts)
+template <typename Item>
+void tallyCell(const Walk<Item> *w, int64_t from, int64_t cell, int32_t *counts)
 {
     for (int64_t j = from; j < w->n && w->index[j].cell == cell; ++j)
         if (isColor(w->index[j].color))
             ++counts[w->index[j].color - 1];
 }
 
-// Rows compare as the definition's test does: a NaN row moves and counts nothing.
-void tallyRow(const Walk *w, int64_t *cursor, int64_t cell, double row, int32_t *counts)
+// The cursor moves past the lower slots; a slot outside 0..1 matches nothing.
+template <typename Item>
+void tallySlot(const Walk<Item> *w, int64_t *cursor, int64_t cell, int slot, int32_t *counts)
 {
+    if (slot != 0 && slot != 1)
+        return;
     int64_t j = *cursor;
-    while (j < w->n && w->index[j].cell == cell && w->index[j].row < row)
+    while (j < w->n && w->index[j].cell == cell && w->index[j].slot < slot)
         ++j;
     *cursor = j;
-    for (; j < w->n && w->index[j].cell == cell && w->index[j].row == row; ++j)
+    for (; j < w->n && w->index[j].cell == cell && w->index[j].slot == slot; ++j)
         if (isColor(w->index[j].color))
             ++counts[w->index[j].color - 1];
 }
 
-void scoreGroup(Walk *w, int64_t begin, int64_t end, const NeighbourCounts *counts)
+template <typename Item>
+void scoreGroup(Walk<Item> *w, int64_t begin, int64_t end, const NeighbourCounts *counts)
 {
     ColorWeights weights;
     weighColors(&w->table, counts, &weights);
@@ -78,10 +84,11 @@ void scoreGroup(Walk *w, int64_t begin, int64_t end, const NeighbourCounts *coun
 }
 
 // 64-bit cells: cell + 4 of the largest cell must not wrap onto INT32_MIN.
-// The vertical counts are built in place for the first row of the cell (a
+// The vertical counts are built in place for the first slot of the cell (a
 // cell nearly always has one; copying counts just built stalls the loads)
-// and copied for any further row, which keeps the walk linear.
-void scoreCell(Walk *w, int64_t begin, int64_t end)
+// and copied for any further slot, which keeps the walk linear.
+template <typename Item>
+void scoreCell(Walk<Item> *w, int64_t begin, int64_t end)
 {
     const int64_t cell = w->index[begin].cell;
     w->above = seekCell(w, w->above, cell - 4);
@@ -91,7 +98,8 @@ void scoreCell(Walk *w, int64_t begin, int64_t end)
     int64_t left = w->left, right = w->right;
     int32_t vertical[7];
     for (int64_t g = begin; g < end;) {
-        const int64_t next = rowEnd(w, g, end);
+        const int64_t next = slotEnd(w, g, end);
+        const int slot = w->index[g].slot;
         NeighbourCounts counts{};
         if (g == begin) {
             tallyCell(w, w->above, cell - 4, counts.vertical);
@@ -100,8 +108,8 @@ void scoreCell(Walk *w, int64_t begin, int64_t end)
         } else {
             std::copy(vertical, vertical + 7, counts.vertical);
         }
-        tallyRow(w, &left, cell - 1, w->index[g].row, counts.horizontal);
-        tallyRow(w, &right, cell + 1, w->index[g].row, counts.horizontal);
+        tallySlot(w, &left, cell - 1, leftSlot(cell, slot), counts.horizontal);
+        tallySlot(w, &right, cell + 1, rightSlot(cell, slot), counts.horizontal);
         scoreGroup(w, g, next, &counts);
         g = next;
     }
@@ -109,14 +117,16 @@ void scoreCell(Walk *w, int64_t begin, int64_t end)
 
 }  // namespace
 
-void scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations,
-                       const double *colors, double *probabilities)
+template <typename Index>
+double scoreItemsSorted(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
+                        double *probabilities)
 {
-    void *scratch = takeScratch(2 * static_cast<size_t>(n) * sizeof(IndexedItem),
-                                    "Cannot get memory for the cell index.");
-    IndexedItem *entries = static_cast<IndexedItem *>(scratch);
-    const IndexedItem *index = buildCellIndex(n, locations, colors, entries, entries + n);
-    Walk walk{index, n, probabilities, {}, 0, 0, 0, 0};
+    using Item = IndexedItem<Index>;
+    void *scratch =
+        takeScratch(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
+    Item *entries = static_cast<Item *>(scratch);
+    const Item *index = buildCellIndex<Index>(n, locations, colors, entries, entries + n);
+    Walk<Item> walk{index, n, probabilities, {}, 0, 0, 0, 0};
     startWeightTable(&walk.table, betaV, betaH);
     for (int64_t begin = 0; begin < n;) {
         const int64_t end = cellEnd(&walk, begin);
@@ -124,4 +134,8 @@ void scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *loca
         begin = end;
     }
     mxFree(scratch);
+    return logSum(probabilities, n);
 }
+
+template double scoreItemsSorted<uint32_t>(double, double, int64_t, const double *, const double *, double *);
+template double scoreItemsSorted<uint64_t>(double, double, int64_t, const double *, const double *, double *);

@@ -1,0 +1,127 @@
+// The items grouped by stretch of cells, each stretch scored against a table
+// of the cells around it, and the probabilities put back in input order:
+// four passes over the items (count, place, score, put back), each
+// sequential or within the caches, and no sort.
+#include "score_items.h"
+
+#include "cell_stretches.h"
+#include "cell_table.h"
+#include "grid_rounding.h"
+#include "host_scratch.h"
+#include "mex_api.h"
+
+#include <initializer_list>
+
+namespace {
+
+// The scratch, in one block: the second half's probabilities in grouped
+// order, the ring of cells, the group starts and cursors, and room for
+// crowded cells.
+struct TabledScratch {
+    double *second;
+    uint64_t *ring;
+    int64_t *start, *cursor;
+    CrowdedCell *crowded;
+};
+
+size_t tabledBytes(int64_t n, const StretchPlan &plan)
+{
+    const size_t items = static_cast<size_t>(n), groups = static_cast<size_t>(groupCount(plan));
+    return static_cast<size_t>(n - plan.half) * sizeof(double) +
+           static_cast<size_t>(ringCells(plan)) * sizeof(uint64_t) + (2 * groups + 1) * sizeof(int64_t) +
+           items / 16 * sizeof(CrowdedCell);
+}
+
+TabledScratch carve(void *block, int64_t n, const StretchPlan &plan)
+{
+    TabledScratch t;
+    t.second = static_cast<double *>(block);
+    t.ring = reinterpret_cast<uint64_t *>(t.second + (n - plan.half));
+    t.start = reinterpret_cast<int64_t *>(t.ring + ringCells(plan));
+    t.cursor = t.start + groupCount(plan) + 1;
+    t.crowded = reinterpret_cast<CrowdedCell *>(t.cursor + groupCount(plan));
+    return t;
+}
+
+// Clears stretch b's quarter of the ring and counts its items in, both halves.
+void fillStretch(CellTable *table, const StretchPlan &plan, const int64_t *start, const uint32_t *entries,
+                 int64_t b)
+{
+    const uint32_t width = uint32_t{1} << plan.shift;
+    clearCells(table, static_cast<uint32_t>(b & 3) * width, width);
+    for (int64_t g : {b, b + plan.count})
+        for (int64_t j = start[g]; j < start[g + 1]; ++j)
+            addEntry(table, entries[j]);
+}
+
+double entryProbability(const CellTable *table, WeightTable *weights, uint32_t entry)
+{
+    uint64_t packed;
+    double probability;
+    const int32_t color = entryColor(entry);
+    if (packedNeighbours(table, entry, &packed) && packedProbability(weights, packed, color, &probability))
+        return probability;
+    NeighbourCounts counts;
+    ColorWeights colorWeights;
+    tableNeighbours(table, entry, &counts);
+    weighColors(weights, &counts, &colorWeights);
+    return colorProbability(&colorWeights, color);
+}
+
+void scoreGroup(const CellTable *table, WeightTable *weights, const uint32_t *entries, int64_t begin,
+                int64_t end, double *place)
+{
+    for (int64_t j = begin; j < end; ++j)
+        place[j - begin] = entryProbability(table, weights, entries[j]);
+}
+
+// Stretch b's neighbours lie in b - 1, b and b + 1, all in the ring by now.
+void scoreStretches(const StretchPlan &plan, const TabledScratch &t, const GroupedPlaces &places,
+                    const uint32_t *entries, WeightTable *weights, CellTable *table)
+{
+    fillStretch(table, plan, t.start, entries, 0);
+    for (int64_t b = 0; b < plan.count; ++b) {
+        if (b + 1 < plan.count)
+            fillStretch(table, plan, t.start, entries, b + 1);
+        for (int64_t g : {b, b + plan.count})
+            scoreGroup(table, weights, entries, t.start[g], t.start[g + 1], placeOf(places, t.start[g]));
+    }
+}
+
+// Items on INT32_MIN, apart from all others, have no neighbours: by color.
+void isolatedProbabilities(WeightTable *weights, double *isolated)
+{
+    const NeighbourCounts none{};
+    ColorWeights colorWeights;
+    weighColors(weights, &none, &colorWeights);
+    for (int32_t color = 0; color <= 7; ++color)
+        isolated[color] = colorProbability(&colorWeights, color);
+}
+
+}  // namespace
+
+size_t tabledScratchBytes(int64_t n, const CellRange &range) { return tabledBytes(n, planStretches(range, n)); }
+
+// The entries live in the lower half of probabilities, the first half's
+// probabilities in the upper, until the last pass overwrites both.
+double scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
+                        double *probabilities, const CellRange &range)
+{
+    const StretchPlan plan = planStretches(range, n);
+    void *block = takeScratch(tabledBytes(n, plan), "Cannot get memory for the cell index.");
+    const TabledScratch t = carve(block, n, plan);
+    uint32_t *entries = reinterpret_cast<uint32_t *>(probabilities);
+    groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries);
+    WeightTable weights;
+    startWeightTable(&weights, betaV, betaH);
+    fillWeightTable(&weights);
+    CellTable table{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
+    const GroupedPlaces places{probabilities + (n - plan.half), t.second, t.start[plan.count]};
+    scoreStretches(plan, t, places, entries, &weights, &table);
+    double isolated[8];
+    isolatedProbabilities(&weights, isolated);
+    const double logTotal =
+        ungroupProbabilities(plan, n, locations, colors, t.start, t.cursor, places, isolated, probabilities);
+    mxFree(block);
+    return logTotal;
+}
