@@ -37,7 +37,8 @@ struct Data {
     int64_t cols = 0;
     std::vector<double> s;
     std::vector<double> p;
-    standin::Array sArray;  // the same S and p as host arrays, for the module
+    standin::Array xArray;  // the same X, S and p as host arrays, for the module
+    standin::Array sArray;
     standin::Array pArray;
 };
 
@@ -51,8 +52,9 @@ Data makeData(const Case &c)
     std::vector<double> x(c.n);
     for (int i = 0; i < c.n; ++i)
         x[i] = i + 1;
-    const auto result = standin::call(driver, 1, {standin::makeRow(x), standin::makeScalar(c.k)});
     Data data;
+    data.xArray = standin::makeRow(x);
+    const auto result = standin::call(driver, 1, {data.xArray, standin::makeScalar(c.k)});
     data.rows = static_cast<int64_t>(mxGetM(result.outputs[0].get()));
     data.cols = static_cast<int64_t>(mxGetN(result.outputs[0].get()));
     data.s = standin::values<double>(result.outputs[0]);
@@ -91,7 +93,7 @@ void runModule(benchmark::State &state, Case c)
     std::vector<double> &out = results["module/" + c.name()];
     out.assign(d.rows, 0);
     for (auto _ : state) {
-        mxArray *column = subsetProbabilities(d.sArray.get(), d.pArray.get());
+        mxArray *column = subsetProbabilities(d.xArray.get(), d.sArray.get(), d.pArray.get());
         benchmark::DoNotOptimize(mxGetPr(column));
         state.PauseTiming();
         std::memcpy(out.data(), mxGetPr(column), out.size() * sizeof(double));

@@ -43,6 +43,7 @@ struct CallResult {
     std::vector<Message> warnings;
     size_t scratchHeld = 0;      // blocks still held when the gateway ended
     size_t scratchTaken = 0;     // mxMalloc calls that returned memory
+    size_t scratchPeak = 0;      // most bytes of scratch held at once
 };
 
 // Run a gateway as the host does. The host keeps ownership of the inputs;
