@@ -75,9 +75,11 @@ void multiplyHeld(const ItemFactors &f, const uint16_t *bits, int64_t from, int6
 void multiplyItems(const ItemFactors &f, const Held &h, double *mantissa, int64_t *exponent)
 {
     for (int64_t j = 0; j < f.items; j += liftEvery) {
-        multiplyHeld(f, h.bits, j, std::min(f.items, j + liftEvery), mantissa);
-        for (int r = 0; r < lanes; ++r)
-            liftSmall(mantissa[r], exponent[r]);
+        const int64_t end = std::min(f.items, j + liftEvery);
+        multiplyHeld(f, h.bits, j, end, mantissa);
+        if (checksAfter(end - 1, f.items))
+            for (int r = 0; r < lanes; ++r)
+                liftSmall(mantissa[r], exponent[r]);
     }
 }
 

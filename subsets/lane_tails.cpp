@@ -11,24 +11,14 @@
 
 namespace {
 
-// One set's chains, lane by lane, where the loops want them.
-struct Lanes {
-    double mantissa[tailLanes];
-    int64_t exponent[tailLanes];
-    int64_t next[tailLanes];
-};
-
 // Unused lanes repeat the first, so the loops need no count.
-Lanes spread(const TailLanes &t)
+void padLanes(TailLanes &t)
 {
-    Lanes l;
-    for (int r = 0; r < tailLanes; ++r) {
-        const Chain &c = t.lane[r < t.count ? r : 0].chain;
-        l.mantissa[r] = c.mantissa;
-        l.exponent[r] = c.exponent;
-        l.next[r] = c.next;
+    for (int r = t.count; r < tailLanes; ++r) {
+        t.mantissa[r] = t.mantissa[0];
+        t.exponent[r] = t.exponent[0];
+        t.next[r] = t.next[0];
     }
-    return l;
 }
 
 const int pairs = tailLanes / 2;
@@ -78,38 +68,76 @@ void multiplyAll(const double *base, int64_t from, int64_t to, double *mantissa)
 }
 
 // The check after item j, for the lanes that have multiplied it.
-void liftBegun(Lanes &l, int64_t j)
+void liftBegun(TailLanes &t, int64_t j)
 {
     for (int r = 0; r < tailLanes; ++r)
-        if (l.next[r] <= j)
-            liftSmall(l.mantissa[r], l.exponent[r]);
+        if (t.next[r] <= j)
+            liftSmall(t.mantissa[r], t.exponent[r]);
+}
+
+// Every lane has multiplied the items below first, the lanes that begin at
+// last or earlier all the items below last.
+void finishFrom(TailLanes &t, int64_t first, int64_t last, const ItemFactors &f, ScaledRows &out)
+{
+    for (int64_t j = first; j < f.items;) {
+        const int64_t end = std::min(f.items, (j / liftEvery + 1) * liftEvery);
+        const int64_t begun = std::min(end, std::max(j, last));
+        if (begun > j)
+            multiplyBegun(f.base, j, begun, t.next, t.mantissa);
+        multiplyAll(f.base, begun, end, t.mantissa);
+        if (checksAfter(end - 1, f.items))
+            liftBegun(t, end - 1);
+        j = end;
+    }
+    ScaledRows rows = out;  // the range stays in registers, out of reach of the stores
+    for (int r = 0; r < t.count; ++r)
+        putRow(rows, t.row[r], t.mantissa[r], t.exponent[r]);
+    out.range = rows.range;
+    t.count = 0;
+}
+
+// Every lane flips item j, the same factor and the same check.
+void flipLanes(TailLanes &t, int64_t j, const ItemFactors &f)
+{
+    DoublePair m[pairs];
+    toPairs(t.mantissa, m);
+    const DoublePair factor = pairOf(f.flip[j]);
+    for (int i = 0; i < pairs; ++i)
+        m[i] *= factor;
+    fromPairs(m, t.mantissa);
+    for (int r = 0; r < tailLanes; ++r)
+        t.exponent[r] += f.gain[j];
+    if (checksAfter(j, f.items))
+        liftBegun(t, j);
 }
 
 }  // namespace
+
+void finishFlipping(TailLanes &t, int64_t j, const ItemFactors &f, ScaledRows &out)
+{
+    if (t.count == 0)
+        return;
+    padLanes(t);
+    flipLanes(t, j, f);
+    finishFrom(t, j + 1, j + 1, f, out);
+}
 
 void finishLanes(TailLanes &t, const ItemFactors &f, ScaledRows &out)
 {
     if (t.count == 0)
         return;
-    Lanes l = spread(t);
-    const int64_t last = *std::max_element(l.next, l.next + tailLanes);
-    for (int64_t j = *std::min_element(l.next, l.next + tailLanes); j < f.items;) {
-        const int64_t end = std::min(f.items, (j / liftEvery + 1) * liftEvery);
-        const int64_t begun = std::min(end, std::max(j, last));
-        if (begun > j)
-            multiplyBegun(f.base, j, begun, l.next, l.mantissa);
-        multiplyAll(f.base, begun, end, l.mantissa);
-        liftBegun(l, end - 1);
-        j = end;
+    padLanes(t);
+    int64_t first = t.next[0], last = t.next[0];
+    for (int r = 1; r < tailLanes; ++r) {
+        first = std::min(first, t.next[r]);
+        last = std::max(last, t.next[r]);
     }
-    for (int r = 0; r < t.count; ++r)
-        putRow(out, t.lane[r].row, l.mantissa[r], l.exponent[r]);
-    t.count = 0;
+    finishFrom(t, first, last, f, out);
 }
 
 void finishTails(Tails &t, const ItemFactors &f, ScaledRows &out)
 {
-    for (TailLanes &lanes : t.bySize)
-        finishLanes(lanes, f, out);
+    for (int64_t left = 0; left < shortTails; ++left)
+        finishFlipping(t.flipping[left], f.items - 1 - left, f, out);
     finishLanes(t.longer, f, out);
 }

@@ -13,11 +13,13 @@ const int64_t liftEvery = 256;
 const double liftBelow = 0x1p-256;
 const double lift = 0x1p256;
 
-// A chain checks its mantissa after every 256th item and after the last one:
-// a mantissa of at least 2^-256 times 256 mantissas in [1/2, 1) stays normal.
+// A chain checks its mantissa after every 256th item but the last: a mantissa
+// of at least 2^-256 times 256 mantissas in [1/2, 1) stays normal. A check
+// after the last item would change the mantissa and the exponent but not
+// their product, nor its place in the range.
 inline bool checksAfter(int64_t item, int64_t items)
 {
-    return (item + 1) % liftEvery == 0 || item + 1 == items;
+    return (item + 1) % liftEvery == 0 && item + 1 < items;
 }
 
 // Lifts a small mantissa by an exact power of two. Zeros stay zero.
@@ -56,15 +58,17 @@ inline double scaleByPowerOfTwo(double x, int64_t n)
     return std::ldexp(x, static_cast<int>(n < -bound ? -bound : n > bound ? bound : n));
 }
 
-// The running mantissas are normal or zero, Inf, NaN: their exponent is in
-// their bits.
+// The running mantissas are normal or zero, Inf, NaN, never subnormal: their
+// exponent is in their bits, whose field is 0 only for zero and all ones
+// only for Inf and NaN.
 inline void noteRange(double mantissa, int64_t exponent, ProductRange &range)
 {
-    if (mantissa == 0 || !std::isfinite(mantissa))
-        return;
     uint64_t bits;
     std::memcpy(&bits, &mantissa, sizeof bits);
-    const int64_t e = exponent + static_cast<int64_t>(bits >> 52 & 0x7ff) - 1023;
+    const uint64_t field = bits >> 52 & 0x7ff;
+    if (field - 1 >= 0x7fe)
+        return;
+    const int64_t e = exponent + static_cast<int64_t>(field) - 1023;
     range.lowest = std::min(range.lowest, e);
     range.highest = std::max(range.highest, e);
 }

@@ -60,57 +60,29 @@ struct Walk {
     ItemOf itemOf;
     int64_t n;
     const ItemFactors &f;
-    int64_t rows;
-    bool reversed;
-    int64_t row;
+    int64_t row;   // where the next row goes
+    int64_t step;  // 1, or -1 where the rows come in reverse
     Tails tails;
     ScaledRows &out;
 };
-
-// Multiplies the base factors of the items from chain.next up to j, which
-// rising items never put below it.
-void advanceTo(Chain &chain, int64_t j, const ItemFactors &f)
-{
-    for (int64_t i = chain.next; i < j; ++i) {
-        chain.mantissa *= f.base[i];
-        if (checksAfter(i, f.items))
-            liftSmall(chain.mantissa, chain.exponent);
-    }
-    chain.next = j;
-}
-
-void flipAt(Chain &chain, int64_t j, const ItemFactors &f)
-{
-    chain.mantissa *= f.flip[j];
-    chain.exponent += f.gain[j];
-    if (checksAfter(j, f.items))
-        liftSmall(chain.mantissa, chain.exponent);
-    chain.next = j + 1;
-}
-
-template <typename ItemOf>
-void emit(Walk<ItemOf> &w, const Chain &chain)
-{
-    const int64_t row = w.reversed ? w.rows - 1 - w.row : w.row;
-    ++w.row;
-    addTail(w.tails, chain, row, w.f, w.out);
-}
 
 // The last position of each row: one row per choice.
 template <typename ItemOf>
 void chooseLast(Walk<ItemOf> &w, int64_t first, Chain before)
 {
-    const ItemFactors f = w.f;  // a copy the stores into the lanes cannot touch
-    for (int64_t c = first; c < w.n; ++c) {
-        Chain chosen = before;
+    const ItemFactors f = w.f;  // copies the stores into the lanes cannot touch
+    const int64_t n = w.n, step = w.step;
+    int64_t row = w.row;
+    for (int64_t c = first; c < n; ++c, row += step) {
         const int64_t j = w.itemOf(c);
-        if (j >= 0) {
+        if (j < 0)
+            addTail(w.tails, before, row, f, w.out);
+        else {
             advanceTo(before, j, f);
-            chosen = before;
-            flipAt(chosen, j, f);
+            addFlipping(w.tails, before, j, row, f, w.out);
         }
-        emit(w, chosen);
     }
+    w.row = row;
 }
 
 // Every choice of depth more positions from first on, after a prefix whose
@@ -135,11 +107,12 @@ void choose(Walk<ItemOf> &w, int64_t depth, int64_t first, Chain before)
 template <typename ItemOf>
 void walkRows(ItemOf itemOf, int64_t n, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out)
 {
-    Walk<ItemOf> w{itemOf, n, f, rows, leftOutChosen(n, k), 0, {}, out};
+    const bool reversed = leftOutChosen(n, k);
+    Walk<ItemOf> w{itemOf, n, f, reversed ? rows - 1 : 0, reversed ? -1 : 1, {}, out};
     const Chain start{1.0, f.baseExponent, 0};
     const int64_t depth = walkDepth(n, k);
     if (depth == 0)
-        emit(w, start);
+        addTail(w.tails, start, w.row, f, out);
     else
         choose(w, depth, 0, start);
     finishTails(w.tails, f, out);
