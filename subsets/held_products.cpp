@@ -95,8 +95,10 @@ void groupProducts(const T *s, int64_t rows, int64_t cols, const ItemFactors &f,
         holdItems(s + first, rows, cols, count, f, h, exponent);
         multiplyItems(f, h, mantissa, exponent);
         releaseItems(h);
-        for (int r = 0; r < count; ++r)
-            putRow(out, first + r, mantissa[r], exponent[r]);
+        int64_t row[lanes];
+        for (int r = 0; r < lanes; ++r)
+            row[r] = first + r;
+        putRows(out, row, mantissa, exponent, count);
     }
 }
 

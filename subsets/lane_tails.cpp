@@ -12,9 +12,9 @@
 namespace {
 
 // Unused lanes repeat the first, so the loops need no count.
-void padLanes(TailLanes &t)
+void padLanes(TailLanes &t, int count)
 {
-    for (int r = t.count; r < tailLanes; ++r) {
+    for (int r = count; r < tailLanes; ++r) {
         t.mantissa[r] = t.mantissa[0];
         t.exponent[r] = t.exponent[0];
         t.next[r] = t.next[0];
@@ -77,7 +77,7 @@ void liftBegun(TailLanes &t, int64_t j)
 
 // Every lane has multiplied the items below first, the lanes that begin at
 // last or earlier all the items below last.
-void finishFrom(TailLanes &t, int64_t first, int64_t last, const ItemFactors &f, ScaledRows &out)
+void finishFrom(TailLanes &t, int count, int64_t first, int64_t last, const ItemFactors &f, ScaledRows &out)
 {
     for (int64_t j = first; j < f.items;) {
         const int64_t end = std::min(f.items, (j / liftEvery + 1) * liftEvery);
@@ -89,11 +89,7 @@ void finishFrom(TailLanes &t, int64_t first, int64_t last, const ItemFactors &f,
             liftBegun(t, end - 1);
         j = end;
     }
-    ScaledRows rows = out;  // the range stays in registers, out of reach of the stores
-    for (int r = 0; r < t.count; ++r)
-        putRow(rows, t.row[r], t.mantissa[r], t.exponent[r]);
-    out.range = rows.range;
-    t.count = 0;
+    putRows(out, t.row, t.mantissa, t.exponent, count);
 }
 
 // Every lane flips item j, the same factor and the same check.
@@ -113,31 +109,33 @@ void flipLanes(TailLanes &t, int64_t j, const ItemFactors &f)
 
 }  // namespace
 
-void finishFlipping(TailLanes &t, int64_t j, const ItemFactors &f, ScaledRows &out)
+void finishFlipping(TailLanes &t, int &count, int64_t j, const ItemFactors &f, ScaledRows &out)
 {
-    if (t.count == 0)
+    if (count == 0)
         return;
-    padLanes(t);
+    padLanes(t, count);
     flipLanes(t, j, f);
-    finishFrom(t, j + 1, j + 1, f, out);
+    finishFrom(t, count, j + 1, j + 1, f, out);
+    count = 0;
 }
 
-void finishLanes(TailLanes &t, const ItemFactors &f, ScaledRows &out)
+void finishLanes(TailLanes &t, int &count, const ItemFactors &f, ScaledRows &out)
 {
-    if (t.count == 0)
+    if (count == 0)
         return;
-    padLanes(t);
+    padLanes(t, count);
     int64_t first = t.next[0], last = t.next[0];
     for (int r = 1; r < tailLanes; ++r) {
         first = std::min(first, t.next[r]);
         last = std::max(last, t.next[r]);
     }
-    finishFrom(t, first, last, f, out);
+    finishFrom(t, count, first, last, f, out);
+    count = 0;
 }
 
 void finishTails(Tails &t, const ItemFactors &f, ScaledRows &out)
 {
     for (int64_t left = 0; left < shortTails; ++left)
-        finishFlipping(t.flipping[left], f.items - 1 - left, f, out);
-    finishLanes(t.longer, f, out);
+        finishFlipping(t.flipping[left], t.flippingCount[left], f.items - 1 - left, f, out);
+    finishLanes(t.longer, t.longerCount, f, out);
 }

@@ -6,8 +6,8 @@
 
 const int tailLanes = 16;
 
+// 512 bytes, so that a set's place is a shift away.
 struct TailLanes {
-    int count = 0;
     double mantissa[tailLanes];
     int64_t exponent[tailLanes];
     int64_t next[tailLanes];
@@ -22,14 +22,16 @@ const int64_t shortTails = 64;
 struct Tails {
     TailLanes flipping[shortTails];  // by the items left after the one they flip
     TailLanes longer;
+    int flippingCount[shortTails] = {};
+    int longerCount = 0;
 };
 
-void finishFlipping(TailLanes &lanes, int64_t j, const ItemFactors &f, ScaledRows &out);
-void finishLanes(TailLanes &lanes, const ItemFactors &f, ScaledRows &out);
+void finishFlipping(TailLanes &lanes, int &count, int64_t j, const ItemFactors &f, ScaledRows &out);
+void finishLanes(TailLanes &lanes, int &count, const ItemFactors &f, ScaledRows &out);
 
-inline void takeLane(TailLanes &lanes, const Chain &chain, int64_t row)
+inline void takeLane(TailLanes &lanes, int &count, const Chain &chain, int64_t row)
 {
-    const int r = lanes.count++;
+    const int r = count++;
     lanes.mantissa[r] = chain.mantissa;
     lanes.exponent[r] = chain.exponent;
     lanes.next[r] = chain.next;
@@ -39,9 +41,9 @@ inline void takeLane(TailLanes &lanes, const Chain &chain, int64_t row)
 // A row with only base factors left.
 inline void addTail(Tails &t, const Chain &chain, int64_t row, const ItemFactors &f, ScaledRows &out)
 {
-    takeLane(t.longer, chain, row);
-    if (t.longer.count == tailLanes)
-        finishLanes(t.longer, f, out);
+    takeLane(t.longer, t.longerCount, chain, row);
+    if (t.longerCount == tailLanes)
+        finishLanes(t.longer, t.longerCount, f, out);
 }
 
 // A row whose chain is done below item j, which it flips, with only base
@@ -53,10 +55,10 @@ inline void addFlipping(Tails &t, Chain chain, int64_t j, int64_t row, const Ite
         flipAt(chain, j, f);
         return addTail(t, chain, row, f, out);
     }
-    TailLanes &lanes = t.flipping[left];
-    takeLane(lanes, chain, row);
-    if (lanes.count == tailLanes)
-        finishFlipping(lanes, j, f, out);
+    int &count = t.flippingCount[left];
+    takeLane(t.flipping[left], count, chain, row);
+    if (count == tailLanes)
+        finishFlipping(t.flipping[left], count, j, f, out);
 }
 
 // Finishes every row taken.

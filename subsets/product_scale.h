@@ -45,18 +45,19 @@ struct ScaledRows {
     ProductRange range;
 };
 
-// x * 2^n, rounded once; exact wherever the result is normal.
-inline double scaleByPowerOfTwo(double x, int64_t n)
+// x * 2^n where n is a normal exponent: exact wherever the result is normal.
+inline bool nearScale(int64_t n) { return n >= -1022 && n <= 1023; }
+
+inline double scaleNear(double x, int64_t n)
 {
-    if (n >= -1022 && n <= 1023) {
-        const uint64_t bits = static_cast<uint64_t>(n + 1023) << 52;
-        double power;
-        std::memcpy(&power, &bits, sizeof power);
-        return x * power;
-    }
-    const int64_t bound = 4096;  // beyond it every mantissa here gives 0 or Inf
-    return std::ldexp(x, static_cast<int>(n < -bound ? -bound : n > bound ? bound : n));
+    const uint64_t bits = static_cast<uint64_t>(n + 1023) << 52;
+    double power;
+    std::memcpy(&power, &bits, sizeof power);
+    return x * power;
 }
+
+// x * 2^n, rounded once, for any other n.
+double scaleFar(double x, int64_t n);
 
 // The running mantissas are normal or zero, Inf, NaN, never subnormal: their
 // exponent is in their bits, whose field is 0 only for zero and all ones
@@ -73,8 +74,23 @@ inline void noteRange(double mantissa, int64_t exponent, ProductRange &range)
     range.highest = std::max(range.highest, e);
 }
 
-inline void putRow(ScaledRows &rows, int64_t row, double mantissa, int64_t exponent)
+// Rows row[r] get mantissa[r] * 2^(exponent[r] - shift). The far scales,
+// rare, wait for a loop of their own, so the common one keeps its registers.
+inline void putRows(ScaledRows &rows, const int64_t *row, const double *mantissa, const int64_t *exponent,
+                    int count)
 {
-    rows.out[row] = scaleByPowerOfTwo(mantissa, exponent - rows.shift);
-    noteRange(mantissa, exponent, rows.range);
+    double *out = rows.out;
+    const int64_t shift = rows.shift;
+    ProductRange range = rows.range;
+    bool far = false;
+    for (int r = 0; r < count; ++r) {
+        const int64_t n = exponent[r] - shift;
+        far = far || !nearScale(n);
+        out[row[r]] = scaleNear(mantissa[r], nearScale(n) ? n : 0);
+        noteRange(mantissa[r], exponent[r], range);
+    }
+    rows.range = range;
+    for (int r = 0; far && r < count; ++r)
+        if (!nearScale(exponent[r] - shift))
+            out[row[r]] = scaleFar(mantissa[r], exponent[r] - shift);
 }
