@@ -104,7 +104,10 @@ void groupProducts(const T *s, int64_t rows, int64_t cols, const ItemFactors &f,
 
 }  // namespace
 
-const size_t heldBytesPerItem = sizeof(int64_t) + sizeof(uint16_t);
+size_t heldExtraBytes(int64_t items)
+{
+    return static_cast<size_t>(items) * (sizeof(int64_t) + sizeof(uint16_t));
+}
 
 void heldProducts(const mxArray *s, const ItemFactors &f, ScaledRows &out)
 {

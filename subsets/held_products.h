@@ -5,8 +5,8 @@
 #include "item_factors.h"
 #include "product_scale.h"
 
-// Scratch per item the walk needs beside the factors.
-extern const size_t heldBytesPerItem;
+// Scratch the rows need beside the factors of d items.
+size_t heldExtraBytes(int64_t items);
 
-// Every row's product into out; f taken with heldBytesPerItem extra bytes.
+// Every row's product into out; f taken with heldExtraBytes.
 void heldProducts(const mxArray *s, const ItemFactors &f, ScaledRows &out);

@@ -42,12 +42,12 @@ ItemFactors takeFactors(const mxArray *p, size_t extraBytes)
     if (f.items == 0)
         return f;
     const size_t n = static_cast<size_t>(f.items);
-    const size_t bytes = n * (2 * sizeof(double) + extraBytes + sizeof(int16_t));
+    const size_t bytes = n * (2 * sizeof(double) + sizeof(int16_t)) + extraBytes;
     f.base = static_cast<double *>(takeScratch(bytes, "Cannot get memory for the probabilities."));
     f.flip = f.base + n;
     char *extra = reinterpret_cast<char *>(f.flip + n);
     f.extra = extraBytes ? extra : nullptr;
-    f.gain = reinterpret_cast<int16_t *>(extra + n * extraBytes);
+    f.gain = reinterpret_cast<int16_t *>(extra + extraBytes);
     visitElementType(p, [&](auto type) {
         fillFactors(static_cast<const typename decltype(type)::type *>(mxGetData(p)), f);
     });

@@ -14,14 +14,14 @@ struct ItemFactors {
     double *flip = nullptr;
     int16_t *gain = nullptr;   // exponent of flip minus that of base, within +-2097
     int64_t baseExponent = 0;  // the exponents of every base, summed
-    void *extra = nullptr;     // extraBytes (even) per item for the caller, 8-byte aligned; or none
+    void *extra = nullptr;     // extraBytes (even) for the caller, 8-byte aligned; or none
 };
 
 // d: the row count of p's first column, 0 when p has no columns.
 int64_t itemCount(const mxArray *p);
 
-// One scratch block for the d items of p's first column. p is any full
-// numeric or logical array.
+// One scratch block for the d items of p's first column, and extraBytes
+// more. p is any full numeric or logical array.
 ItemFactors takeFactors(const mxArray *p, size_t extraBytes);
 void releaseFactors(ItemFactors &f);
 

@@ -146,9 +146,10 @@ bool risingWalkFits(int64_t n, int64_t k, int64_t rows)
     return walked == rows;
 }
 
-size_t risingBytesPerItem(const mxArray *x, int64_t items)
+size_t risingExtraBytes(const mxArray *x, int64_t items)
 {
-    return elementCount(x) <= items ? sizeof(int64_t) : 0;
+    const int64_t n = elementCount(x);
+    return n <= items ? static_cast<size_t>(n) * sizeof(int64_t) : 0;
 }
 
 void prepareRising(const mxArray *x, int64_t k, ItemFactors &f)

@@ -16,11 +16,11 @@ bool itemsRise(const mxArray *x, int64_t items);
 // deeper than it keeps.
 bool risingWalkFits(int64_t n, int64_t k, int64_t rows);
 
-// Scratch per item the walk takes beside the factors: a table of the item
-// each position names where X is no longer than p.
-size_t risingBytesPerItem(const mxArray *x, int64_t items);
+// Scratch the walk takes beside the factors: a table of the item each
+// position names, where X is no longer than p.
+size_t risingExtraBytes(const mxArray *x, int64_t items);
 
-// Once, before the walks, with f taken with risingBytesPerItem: fills the
+// Once, before the walks, with f taken with risingExtraBytes: fills the
 // table; where the walk chooses the positions left out, flips every item X
 // names, so the walk flips them back.
 void prepareRising(const mxArray *x, int64_t k, ItemFactors &f);

@@ -38,7 +38,7 @@ void normalise(double *values, int64_t rows)
 
 void risingColumn(const mxArray *x, int64_t k, int64_t rows, const mxArray *p, double *out)
 {
-    ItemFactors f = takeFactors(p, risingBytesPerItem(x, itemCount(p)));
+    ItemFactors f = takeFactors(p, risingExtraBytes(x, itemCount(p)));
     prepareRising(x, k, f);
     scaledProducts([&](ScaledRows &scaled) { risingProducts(x, k, rows, f, scaled); }, out);
     releaseFactors(f);
@@ -46,7 +46,7 @@ void risingColumn(const mxArray *x, int64_t k, int64_t rows, const mxArray *p, d
 
 void heldColumn(const mxArray *s, const mxArray *p, double *out)
 {
-    ItemFactors f = takeFactors(p, heldBytesPerItem);
+    ItemFactors f = takeFactors(p, heldExtraBytes(itemCount(p)));
     scaledProducts([&](ScaledRows &scaled) { heldProducts(s, f, scaled); }, out);
     releaseFactors(f);
 }
