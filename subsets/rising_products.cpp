@@ -2,11 +2,11 @@
 // row's chain up to the item of its last chosen position depends on those
 // positions only. So the walk keeps one chain per depth: each step multiplies
 // only the base factors since the previous step and one flip, and only the
-// tail of base factors after a row's last flip is multiplied anew, sixteen
-// rows at a time (lane_tails). Each chain takes exactly the steps of a row's
-// own product in item order, checks included, so the bits are the same.
-// Choosing the N - K positions left out instead of the K kept gives the rows
-// in reverse order; flipping every item X names first makes it the same product.
+// tail after a row's last item is multiplied anew, sixteen rows at a time
+// (lane_tails). Every chain multiplies its row's own factors in item order,
+// so the bits are those of the row alone. Choosing the N - K positions left
+// out instead of the K kept gives the rows in reverse order; flipping every
+// item X names first makes it the same product.
 #include "rising_products.h"
 
 #include "choose_subsets.h"
@@ -18,7 +18,8 @@
 
 namespace {
 
-// The deepest walk: any S the module makes chooses at most 16.
+// Deeper walks are left to held_products. Any S the driver makes is walked
+// at most 16 deep, since C(33, 16) rows are past its guard.
 const int64_t deepestWalk = 64;
 
 int64_t walkDepth(int64_t n, int64_t k) { return std::min(k, n - k); }
