@@ -17,6 +17,10 @@ for i = 1:rows(cases)
     tic; q = FillFloor(c, 1, 1.0); t(r, 3) = toc; clear q;
   end
   m = median(t);
-  printf("%-16s %5d %6d %10d %8.4fs %8.4fs %8.4fs %6.2fx\n", sprintf("%d:%d:%d", x(1), x(2) - x(1), x(end)), ...
-         k, numel(p), c, m(1), m(2), m(3), m(2) / m(1));
+  step = x(2) - x(1);
+  name = sprintf("%d:%d", x(1), x(end));
+  if step != 1
+    name = sprintf("%d:%d:%d", x(1), step, x(end));
+  end
+  printf("%-16s %5d %6d %10d %8.4fs %8.4fs %8.4fs %6.2fx\n", name, k, numel(p), c, m(1), m(2), m(3), m(2) / m(1));
 end
