@@ -26,9 +26,11 @@ struct Case {
     int k;
     int items;
     double low, high;  // p(j) uniform in [low, high)
+    bool falling;      // X = N:-1:1, whose rows are read from S, instead of 1:N
     std::string name() const
     {
-        return "N" + std::to_string(n) + "K" + std::to_string(k) + "d" + std::to_string(items);
+        return std::string(falling ? "fall" : "") + "N" + std::to_string(n) + "K" + std::to_string(k) + "d" +
+               std::to_string(items);
     }
 };
 
@@ -37,7 +39,8 @@ struct Data {
     int64_t cols = 0;
     std::vector<double> s;
     std::vector<double> p;
-    standin::Array sArray;  // the same S and p as host arrays, for the module
+    standin::Array xArray;  // the same X, S and p as host arrays, for the module
+    standin::Array sArray;
     standin::Array pArray;
 };
 
@@ -50,9 +53,10 @@ Data makeData(const Case &c)
 {
     std::vector<double> x(c.n);
     for (int i = 0; i < c.n; ++i)
-        x[i] = i + 1;
-    const auto result = standin::call(driver, 1, {standin::makeRow(x), standin::makeScalar(c.k)});
+        x[i] = c.falling ? c.n - i : i + 1;
     Data data;
+    data.xArray = standin::makeRow(x);
+    const auto result = standin::call(driver, 1, {data.xArray, standin::makeScalar(c.k)});
     data.rows = static_cast<int64_t>(mxGetM(result.outputs[0].get()));
     data.cols = static_cast<int64_t>(mxGetN(result.outputs[0].get()));
     data.s = standin::values<double>(result.outputs[0]);
@@ -91,7 +95,7 @@ void runModule(benchmark::State &state, Case c)
     std::vector<double> &out = results["module/" + c.name()];
     out.assign(d.rows, 0);
     for (auto _ : state) {
-        mxArray *column = subsetProbabilities(d.sArray.get(), d.pArray.get());
+        mxArray *column = subsetProbabilities(d.xArray.get(), d.sArray.get(), d.pArray.get());
         benchmark::DoNotOptimize(mxGetPr(column));
         state.PauseTiming();
         std::memcpy(out.data(), mxGetPr(column), out.size() * sizeof(double));
@@ -124,11 +128,15 @@ const char *verdict(const std::vector<double> &plain, const std::vector<double> 
 
 int main(int argc, char **argv)
 {
-    const std::vector<Case> cases = {{100, 4, 100, 0.01, 0.99},
-                                     {30, 5, 30, 0.01, 0.99},
-                                     {60, 2, 1000, 0.001, 0.01},
-                                     {2000, 1, 2000, 0.0001, 0.001},
-                                     {60, 3, 3000, 0.01, 0.99}};
+    const std::vector<Case> cases = {{100, 4, 100, 0.01, 0.99, false},
+                                     {100, 4, 100, 0.01, 0.99, true},
+                                     {30, 5, 30, 0.01, 0.99, false},
+                                     {30, 8, 30, 0.01, 0.99, false},
+                                     {60, 2, 1000, 0.001, 0.01, false},
+                                     {2000, 1, 2000, 0.0001, 0.001, false},
+                                     {400, 399, 400, 0.01, 0.99, false},
+                                     {7, 2, 1000000, 0.01, 0.99, false},
+                                     {60, 3, 3000, 0.01, 0.99, false}};
     for (const Case &c : cases) {
         data[c.name()] = makeData(c);
         benchmark::RegisterBenchmark(("plain/" + c.name()).c_str(), runPlain, c)
@@ -140,15 +148,16 @@ int main(int argc, char **argv)
     KeptTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-18s %10s %10s %8s  %s\n", "case", "rows", "plain ms", "ratio", "P equal bit for bit");
+    std::printf("\n%-22s %10s %10s %10s %8s  %s\n", "case", "rows", "plain ms", "module ms", "ratio",
+                "P equal bit for bit");
     for (const Case &c : cases) {
         const double plain = reporter.time["plain/" + c.name()];
         const double module = reporter.time["module/" + c.name()];
         if (plain > 0 && module > 0)
-            std::printf("%-18s %10lld %10.1f %7.1fx  %s%s\n", c.name().c_str(),
-                        static_cast<long long>(data[c.name()].rows), plain, plain / module,
+            std::printf("%-22s %10lld %10.1f %10.2f %7.1fx  %s%s\n", c.name().c_str(),
+                        static_cast<long long>(data[c.name()].rows), plain, module, plain / module,
                         verdict(results["plain/" + c.name()], results["module/" + c.name()]),
-                        c.n == 100 && c.k == 4 ? "  (goal: 10x)" : "");
+                        c.n == 100 && c.k == 4 && !c.falling ? "  (goal: 10x)" : "");
     }
     return 0;
 }

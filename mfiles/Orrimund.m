@@ -97,11 +97,13 @@ function varargout = Orrimund(varargin)
 %
 %   Cost and memory. S costs about the time of writing its bytes; it holds
 %   nchoosek(N, K) * K elements, and K >= 6 takes three K-element scratch
-%   arrays. P costs O(c * (d + K)) for c rows: one pass over the d items
-%   per row, rows sixteen at a time; where some product falls outside the
-%   double range, a second such pass. Its scratch is about 158 bytes per
-%   item of p (38 when S has fewer than sixteen rows), and P holds 8 bytes
-%   per row.
+%   arrays. P: where the items of X rise with position (X = 1:d, say), a
+%   row costs the items after its last one and a few steps shared with
+%   its neighbours; for any other X, O(d + K) per row. Where some
+%   product falls outside the double range, the whole is done twice. Its
+%   scratch, however many rows S has, is 18 bytes per item of p for rising
+%   items (and 8 per element of X if X is no longer than p), 28 bytes per
+%   item for any other X; P holds 8 bytes per row.
 %
 %   Examples
 %      [S, P] = Orrimund([1 2 3 4], 2, [0.9; 0.5; 0.2; 0.1])

@@ -20,5 +20,5 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     if (outputCount < 2)
         return;
     checkProbabilities(inputs[2]);
-    outputs[1] = subsetProbabilities(outputs[0], inputs[2]);
+    outputs[1] = subsetProbabilities(inputs[0], outputs[0], inputs[2]);
 }

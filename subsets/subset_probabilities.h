@@ -8,6 +8,7 @@
 #include <cstdint>
 
 // P, a c x 1 double column for the c rows of S, from the first column of p
-// (d = row count of p, 0 when p has no columns). S is any class the driver
-// returns; p any full numeric or logical array (the gateway has checked it).
-mxArray *subsetProbabilities(const mxArray *s, const mxArray *p);
+// (d = row count of p, 0 when p has no columns). S is what the driver
+// returned for X; p any full numeric or logical array (the gateway has
+// checked it).
+mxArray *subsetProbabilities(const mxArray *x, const mxArray *s, const mxArray *p);

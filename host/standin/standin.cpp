@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
-#include <set>
+#include <map>
 
 struct mxArray_tag {
     mxClassID cls = mxDOUBLE_CLASS;
@@ -29,10 +29,12 @@ struct HostError {
 
 struct CallState {
     std::vector<mxArray *> created;
-    std::set<void *> scratch;
+    std::map<void *, size_t> scratch;  // block: its bytes
     std::vector<Message> warnings;
     size_t scratchTaken = 0;
-    size_t scratchBytes = 0;
+    size_t scratchBytes = 0;       // held now
+    size_t scratchTakenBytes = 0;  // taken in all
+    size_t scratchPeak = 0;
     int mallocCalls = 0;
 };
 
@@ -199,9 +201,10 @@ CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inpu
     result.warnings = state.warnings;
     result.scratchHeld = state.scratch.size();
     result.scratchTaken = state.scratchTaken;
-    result.scratchBytes = state.scratchBytes;
-    for (void *p : state.scratch)
-        std::free(p);
+    result.scratchBytes = state.scratchTakenBytes;
+    result.scratchPeak = state.scratchPeak;
+    for (const auto &block : state.scratch)
+        std::free(block.first);
     for (mxArray *a : state.created) {
         bool kept = !result.error && std::find(out.begin(), out.end(), a) != out.end();
         if (!kept)
@@ -309,9 +312,11 @@ void *mxMalloc(size_t bytes)
     if (++current->mallocCalls == standin::failingMalloc)
         return nullptr;
     void *p = std::malloc(bytes ? bytes : 1);
-    current->scratch.insert(p);
+    current->scratch[p] = bytes;
     ++current->scratchTaken;
     current->scratchBytes += bytes;
+    current->scratchTakenBytes += bytes;
+    current->scratchPeak = std::max(current->scratchPeak, current->scratchBytes);
     return p;
 }
 
@@ -323,8 +328,11 @@ void mxFree(void *p)
         std::free(p);
         return;
     }
-    if (current->scratch.erase(p) != 1)
+    const auto block = current->scratch.find(p);
+    if (block == current->scratch.end())
         std::abort();  // not ours to free: a double free or a foreign pointer
+    current->scratchBytes -= block->second;
+    current->scratch.erase(block);
     std::free(p);
 }
 

@@ -44,6 +44,7 @@ struct CallResult {
     size_t scratchHeld = 0;      // blocks still held when the gateway ended
     size_t scratchTaken = 0;     // mxMalloc calls that returned memory
     size_t scratchBytes = 0;     // their sizes added up
+    size_t scratchPeak = 0;      // most bytes of scratch held at once
 };
 
 // Run a gateway as the host does. The host keeps ownership of the inputs;

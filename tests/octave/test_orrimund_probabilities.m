@@ -111,3 +111,25 @@
 %! [S, P] = Orrimund (x, 3, p);
 %! assert (rows (S), 1540);
 %! assert_same_bits (P, model_probabilities (S, p), "22 choose 3");
+
+%!test  # items rising with position, with gaps and elements naming none; every K
+%! rand ("seed", 4);
+%! for trial = 1:80
+%!   n = randi (14); d = randi ([0 30]);
+%!   x = sort (randperm (d + 3, min (n, d + 3)));
+%!   x = [x, zeros(1, n - numel (x))];
+%!   x(rand (1, n) < 0.2) = 0.5;
+%!   p = random_chances (d);
+%!   k = randi ([1, n]);
+%!   [S, P] = Orrimund (x, k, p);
+%!   assert_same_bits (P, model_probabilities (S, p), sprintf ("trial %d: N %d, K %d, d %d", trial, n, k, d));
+%! endfor
+
+%!test  # many rows, rising and falling items, K small and K near N
+%! x = 1:20; p = 0.05 + 0.9 * rand (20, 1);
+%! for k = [2 4 16 19]
+%!   [S, P] = Orrimund (x, k, p);
+%!   assert_same_bits (P, model_probabilities (S, p), sprintf ("1:20, K %d", k));
+%!   [S, P] = Orrimund (fliplr (x), k, p);
+%!   assert_same_bits (P, model_probabilities (S, p), sprintf ("20:-1:1, K %d", k));
+%! endfor

@@ -1,12 +1,16 @@
 // P through the stand-in host: against the plain rule bit for bit wherever
 // nothing underflows, against a wide-range model where everything would,
-// across classes of X and p, at the edge of the normal range; when P is made.
+// against the extended-scale rule one row at a time bit for bit everywhere,
+// across classes of X and p and both ways of finding a row's items (X's
+// items rising with position, or any X), at the edge of the normal range;
+// the scratch it holds; when P is made.
 #include "call_expectations.h"
 #include "probability_model.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -60,6 +64,59 @@ std::vector<double> wideRule(const mxArray *sArray, const std::vector<double> &p
     return out;
 }
 
+// The extended scale one row at a time: each factor split by frexp (Inf
+// and NaN as they are, exponent 0), the mantissas multiplied in item order,
+// the exponents summed, and after every 256th item and after the last a
+// mantissa below 2^-256 lifted by 2^256. Where some nonzero finite product
+// is not a normal double, every product goes on the scale of the largest.
+struct ExtendedRow {
+    double mantissa = 1;
+    long exponent = 0;
+};
+
+ExtendedRow extendedRow(const std::vector<double> &s, size_t rows, size_t cols, size_t i,
+                        const std::vector<double> &p)
+{
+    ExtendedRow r;
+    for (size_t j = 1; j <= p.size(); ++j) {
+        const double factor = modelRowHolds(s.data(), rows, cols, i, static_cast<double>(j)) ? p[j - 1] : 1 - p[j - 1];
+        int e = 0;
+        r.mantissa *= std::isfinite(factor) ? std::frexp(factor, &e) : factor;
+        r.exponent += e;
+        if ((j % 256 == 0 || j == p.size()) && std::fabs(r.mantissa) < 0x1p-256) {
+            r.mantissa *= 0x1p256;
+            r.exponent -= 256;
+        }
+    }
+    return r;
+}
+
+std::vector<double> extendedRule(const mxArray *sArray, const std::vector<double> &p)
+{
+    const size_t rows = mxGetM(sArray), cols = mxGetN(sArray);
+    const std::vector<double> s = standin::asDoubles(sArray);
+    std::vector<ExtendedRow> row(rows);
+    long lowest = std::numeric_limits<long>::max(), highest = std::numeric_limits<long>::min();
+    for (size_t i = 0; i < rows; ++i) {
+        row[i] = extendedRow(s, rows, cols, i, p);
+        if (row[i].mantissa != 0 && std::isfinite(row[i].mantissa)) {
+            const long e = row[i].exponent + std::ilogb(row[i].mantissa);
+            lowest = std::min(lowest, e);
+            highest = std::max(highest, e);
+        }
+    }
+    const long shift = lowest >= -1022 && highest <= 1023 ? 0 : highest;
+    std::vector<double> out(rows);
+    double total = 0;
+    for (size_t i = 0; i < rows; ++i) {
+        out[i] = std::ldexp(row[i].mantissa, static_cast<int>(std::clamp(row[i].exponent - shift, -5000L, 5000L)));
+        total += out[i];
+    }
+    for (double &v : out)
+        v /= total;
+    return out;
+}
+
 standin::CallResult orrimund(const Array &x, double k, const Array &p, int outputCount = 2)
 {
     return standin::call(mexFunction, outputCount, {x, standin::makeScalar(k), p});
@@ -92,6 +149,16 @@ void expectIdentical(const std::vector<double> &got, const std::vector<double> &
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < got.size(); ++i)
         EXPECT_TRUE(sameBits(got[i], want[i])) << what << ": row " << i << " got " << got[i] << ", want " << want[i];
+}
+
+// Same bits, or both NaN: which of two NaNs meeting in a product survives
+// is the compiler's choice of operand order, here as in any model.
+void expectSameValues(const std::vector<double> &got, const std::vector<double> &want, const std::string &what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_TRUE(sameBits(got[i], want[i]) || (std::isnan(got[i]) && std::isnan(want[i])))
+            << what << ": row " << i << " got " << got[i] << ", want " << want[i];
 }
 
 Array ones(size_t n, double value)
@@ -176,6 +243,120 @@ template <typename T>
 Array typedRow(mxClassID cls, const std::vector<T> &values)
 {
     return standin::makeTyped<T>(cls, 1, static_cast<int64_t>(values.size()), values);
+}
+
+// Items 1..d rising with position among elements that name none, d from 0
+// to past 256, p of every kind: exact 0 and 1, tiny, nearly 1, outside
+// [0, 1], Inf, NaN, so that products underflow, overflow and turn NaN.
+struct RisingCase {
+    std::vector<double> x;
+    std::vector<double> p;
+    double k;
+};
+
+double randomChance(std::mt19937 &random)
+{
+    const double kinds[] = {0, 1, -0.5, 1.5, INFINITY, nan, 0x1p600};
+    switch (random() % 12) {
+    case 0: return kinds[random() % 7];
+    case 1: return std::ldexp(1.0, -static_cast<int>(random() % 1074));
+    case 2: return 1 - std::ldexp(1.0, -static_cast<int>(random() % 53));
+    default: return std::ldexp(static_cast<double>(random() % 0xffffffffu + 1), -32);
+    }
+}
+
+RisingCase risingCase(std::mt19937 &random)
+{
+    const double none[] = {0, 0.5, -1, nan, 1e300};
+    RisingCase c;
+    const int n = 1 + static_cast<int>(random() % 13);
+    const int d = random() % 3 == 0 ? static_cast<int>(random() % 12) : static_cast<int>(random() % 700);
+    std::vector<double> items;
+    for (int j = 1; j <= d; ++j)
+        items.push_back(j);
+    std::shuffle(items.begin(), items.end(), random);
+    items.resize(std::min<size_t>(items.size(), random() % (n + 1)));
+    std::sort(items.begin(), items.end());
+    c.x.assign(n, 0);
+    size_t next = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool named = next < items.size() && random() % (n - i) < items.size() - next;
+        c.x[i] = named ? items[next++] : random() % 2 ? none[random() % 5] : d + 1 + random() % 3;
+    }
+    for (int j = 0; j < d; ++j)
+        c.p.push_back(randomChance(random));
+    c.k = static_cast<double>(random() % (n + 2));
+    return c;
+}
+
+// Rising items (rows walked from X's positions, choosing the positions kept
+// or those left out) and any other order (rows read from S) against the
+// extended-scale rule.
+TEST(Probabilities, EqualsTheExtendedScaleRuleBitForBit)
+{
+    std::mt19937 random(1103);
+    for (int trial = 0; trial < 1500; ++trial) {
+        RisingCase c = risingCase(random);
+        if (trial % 3 == 2)
+            std::shuffle(c.x.begin(), c.x.end(), random);
+        const Array x = standin::makeRow(c.x), p = standin::makeColumn(c.p);
+        const auto s = orrimund(x, c.k, p, 1);
+        ASSERT_FALSE(s.error);
+        expectSameValues(probabilities(x, c.k, p), extendedRule(s.outputs[0].get(), c.p),
+                         "trial " + std::to_string(trial) + ", N " + std::to_string(c.x.size()) + ", K " +
+                            std::to_string(static_cast<int>(c.k)) + ", d " + std::to_string(c.p.size()));
+    }
+}
+
+// Many rows: sets of sixteen rows that flip the same item near the end,
+// sets that take rows as they come, and the rows in reverse where the walk
+// chooses the positions left out; X of other classes read at their width.
+TEST(Probabilities, ManyRowsEqualTheExtendedScaleRule)
+{
+    std::mt19937 random(77);
+    const struct { int n, k, d; mxClassID cls; } cases[] = {
+        {22, 3, 22, mxDOUBLE_CLASS}, {22, 19, 22, mxINT16_CLASS}, {16, 8, 300, mxDOUBLE_CLASS},
+        {12, 6, 700, mxUINT8_CLASS}, {40, 2, 40, mxSINGLE_CLASS}, {40, 38, 600, mxDOUBLE_CLASS},
+        {300, 299, 300, mxDOUBLE_CLASS}, {300, 1, 260, mxINT32_CLASS}, {9, 9, 520, mxDOUBLE_CLASS},
+    };
+    for (const auto &c : cases) {
+        for (int shape = 0; shape < 2; ++shape) {
+            std::vector<double> x(c.n), p(c.d);
+            for (int i = 0; i < c.n; ++i)
+                x[i] = shape == 0 ? i + 1 : c.n - i;
+            for (double &v : p)
+                v = random() % 20 == 0 ? randomChance(random) : std::ldexp(static_cast<double>(random() % 0xffffffffu + 1), -32);
+            const Array xa = standin::makeConverted(c.cls, 1, c.n, x), pa = standin::makeColumn(p);
+            const auto s = orrimund(xa, c.k, pa, 1);
+            expectSameValues(probabilities(xa, c.k, pa), extendedRule(s.outputs[0].get(), p),
+                             "N " + std::to_string(c.n) + ", K " + std::to_string(c.k) + ", d " + std::to_string(c.d) +
+                                (shape == 0 ? ", rising" : ", falling"));
+        }
+    }
+}
+
+// At most four doubles per item of p, however many rows S has: for rising
+// items and any other order, with fewer and more than sixteen rows.
+TEST(Probabilities, ScratchIsAtMostFourDoublesPerItem)
+{
+    const int d = 20000;
+    const Array p = standin::makeColumn(std::vector<double>(d, 0.25));
+    const struct { const char *what; std::vector<double> x; double k; } cases[] = {
+        {"rising, 21 rows", {1, 2, 3, 4, 5, 6, 7}, 2},
+        {"rising, 3 rows", {1, 2, 3}, 2},
+        {"rising, left out chosen", {1, 2, 3, 4, 5, 6, 7}, 5},
+        {"rising, one row", {1, 2, 3, 4, 5, 6, 7}, 7},
+        {"rising, X longer than p", std::vector<double>(d + 5, 0.5), 1},
+        {"any order, 21 rows", {7, 6, 5, 4, 3, 2, 1}, 2},
+        {"any order, 3 rows", {3, 1, 2}, 2},
+    };
+    for (const auto &c : cases) {
+        const auto result = orrimund(standin::makeRow(c.x), c.k, p);
+        ASSERT_FALSE(result.error) << c.what;
+        EXPECT_GT(result.scratchPeak, 0u) << c.what;
+        EXPECT_LE(result.scratchPeak, 4 * sizeof(double) * d) << c.what;
+        EXPECT_EQ(result.scratchHeld, 0u) << c.what;
+    }
 }
 
 // Each class compares its element values, read at its own width.

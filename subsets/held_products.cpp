@@ -1,0 +1,119 @@
+// Each of sixteen lanes runs its row's chain over all d items in one loop, so
+// their multiplications overlap. A bit per lane and item says which factor
+// the lane takes; items no row of the group holds take base in every lane.
+#include "held_products.h"
+
+#include "element_type.h"
+#include "item_index.h"
+
+#include <algorithm>
+
+namespace {
+
+const int lanes = 16;
+
+// The held bits of the current group, and the items they are set for.
+struct Held {
+    int64_t *touched;
+    uint16_t *bits;  // bit r: row r of the group holds the item
+    int64_t count;
+};
+
+Held heldOf(const ItemFactors &f)
+{
+    auto *touched = static_cast<int64_t *>(f.extra);
+    auto *bits = reinterpret_cast<uint16_t *>(touched + f.items);
+    std::fill_n(bits, f.items, uint16_t{0});
+    return {touched, bits, 0};
+}
+
+// Each row of the group holds the items its entries name (once, however
+// often it names one); its exponent counts those items' gains.
+template <typename T>
+void holdItems(const T *group, int64_t rows, int64_t cols, int count, const ItemFactors &f, Held &h,
+               int64_t *exponent)
+{
+    std::fill_n(exponent, lanes, f.baseExponent);
+    for (int64_t t = 0; t < cols; ++t) {
+        const T *column = group + t * rows;
+        for (int r = 0; r < count; ++r) {
+            const int64_t j = itemIndex(column[r], f.items);
+            if (j < 0 || (h.bits[j] >> r & 1))
+                continue;
+            if (!h.bits[j])
+                h.touched[h.count++] = j;
+            h.bits[j] = static_cast<uint16_t>(h.bits[j] | 1u << r);
+            exponent[r] += f.gain[j];
+        }
+    }
+}
+
+void releaseItems(Held &h)
+{
+    for (int64_t i = 0; i < h.count; ++i)
+        h.bits[h.touched[i]] = 0;
+    h.count = 0;
+}
+
+// Items [from, to) of every lane.
+void multiplyHeld(const ItemFactors &f, const uint16_t *bits, int64_t from, int64_t to, double *mantissa)
+{
+    double m[lanes];
+    std::copy_n(mantissa, lanes, m);
+    for (int64_t j = from; j < to; ++j) {
+        const unsigned held = bits[j];
+        if (!held)
+            for (int r = 0; r < lanes; ++r)
+                m[r] *= f.base[j];
+        else
+            for (int r = 0; r < lanes; ++r)
+                m[r] *= held >> r & 1 ? f.flip[j] : f.base[j];
+    }
+    std::copy_n(m, lanes, mantissa);
+}
+
+void multiplyItems(const ItemFactors &f, const Held &h, double *mantissa, int64_t *exponent)
+{
+    for (int64_t j = 0; j < f.items; j += liftEvery) {
+        const int64_t end = std::min(f.items, j + liftEvery);
+        multiplyHeld(f, h.bits, j, end, mantissa);
+        if (checksAfter(end - 1, f.items))
+            for (int r = 0; r < lanes; ++r)
+                liftSmall(mantissa[r], exponent[r]);
+    }
+}
+
+template <typename T>
+void groupProducts(const T *s, int64_t rows, int64_t cols, const ItemFactors &f, ScaledRows &out)
+{
+    Held h = heldOf(f);
+    for (int64_t first = 0; first < rows; first += lanes) {
+        const int count = static_cast<int>(std::min<int64_t>(lanes, rows - first));
+        double mantissa[lanes];
+        int64_t exponent[lanes];
+        std::fill_n(mantissa, lanes, 1.0);
+        holdItems(s + first, rows, cols, count, f, h, exponent);
+        multiplyItems(f, h, mantissa, exponent);
+        releaseItems(h);
+        int64_t row[lanes];
+        for (int r = 0; r < lanes; ++r)
+            row[r] = first + r;
+        putRows(out, row, mantissa, exponent, count);
+    }
+}
+
+}  // namespace
+
+size_t heldExtraBytes(int64_t items)
+{
+    return static_cast<size_t>(items) * (sizeof(int64_t) + sizeof(uint16_t));
+}
+
+void heldProducts(const mxArray *s, const ItemFactors &f, ScaledRows &out)
+{
+    const int64_t rows = static_cast<int64_t>(mxGetM(s));
+    const int64_t cols = static_cast<int64_t>(mxGetN(s));
+    visitElementType(s, [&](auto type) {
+        groupProducts(static_cast<const typename decltype(type)::type *>(mxGetData(s)), rows, cols, f, out);
+    });
+}

@@ -1,0 +1,178 @@
+// Consecutive rows share their leading positions, and with rising items a
+// row's chain up to the item of its last chosen position depends on those
+// positions only. So the walk keeps one chain per depth: each step multiplies
+// only the base factors since the previous step and one flip, and only the
+// tail after a row's last item is multiplied anew, sixteen rows at a time
+// (lane_tails). Every chain multiplies its row's own factors in item order,
+// so the bits are those of the row alone. Choosing the N - K positions left
+// out instead of the K kept gives the rows in reverse order; flipping every
+// item X names first makes it the same product.
+#include "rising_products.h"
+
+#include "choose_subsets.h"
+#include "element_type.h"
+#include "item_index.h"
+#include "lane_tails.h"
+
+#include <algorithm>
+
+namespace {
+
+// Deeper walks are left to held_products. Any S the driver makes is walked
+// at most 16 deep, since C(33, 16) rows are past its guard.
+const int64_t deepestWalk = 64;
+
+int64_t walkDepth(int64_t n, int64_t k) { return std::min(k, n - k); }
+
+bool leftOutChosen(int64_t n, int64_t k) { return n - k < k; }
+
+template <typename T>
+bool risingItems(const T *x, int64_t n, int64_t items)
+{
+    int64_t previous = -1;
+    for (int64_t c = 0; c < n; ++c) {
+        const int64_t j = itemIndex(x[c], items);
+        if (j >= 0 && j <= previous)
+            return false;
+        previous = std::max(previous, j);
+    }
+    return true;
+}
+
+// The item each position names: read from X, or from the table of them
+// that prepareRising keeps where X is no longer than p.
+template <typename T>
+struct ElementItems {
+    const T *x;
+    int64_t items;
+    int64_t operator()(int64_t c) const { return itemIndex(x[c], items); }
+};
+
+template <typename T>
+ElementItems<T> elementItems(const T *x, int64_t items) { return {x, items}; }
+
+struct TableItems {
+    const int64_t *item;
+    int64_t operator()(int64_t c) const { return item[c]; }
+};
+
+template <typename ItemOf>
+struct Walk {
+    ItemOf itemOf;
+    int64_t n;
+    const ItemFactors &f;
+    int64_t row;   // where the next row goes
+    int64_t step;  // 1, or -1 where the rows come in reverse
+    Tails tails;
+    ScaledRows &out;
+};
+
+// The last position of each row: one row per choice.
+template <typename ItemOf>
+void chooseLast(Walk<ItemOf> &w, int64_t first, Chain before)
+{
+    const ItemFactors f = w.f;  // copies the stores into the lanes cannot touch
+    const int64_t n = w.n, step = w.step;
+    int64_t row = w.row;
+    for (int64_t c = first; c < n; ++c, row += step) {
+        const int64_t j = w.itemOf(c);
+        if (j < 0)
+            addTail(w.tails, before, row, f, w.out);
+        else {
+            advanceTo(before, j, f);
+            addFlipping(w.tails, before, j, row, f, w.out);
+        }
+    }
+    w.row = row;
+}
+
+// Every choice of depth more positions from first on, after a prefix whose
+// chain is given.
+template <typename ItemOf>
+void choose(Walk<ItemOf> &w, int64_t depth, int64_t first, Chain before)
+{
+    if (depth == 1)
+        return chooseLast(w, first, before);
+    for (int64_t c = first; c <= w.n - depth; ++c) {
+        Chain chosen = before;
+        const int64_t j = w.itemOf(c);
+        if (j >= 0) {
+            advanceTo(before, j, w.f);
+            chosen = before;
+            flipAt(chosen, j, w.f);
+        }
+        choose(w, depth - 1, c + 1, chosen);
+    }
+}
+
+template <typename ItemOf>
+void walkRows(ItemOf itemOf, int64_t n, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out)
+{
+    const bool reversed = leftOutChosen(n, k);
+    Walk<ItemOf> w{itemOf, n, f, reversed ? rows - 1 : 0, reversed ? -1 : 1, {}, out};
+    const Chain start{1.0, f.baseExponent, 0};
+    const int64_t depth = walkDepth(n, k);
+    if (depth == 0)
+        addTail(w.tails, start, w.row, f, out);
+    else
+        choose(w, depth, 0, start);
+    finishTails(w.tails, f, out);
+}
+
+template <typename Visit>
+void visitX(const mxArray *x, Visit &&visit)
+{
+    visitElementType(x, [&](auto type) {
+        visit(static_cast<const typename decltype(type)::type *>(mxGetData(x)));
+    });
+}
+
+int64_t elementCount(const mxArray *x) { return static_cast<int64_t>(mxGetNumberOfElements(x)); }
+
+}  // namespace
+
+bool itemsRise(const mxArray *x, int64_t items)
+{
+    bool rise = false;
+    visitX(x, [&](const auto *data) { rise = risingItems(data, elementCount(x), items); });
+    return rise;
+}
+
+bool risingWalkFits(int64_t n, int64_t k, int64_t rows)
+{
+    const int64_t depth = walkDepth(n, k);
+    if (depth < 0 || depth > deepestWalk)
+        return false;
+    const int64_t walked = depth == 0 ? 1 : depth == 1 ? n : countSubsets(n, depth).rows;
+    return walked == rows;
+}
+
+size_t risingExtraBytes(const mxArray *x, int64_t items)
+{
+    const int64_t n = elementCount(x);
+    return n <= items ? static_cast<size_t>(n) * sizeof(int64_t) : 0;
+}
+
+void prepareRising(const mxArray *x, int64_t k, ItemFactors &f)
+{
+    const int64_t n = elementCount(x);
+    auto *table = static_cast<int64_t *>(f.extra);
+    visitX(x, [&](const auto *data) {
+        for (int64_t c = 0; c < n; ++c) {
+            const int64_t j = itemIndex(data[c], f.items);
+            if (table)
+                table[c] = j;
+            if (j >= 0 && leftOutChosen(n, k))
+                exchangeFactors(f, j);
+        }
+    });
+}
+
+void risingProducts(const mxArray *x, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out)
+{
+    const int64_t n = elementCount(x);
+    if (f.extra)
+        walkRows(TableItems{static_cast<const int64_t *>(f.extra)}, n, k, rows, f, out);
+    else
+        visitX(x, [&](const auto *data) { walkRows(elementItems(data, f.items), n, k, rows, f, out); });
+}
