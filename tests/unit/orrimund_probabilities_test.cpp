@@ -151,16 +151,6 @@ void expectIdentical(const std::vector<double> &got, const std::vector<double> &
         EXPECT_TRUE(sameBits(got[i], want[i])) << what << ": row " << i << " got " << got[i] << ", want " << want[i];
 }
 
-// Same bits, or both NaN: which of two NaNs meeting in a product survives
-// is the compiler's choice of operand order, here as in any model.
-void expectSameValues(const std::vector<double> &got, const std::vector<double> &want, const std::string &what)
-{
-    ASSERT_EQ(got.size(), want.size()) << what;
-    for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_TRUE(sameBits(got[i], want[i]) || (std::isnan(got[i]) && std::isnan(want[i])))
-            << what << ": row " << i << " got " << got[i] << ", want " << want[i];
-}
-
 Array ones(size_t n, double value)
 {
     return standin::makeColumn(std::vector<double>(n, value));
@@ -302,7 +292,7 @@ TEST(Probabilities, EqualsTheExtendedScaleRuleBitForBit)
         const Array x = standin::makeRow(c.x), p = standin::makeColumn(c.p);
         const auto s = orrimund(x, c.k, p, 1);
         ASSERT_FALSE(s.error);
-        expectSameValues(probabilities(x, c.k, p), extendedRule(s.outputs[0].get(), c.p),
+        expectIdentical(probabilities(x, c.k, p), extendedRule(s.outputs[0].get(), c.p),
                          "trial " + std::to_string(trial) + ", N " + std::to_string(c.x.size()) + ", K " +
                             std::to_string(static_cast<int>(c.k)) + ", d " + std::to_string(c.p.size()));
     }
@@ -328,7 +318,7 @@ TEST(Probabilities, ManyRowsEqualTheExtendedScaleRule)
                 v = random() % 20 == 0 ? randomChance(random) : std::ldexp(static_cast<double>(random() % 0xffffffffu + 1), -32);
             const Array xa = standin::makeConverted(c.cls, 1, c.n, x), pa = standin::makeColumn(p);
             const auto s = orrimund(xa, c.k, pa, 1);
-            expectSameValues(probabilities(xa, c.k, pa), extendedRule(s.outputs[0].get(), p),
+            expectIdentical(probabilities(xa, c.k, pa), extendedRule(s.outputs[0].get(), p),
                              "N " + std::to_string(c.n) + ", K " + std::to_string(c.k) + ", d " + std::to_string(c.d) +
                                 (shape == 0 ? ", rising" : ", falling"));
         }
