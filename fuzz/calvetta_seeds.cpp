@@ -11,9 +11,9 @@ namespace {
 
 const char *const corpus = "corpus/calvetta";
 
-ArraySpec params(double betaV, double betaH) { return doubles(row(2), {betaV, betaH}); }
+ArrayDescription params(double betaV, double betaH) { return doubles(row(2), {betaV, betaH}); }
 
-ArraySpec items(const std::vector<double> &values, mxClassID cls = mxDOUBLE_CLASS)
+ArrayDescription items(const std::vector<double> &values, mxClassID cls = mxDOUBLE_CLASS)
 {
     return full(cls, column(static_cast<int64_t>(values.size())), values);
 }

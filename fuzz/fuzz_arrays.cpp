@@ -11,14 +11,14 @@
 
 namespace {
 
-// What one element is set to: a value, or raw bits where the spec gave them.
+// What one element is set to: a value, or raw bits where the description gave them.
 struct Element {
     double value;
     bool raw;
     uint64_t bits;
 };
 
-Element explicitElement(const ValueSpec &v)
+Element explicitElement(const ValueDescription &v)
 {
     switch (v.kind) {
     case ValueKind::small: return {static_cast<double>(v.n) - 2, false, 0};
@@ -32,15 +32,15 @@ Element explicitElement(const ValueSpec &v)
     }
 }
 
-// Past the explicit values, the spec's pattern.
-Element elementAt(const ArraySpec &spec, size_t i)
+// Past the explicit values, the description's pattern.
+Element elementAt(const ArrayDescription &described, size_t i)
 {
-    const size_t count = spec.values.size();
+    const size_t count = described.values.size();
     if (i < count)
-        return explicitElement(spec.values[i]);
-    switch (spec.fill) {
+        return explicitElement(described.values[i]);
+    switch (described.fill) {
     case Fill::count: return {static_cast<double>(i + 1), false, 0};
-    case Fill::repeat: return count ? explicitElement(spec.values[i % count]) : Element{0, false, 0};
+    case Fill::repeat: return count ? explicitElement(described.values[i % count]) : Element{0, false, 0};
     case Fill::colors: return {static_cast<double>(i % 9) - 1, false, 0};
     default: return {0.5, false, 0};
     }
@@ -107,20 +107,20 @@ void fill(mxClassID cls, size_t width, void *data, size_t count, Pick element)
 
 bool isNumericClass(mxClassID cls) { return cls >= mxDOUBLE_CLASS && cls <= mxUINT64_CLASS; }
 
-standin::Array makeInput(const ArraySpec &spec)
+standin::Array makeInput(const ArrayDescription &described)
 {
-    auto explicitOrPattern = [&](size_t i) { return elementAt(spec, i); };
-    if (spec.shape == ShapeKind::sparse) {
-        standin::Array a = standin::makeSparse(spec.dims[0], spec.dims[1], spec.nonzeros);
-        fill(mxDOUBLE_CLASS, 8, mxGetData(a.get()), static_cast<size_t>(spec.nonzeros), explicitOrPattern);
+    auto explicitOrPattern = [&](size_t i) { return elementAt(described, i); };
+    if (described.shape == ShapeKind::sparse) {
+        standin::Array a = standin::makeSparse(described.dims[0], described.dims[1], described.nonzeros);
+        fill(mxDOUBLE_CLASS, 8, mxGetData(a.get()), static_cast<size_t>(described.nonzeros), explicitOrPattern);
         return a;
     }
-    standin::Array a = standin::makeArrayDims(spec.cls, spec.dims, spec.complex);
+    standin::Array a = standin::makeArrayDims(described.cls, described.dims, described.complex);
     const size_t count = mxGetNumberOfElements(a.get()), width = mxGetElementSize(a.get());
-    fill(spec.cls, width, mxGetData(a.get()), count, explicitOrPattern);
-    if (spec.complex)
-        fill(spec.cls, width, mxGetImagData(a.get()), count,
-             [&](size_t) { return Element{edgeValue(spec.imaginary), false, 0}; });
+    fill(described.cls, width, mxGetData(a.get()), count, explicitOrPattern);
+    if (described.complex)
+        fill(described.cls, width, mxGetImagData(a.get()), count,
+             [&](size_t) { return Element{edgeValue(described.imaginary), false, 0}; });
     return a;
 }
 

@@ -2,10 +2,10 @@
 // of an array's elements as doubles.
 #pragma once
 
-#include "fuzz_spec.h"
+#include "fuzz_description.h"
 
 // Made under the host acted as: char is 1 byte in Octave, 2 in MATLAB.
-standin::Array makeInput(const ArraySpec &spec);
+standin::Array makeInput(const ArrayDescription &described);
 
 // Element i of a full numeric, char or logical array (real part) as a double.
 double elementAsDouble(const mxArray *a, size_t i);

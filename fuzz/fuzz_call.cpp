@@ -37,10 +37,10 @@ void watchAllocations() {}
 
 FuzzCall takeCall(const uint8_t *data, size_t size)
 {
-    const CallSpec spec = decodeCall(data, size);
-    standin::actAs(spec.host);
-    FuzzCall call{spec.outputCount, {}, spec.failingMalloc};
-    for (const ArraySpec &a : spec.inputs)
+    const CallDescription described = decodeCall(data, size);
+    standin::actAs(described.host);
+    FuzzCall call{described.outputCount, {}, described.failingMalloc};
+    for (const ArrayDescription &a : described.inputs)
         call.inputs.push_back(makeInput(a));
     return call;
 }

@@ -84,7 +84,7 @@ mxClassID exchangeClass(Fields &f, mxClassID cls)
     return flag(f, cls != mxDOUBLE_CLASS) ? pick(f, cls, otherClasses) : mxDOUBLE_CLASS;
 }
 
-int64_t side(Fields &f, const ArraySpec &a, size_t i, uint64_t max)
+int64_t side(Fields &f, const ArrayDescription &a, size_t i, uint64_t max)
 {
     return static_cast<int64_t>(number(f, i < a.dims.size() ? static_cast<uint64_t>(a.dims[i]) : 0, max));
 }
@@ -92,7 +92,7 @@ int64_t side(Fields &f, const ArraySpec &a, size_t i, uint64_t max)
 bool hugeSide(int64_t v) { return std::find(std::begin(hugeSides), std::end(hugeSides), v) != std::end(hugeSides); }
 
 // {huge, 0} or {0, huge}.
-void exchangeEmptyWide(Fields &f, ArraySpec &a)
+void exchangeEmptyWide(Fields &f, ArrayDescription &a)
 {
     const bool tall = flag(f, a.dims[1] == 0);
     const int64_t huge = pick(f, a.dims[tall ? 0 : 1], hugeSides);
@@ -100,7 +100,7 @@ void exchangeEmptyWide(Fields &f, ArraySpec &a)
 }
 
 // Three to five dimensions; the host drops trailing singletons.
-void exchangeNd(Fields &f, ArraySpec &a)
+void exchangeNd(Fields &f, ArrayDescription &a)
 {
     const size_t count = 3 + number(f, a.dims.size() >= 3 ? a.dims.size() - 3 : 0, 2);
     std::vector<int64_t> dims(count);
@@ -109,7 +109,7 @@ void exchangeNd(Fields &f, ArraySpec &a)
     a.dims = dims;
 }
 
-void exchangeShape(Fields &f, ArraySpec &a)
+void exchangeShape(Fields &f, ArrayDescription &a)
 {
     switch (a.shape) {
     case ShapeKind::row: a.dims = {1, side(f, a, 1, shortSide)}; break;
@@ -127,7 +127,7 @@ void exchangeShape(Fields &f, ArraySpec &a)
     }
 }
 
-int64_t elements(const ArraySpec &a)
+int64_t elements(const ArrayDescription &a)
 {
     if (a.shape == ShapeKind::sparse)
         return a.nonzeros;
@@ -137,7 +137,7 @@ int64_t elements(const ArraySpec &a)
     return count;
 }
 
-void exchangeValue(Fields &f, ValueSpec &v)
+void exchangeValue(Fields &f, ValueDescription &v)
 {
     v.kind = pick(f, v.kind, valueKinds);
     switch (v.kind) {
@@ -148,17 +148,17 @@ void exchangeValue(Fields &f, ValueSpec &v)
     }
 }
 
-void exchangeValues(Fields &f, ArraySpec &a)
+void exchangeValues(Fields &f, ArrayDescription &a)
 {
     const uint64_t wanted = number(f, a.values.size(), 32);
     a.values.resize(static_cast<size_t>(std::min<uint64_t>(wanted, static_cast<uint64_t>(elements(a)))));
-    for (ValueSpec &v : a.values)
+    for (ValueDescription &v : a.values)
         exchangeValue(f, v);
 }
 
 // A real double matrix, one side huge and the other at most 8, with up to 4
 // nonzeros: the element count stays within 64 bits.
-void exchangeSparse(Fields &f, ArraySpec &a)
+void exchangeSparse(Fields &f, ArrayDescription &a)
 {
     a.shape = ShapeKind::sparse;
     a.cls = mxDOUBLE_CLASS;
@@ -171,7 +171,7 @@ void exchangeSparse(Fields &f, ArraySpec &a)
     exchangeValues(f, a);
 }
 
-void exchangeArray(Fields &f, ArraySpec &a)
+void exchangeArray(Fields &f, ArrayDescription &a)
 {
     const bool sparse = number(f, a.shape == ShapeKind::sparse, 7) == 1;
     a.fill = static_cast<Fill>(number(f, static_cast<uint64_t>(a.fill), 3));
@@ -185,33 +185,33 @@ void exchangeArray(Fields &f, ArraySpec &a)
     a.imaginary = a.complex ? number(f, a.imaginary, edgeValueCount() - 1) : 0;
 }
 
-void exchangeCall(Fields &f, CallSpec &c)
+void exchangeCall(Fields &f, CallDescription &c)
 {
     c.host = flag(f, c.host == standin::Host::octave) ? standin::Host::octave : standin::Host::matlab;
     c.outputCount = pick(f, c.outputCount, outputCounts);
     const int inputCount = pick(f, static_cast<int>(c.inputs.size()), inputCounts);
     c.failingMalloc = pick(f, c.failingMalloc, failingMallocs);
     c.inputs.resize(static_cast<size_t>(inputCount));
-    for (ArraySpec &a : c.inputs)
+    for (ArrayDescription &a : c.inputs)
         exchangeArray(f, a);
 }
 
 }  // namespace
 
-CallSpec decodeCall(const uint8_t *data, size_t size)
+CallDescription decodeCall(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider in(data, size);
     Fields f{&in, nullptr};
-    CallSpec call;
+    CallDescription call;
     exchangeCall(f, call);
     return call;
 }
 
-std::vector<uint8_t> encodeCall(const CallSpec &call)
+std::vector<uint8_t> encodeCall(const CallDescription &call)
 {
     std::vector<uint8_t> bytes;
     Fields f{nullptr, &bytes};
-    CallSpec copy = call;
+    CallDescription copy = call;
     exchangeCall(f, copy);
     std::reverse(bytes.begin(), bytes.end());
     return bytes;

@@ -3,11 +3,11 @@
 // encoding gives the bytes that decode to the call it was given.
 #pragma once
 
-#include "fuzz_spec.h"
+#include "fuzz_description.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-CallSpec decodeCall(const uint8_t *data, size_t size);
-std::vector<uint8_t> encodeCall(const CallSpec &call);
+CallDescription decodeCall(const uint8_t *data, size_t size);
+std::vector<uint8_t> encodeCall(const CallDescription &call);

@@ -11,7 +11,7 @@ const char *const regressions = "regressions/orrimund";
 std::vector<Seed> driverSeeds()
 {
     using standin::Host;
-    const ArraySpec any = scalarValue(0);
+    const ArrayDescription any = scalarValue(0);
     return {
         {corpus, "worked_case", call(2, {doubles(row(4), {1, 2, 3, 4}), scalarValue(2), doubles(column(4), {0.9, 0.5, 0.2, 0.1})})},
         {corpus, "general_int16", call(2, {full(mxINT16_CLASS, row(9)), scalarValue(6), doubles(column(9), {}, Fill::halves)})},
@@ -37,7 +37,7 @@ std::vector<Seed> driverSeeds()
 
 std::vector<Seed> probabilitySeeds()
 {
-    const ArraySpec items = doubles(row(3), {1, 2, 3});
+    const ArrayDescription items = doubles(row(3), {1, 2, 3});
     std::vector<Seed> seeds = {
         {corpus, "certain_items", call(2, {items, scalarValue(2), doubles(column(3), {1, 0.5, 0})})},
         {corpus, "underflow", call(2, {items, scalarValue(2), doubles(column(1200), {0.9, 0.5, 0.2}, Fill::halves)})},

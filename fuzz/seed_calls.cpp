@@ -29,7 +29,7 @@ uint64_t rawBits(mxClassID cls, double v)
 }
 
 // The shortest value kind that stores v in an array of cls.
-ValueSpec valueFor(mxClassID cls, double v)
+ValueDescription valueFor(mxClassID cls, double v)
 {
     if (whole(v, -2, 9))
         return {ValueKind::small, static_cast<uint64_t>(v + 2)};
@@ -47,9 +47,9 @@ Shape matrix(int64_t rows, int64_t cols) { return {ShapeKind::matrix, {rows, col
 Shape emptyWide(int64_t rows, int64_t cols) { return {ShapeKind::emptyWide, {rows, cols}}; }
 Shape nd(std::vector<int64_t> dims) { return {ShapeKind::nd, std::move(dims)}; }
 
-ArraySpec full(mxClassID cls, const Shape &shape, const std::vector<double> &values, Fill fill)
+ArrayDescription full(mxClassID cls, const Shape &shape, const std::vector<double> &values, Fill fill)
 {
-    ArraySpec a;
+    ArrayDescription a;
     a.cls = cls;
     a.fill = fill;
     a.shape = shape.kind;
@@ -59,16 +59,16 @@ ArraySpec full(mxClassID cls, const Shape &shape, const std::vector<double> &val
     return a;
 }
 
-ArraySpec doubles(const Shape &shape, const std::vector<double> &values, Fill fill)
+ArrayDescription doubles(const Shape &shape, const std::vector<double> &values, Fill fill)
 {
     return full(mxDOUBLE_CLASS, shape, values, fill);
 }
 
-ArraySpec scalarValue(double value) { return doubles(scalar(), {value}); }
+ArrayDescription scalarValue(double value) { return doubles(scalar(), {value}); }
 
 // An edge the table lacks is given an index past it: the seed then fails its
 // round trip, named.
-ArraySpec withImaginary(ArraySpec a, double edge)
+ArrayDescription withImaginary(ArrayDescription a, double edge)
 {
     a.complex = true;
     a.imaginary = 0;
@@ -77,14 +77,14 @@ ArraySpec withImaginary(ArraySpec a, double edge)
     return a;
 }
 
-ArraySpec sparse(int64_t rows, int64_t cols, int64_t nonzeros, const std::vector<double> &values)
+ArrayDescription sparse(int64_t rows, int64_t cols, int64_t nonzeros, const std::vector<double> &values)
 {
-    ArraySpec a = doubles({ShapeKind::sparse, {rows, cols}}, values);
+    ArrayDescription a = doubles({ShapeKind::sparse, {rows, cols}}, values);
     a.nonzeros = nonzeros;
     return a;
 }
 
-CallSpec call(int outputCount, std::vector<ArraySpec> inputs, int failingMalloc, standin::Host host)
+CallDescription call(int outputCount, std::vector<ArrayDescription> inputs, int failingMalloc, standin::Host host)
 {
     return {host, outputCount, failingMalloc, std::move(inputs)};
 }

@@ -1,16 +1,16 @@
 // The seed tables' vocabulary: calls written as what they mean, in the terms
-// of fuzz_spec.h, and the tables themselves. fuzz_seeds turns each into the
+// of fuzz_description.h, and the tables themselves. fuzz_seeds turns each into the
 // file the harness decodes back to it.
 #pragma once
 
-#include "fuzz_spec.h"
+#include "fuzz_description.h"
 
 #include <string>
 
 struct Seed {
     std::string folder;  // corpus/<module> or regressions/<module>
     std::string name;
-    CallSpec call;
+    CallDescription call;
 };
 
 std::vector<Seed> orrimundSeeds();
@@ -31,12 +31,12 @@ Shape nd(std::vector<int64_t> dims);
 
 // values: the first elements, each stored as the class stores it; the rest
 // follow fill.
-ArraySpec full(mxClassID cls, const Shape &shape, const std::vector<double> &values = {}, Fill fill = Fill::count);
-ArraySpec doubles(const Shape &shape, const std::vector<double> &values = {}, Fill fill = Fill::count);
-ArraySpec scalarValue(double value);
+ArrayDescription full(mxClassID cls, const Shape &shape, const std::vector<double> &values = {}, Fill fill = Fill::count);
+ArrayDescription doubles(const Shape &shape, const std::vector<double> &values = {}, Fill fill = Fill::count);
+ArrayDescription scalarValue(double value);
 // Every imaginary element set to an edge value.
-ArraySpec withImaginary(ArraySpec a, double edge);
-ArraySpec sparse(int64_t rows, int64_t cols, int64_t nonzeros, const std::vector<double> &values = {});
+ArrayDescription withImaginary(ArrayDescription a, double edge);
+ArrayDescription sparse(int64_t rows, int64_t cols, int64_t nonzeros, const std::vector<double> &values = {});
 
-CallSpec call(int outputCount, std::vector<ArraySpec> inputs, int failingMalloc = 0,
+CallDescription call(int outputCount, std::vector<ArrayDescription> inputs, int failingMalloc = 0,
               standin::Host host = standin::Host::matlab);

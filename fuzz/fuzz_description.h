@@ -13,10 +13,10 @@
 // takes them (a double, the low 32 bits as a single, cast for integers).
 enum class ValueKind : uint8_t { small, byte, edge, raw };
 
-struct ValueSpec {
+struct ValueDescription {
     ValueKind kind;
     uint64_t n;
-    bool operator==(const ValueSpec &o) const { return kind == o.kind && n == o.n; }
+    bool operator==(const ValueDescription &o) const { return kind == o.kind && n == o.n; }
 };
 
 // How the dimensions are drawn: a scalar; vectors up to 32 or 4096 elements;
@@ -28,31 +28,31 @@ enum class ShapeKind : uint8_t { scalar, row, column, matrix, longRow, longColum
 // -1..7 over and over; all 0.5.
 enum class Fill : uint8_t { count, repeat, colors, halves };
 
-struct ArraySpec {
+struct ArrayDescription {
     mxClassID cls = mxDOUBLE_CLASS;
     bool complex = false;
     Fill fill = Fill::count;
     ShapeKind shape = ShapeKind::scalar;
     std::vector<int64_t> dims{1, 1};
     int64_t nonzeros = 0;           // sparse only
-    std::vector<ValueSpec> values;  // at most 32, and no more than the elements
+    std::vector<ValueDescription> values;  // at most 32, and no more than the elements
     uint64_t imaginary = 0;         // complex only: edgeValue of every imaginary element
-    bool operator==(const ArraySpec &o) const;
+    bool operator==(const ArrayDescription &o) const;
 };
 
-struct CallSpec {
+struct CallDescription {
     standin::Host host = standin::Host::matlab;
     int outputCount = 1;
     int failingMalloc = 0;  // 0: none
-    std::vector<ArraySpec> inputs;
-    bool operator==(const CallSpec &o) const
+    std::vector<ArrayDescription> inputs;
+    bool operator==(const CallDescription &o) const
     {
         return host == o.host && outputCount == o.outputCount && failingMalloc == o.failingMalloc &&
                inputs == o.inputs;
     }
 };
 
-inline bool ArraySpec::operator==(const ArraySpec &o) const
+inline bool ArrayDescription::operator==(const ArrayDescription &o) const
 {
     return cls == o.cls && complex == o.complex && fill == o.fill && shape == o.shape && dims == o.dims &&
            nonzeros == o.nonzeros && values == o.values && imaginary == o.imaginary;
