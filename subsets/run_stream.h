@@ -29,7 +29,7 @@ inline void putRun(PlainRuns<Unit> &runs, Unit value, int64_t count)
 template <typename Unit>
 inline void finishRuns(PlainRuns<Unit> &) {}
 
-#if defined(__SSE2__)
+#if defined(STREAM_STORES_SSE2)
 
 template <typename Unit>
 struct StreamedRuns {
