@@ -102,13 +102,7 @@ inline void putRun(StreamedRuns<Unit> &runs, Unit value, int64_t count)
             return;  // the run ended inside the staged line
     }
     const int64_t lines = count / StreamedRuns<Unit>::perLine;
-    auto *to = reinterpret_cast<__m128i *>(runs.line);
-    for (int64_t i = 0; i < 4 * lines; i += 4) {
-        _mm_stream_si128(to + i, pattern);
-        _mm_stream_si128(to + i + 1, pattern);
-        _mm_stream_si128(to + i + 2, pattern);
-        _mm_stream_si128(to + i + 3, pattern);
-    }
+    streamLines(runs.line, pattern, lines);
     runs.line += lines * StreamedRuns<Unit>::perLine;
     runs.held = count - lines * StreamedRuns<Unit>::perLine;
     putLine(runs.staged, pattern);

@@ -57,6 +57,18 @@ inline int64_t unitsToAlignment(const Unit *to, int64_t count)
     return std::min(head, count);
 }
 
+// Whole lines of one pattern, streamed; to is 64-byte aligned.
+inline void streamLines(void *to, __m128i pattern, int64_t lines)
+{
+    auto *vector = static_cast<__m128i *>(to);
+    for (int64_t i = 0; i < 4 * lines; i += 4) {
+        _mm_stream_si128(vector + i, pattern);
+        _mm_stream_si128(vector + i + 1, pattern);
+        _mm_stream_si128(vector + i + 2, pattern);
+        _mm_stream_si128(vector + i + 3, pattern);
+    }
+}
+
 constexpr int64_t streamMinimumBytes = 256;
 
 template <typename Unit>
@@ -68,14 +80,7 @@ inline void streamFillUnits(Unit *to, Unit value, int64_t count)
     fillUnits(to, value, head);
     const int64_t perLine = 64 / sizeof(Unit);
     const int64_t lines = (count - head) / perLine;
-    const __m128i pattern = broadcastUnit(value);
-    auto *vector = reinterpret_cast<__m128i *>(to + head);
-    for (int64_t i = 0; i < 4 * lines; i += 4) {
-        _mm_stream_si128(vector + i, pattern);
-        _mm_stream_si128(vector + i + 1, pattern);
-        _mm_stream_si128(vector + i + 2, pattern);
-        _mm_stream_si128(vector + i + 3, pattern);
-    }
+    streamLines(to + head, broadcastUnit(value), lines);
     const int64_t done = head + lines * perLine;
     fillUnits(to + done, value, count - done);
 }
