@@ -14,17 +14,7 @@
 #include "host_scratch.h"
 #include "stream_store.h"
 
-#include <cstring>
-
 namespace {
-
-template <typename Unit>
-inline Unit loadUnit(const Unit *source, int64_t position)
-{
-    Unit value;  // a plain byte copy: no floating-point load may touch the bits
-    std::memcpy(&value, source + position, sizeof value);
-    return value;
-}
 
 // The runs of column j: element q for C(N - 1 - q, K - 1 - j) rows, from
 // q = j on; the first run is topRows long. position[j] walks q.
@@ -67,11 +57,6 @@ void copyLevel(int64_t n, int64_t k, int64_t l, int64_t topRows, int64_t *positi
     }
 }
 
-// Outputs beyond this have their level-0 writes, all but the top block of
-// each column, streamed past the cache; the top block, which those copies
-// read, is written through it.
-constexpr int64_t streamingOutputBytes = 8 << 20;
-
 // Column j from its runs (topRows = C(N - 1 - j, K - 1 - j)) leftwards.
 template <typename Unit, bool Streaming>
 void writeColumn(const Unit *source, int64_t n, int64_t k, int64_t j, int64_t topRows,
@@ -92,6 +77,9 @@ void writeColumn(const Unit *source, int64_t n, int64_t k, int64_t j, int64_t to
     }
 }
 
+// From streamingOutputBytes on, the level-0 writes, all but the top block of
+// each column, are streamed past the cache; the top block, which those
+// copies read, is written through it.
 template <typename Unit, int Depth>
 void writeSubsets(const Unit *source, int64_t n, int64_t rows, int64_t k, int64_t *position,
                   const int64_t *limit, Unit *const *column)

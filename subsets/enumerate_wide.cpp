@@ -14,8 +14,6 @@
 
 #include "run_stream.h"
 
-#include <cstring>
-
 namespace {
 
 // Columns follow one another in the output, so one writer serves them all.
@@ -30,9 +28,7 @@ struct WideColumn {
 template <typename Unit, typename Runs>
 inline void putElement(WideColumn<Unit, Runs> &column, int64_t t, int64_t count)
 {
-    Unit value;  // a plain byte copy: no floating-point load may touch the bits
-    std::memcpy(&value, column.source + t, sizeof value);
-    putRun(*column.runs, value, count);
+    putRun(*column.runs, loadUnit(column.source, t), count);
 }
 
 // The non-decreasing M-sequences in [lo, K], in reverse order, lo <= j. With
@@ -83,7 +79,7 @@ bool wideEnumeratorServes(int64_t n, int64_t rows, int64_t k, size_t width)
 template <typename Unit>
 void enumerateWide(const Unit *source, int64_t n, Unit *destination, int64_t rows, int64_t k)
 {
-    if (rows * k * static_cast<int64_t>(sizeof(Unit)) < wideStreamingBytes)
+    if (rows * k * static_cast<int64_t>(sizeof(Unit)) < streamingOutputBytes)
         writeWide<PlainRuns<Unit>>(source, n, destination, k);
     else
         writeWide<StreamedRuns<Unit>>(source, n, destination, k);

@@ -9,10 +9,6 @@
 // The largest N - K the wide enumerator serves.
 constexpr int64_t maximumWideGap = 2;
 
-// As for the column blocks: from 8 MB of output the runs stream past the
-// cache, which they would only evict.
-constexpr int64_t wideStreamingBytes = 8 << 20;
-
 // Below this the column blocks' output mostly stays in the last-level cache,
 // and at N - K = 2 their cached writes beat runs that stream to memory.
 constexpr int64_t wideGapTwoBytes = 32 << 20;

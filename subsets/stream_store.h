@@ -15,6 +15,18 @@
 #include <emmintrin.h>
 #endif
 
+// From this much output on, the bulk of it is streamed past the cache,
+// which it would only evict.
+constexpr int64_t streamingOutputBytes = 8 << 20;
+
+template <typename Unit>
+inline Unit loadUnit(const Unit *source, int64_t position)
+{
+    Unit value;  // a plain byte copy: no floating-point load may touch the bits
+    std::memcpy(&value, source + position, sizeof value);
+    return value;
+}
+
 template <typename Unit>
 inline void copyUnits(Unit *to, const Unit *from, int64_t count)
 {

@@ -1,6 +1,7 @@
 // The wide enumerator (N - K of 1 or 2) against the plain model at every
 // width, written plainly and streamed, wherever the output starts in a line.
 #include "enumerate_wide.h"
+#include "stream_store.h"
 #include "subset_model.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST(WideEnumerator, MatchesTheModelStreamedAtAnyStartInALine)
 {
     for (size_t width : {1, 2, 4, 8})
         for (int gap = 1; gap <= maximumWideGap; ++gap) {
-            const int n = leastNReaching(gap, width, wideStreamingBytes);
+            const int n = leastNReaching(gap, width, streamingOutputBytes);
             for (size_t offset : {size_t{0}, size_t{1}, 64 / width - 1})
                 ASSERT_TRUE(wideMatchesModel(width, n, n - gap, offset));
         }
