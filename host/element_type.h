@@ -48,3 +48,13 @@ bool visitElementType(const mxArray *a, Visit &&visit)
 {
     return visitElementType(mxGetClassID(a), mxGetElementSize(a), visit);
 }
+
+// Calls visit(data) with the array's real data as a const T *, T its
+// element type; as above for classes without one.
+template <typename Visit>
+bool visitElements(const mxArray *a, Visit &&visit)
+{
+    return visitElementType(a, [&](auto type) {
+        visit(static_cast<const typename decltype(type)::type *>(mxGetData(a)));
+    });
+}

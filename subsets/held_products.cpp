@@ -113,7 +113,5 @@ void heldProducts(const mxArray *s, const ItemFactors &f, ScaledRows &out)
 {
     const int64_t rows = static_cast<int64_t>(mxGetM(s));
     const int64_t cols = static_cast<int64_t>(mxGetN(s));
-    visitElementType(s, [&](auto type) {
-        groupProducts(static_cast<const typename decltype(type)::type *>(mxGetData(s)), rows, cols, f, out);
-    });
+    visitElements(s, [&](const auto *data) { groupProducts(data, rows, cols, f, out); });
 }

@@ -48,9 +48,7 @@ ItemFactors takeFactors(const mxArray *p, size_t extraBytes)
     char *extra = reinterpret_cast<char *>(f.flip + n);
     f.extra = extraBytes ? extra : nullptr;
     f.gain = reinterpret_cast<int16_t *>(extra + extraBytes);
-    visitElementType(p, [&](auto type) {
-        fillFactors(static_cast<const typename decltype(type)::type *>(mxGetData(p)), f);
-    });
+    visitElements(p, [&](const auto *data) { fillFactors(data, f); });
     return f;
 }
 

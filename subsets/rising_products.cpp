@@ -119,14 +119,6 @@ void walkRows(ItemOf itemOf, int64_t n, int64_t k, int64_t rows, const ItemFacto
     finishTails(w.tails, f, out);
 }
 
-template <typename Visit>
-void visitX(const mxArray *x, Visit &&visit)
-{
-    visitElementType(x, [&](auto type) {
-        visit(static_cast<const typename decltype(type)::type *>(mxGetData(x)));
-    });
-}
-
 int64_t elementCount(const mxArray *x) { return static_cast<int64_t>(mxGetNumberOfElements(x)); }
 
 }  // namespace
@@ -134,7 +126,7 @@ int64_t elementCount(const mxArray *x) { return static_cast<int64_t>(mxGetNumber
 bool itemsRise(const mxArray *x, int64_t items)
 {
     bool rise = false;
-    visitX(x, [&](const auto *data) { rise = risingItems(data, elementCount(x), items); });
+    visitElements(x, [&](const auto *data) { rise = risingItems(data, elementCount(x), items); });
     return rise;
 }
 
@@ -157,7 +149,7 @@ void prepareRising(const mxArray *x, int64_t k, ItemFactors &f)
 {
     const int64_t n = elementCount(x);
     auto *table = static_cast<int64_t *>(f.extra);
-    visitX(x, [&](const auto *data) {
+    visitElements(x, [&](const auto *data) {
         for (int64_t c = 0; c < n; ++c) {
             const int64_t j = itemIndex(data[c], f.items);
             if (table)
@@ -174,5 +166,5 @@ void risingProducts(const mxArray *x, int64_t k, int64_t rows, const ItemFactors
     if (f.extra)
         walkRows(TableItems{static_cast<const int64_t *>(f.extra)}, n, k, rows, f, out);
     else
-        visitX(x, [&](const auto *data) { walkRows(elementItems(data, f.items), n, k, rows, f, out); });
+        visitElements(x, [&](const auto *data) { walkRows(elementItems(data, f.items), n, k, rows, f, out); });
 }
