@@ -50,9 +50,9 @@ void addCrowded(CellTable *table, uint32_t entry)
 
 // Items on one cell are not each other's neighbours: the item's own cell is
 // never read. A slot outside 0..1 is no row, and matches nothing.
-void tableNeighbours(const CellTable *table, uint32_t entry, NeighbourCounts *counts)
+void tableNeighbors(const CellTable *table, uint32_t entry, NeighborCounts *counts)
 {
-    *counts = NeighbourCounts{};
+    *counts = NeighborCounts{};
     const uint32_t index = entryIndex(entry);
     const int slot = entrySlot(entry);
     for (int s = 0; s < 2; ++s) {

@@ -68,7 +68,7 @@ inline void addEntry(CellTable *table, uint32_t entry)
 }
 
 // The counts of an item (a tableEntry) from its four neighbour cells.
-void tableNeighbours(const CellTable *table, uint32_t entry, NeighbourCounts *counts);
+void tableNeighbors(const CellTable *table, uint32_t entry, NeighborCounts *counts);
 
 // The ring keeps a cell's remainder by 4, all that leftSlot and rightSlot read.
 inline uint64_t cellAt(const CellTable *t, uint32_t entry, int offset)
@@ -85,10 +85,10 @@ inline uint64_t slotLanes(uint64_t cell, int slot)
     return (cell >> (4 * (slot & 1))) & lowNibbles & inCell;
 }
 
-// The counts of tableNeighbours packed as packedProbability takes them,
+// The counts of tableNeighbors packed as packedProbability takes them,
 // where every count is below 8 and no neighbour cell is crowded; else
 // false. Inline: it is most of the work per item.
-inline bool packedNeighbours(const CellTable *table, uint32_t entry, uint64_t *packed)
+inline bool packedNeighbors(const CellTable *table, uint32_t entry, uint64_t *packed)
 {
     const uint64_t above = cellAt(table, entry, -4), below = cellAt(table, entry, 4);
     const uint64_t left = cellAt(table, entry, -1), right = cellAt(table, entry, 1);

@@ -52,7 +52,7 @@ void startWeightTable(WeightTable *table, double betaV, double betaH)
     table->known = 0;
 }
 
-void weighColors(WeightTable *table, const NeighbourCounts *counts, ColorWeights *weights)
+void weighColors(WeightTable *table, const NeighborCounts *counts, ColorWeights *weights)
 {
     double exponent[7];
     weights->total = 0.0;

@@ -6,7 +6,7 @@
 #include <limits>
 
 // Neighbours of one item by color, index color - 1.
-struct NeighbourCounts {
+struct NeighborCounts {
     int32_t vertical[7];
     int32_t horizontal[7];
 };
@@ -27,7 +27,7 @@ struct ColorWeights {
 };
 
 void startWeightTable(WeightTable *table, double betaV, double betaH);
-void weighColors(WeightTable *table, const NeighbourCounts *counts, ColorWeights *weights);
+void weighColors(WeightTable *table, const NeighborCounts *counts, ColorWeights *weights);
 
 // Takes every weight of the table at once, for packedProbability.
 void fillWeightTable(WeightTable *table);

@@ -9,9 +9,9 @@ namespace {
 // than one per color. Cells are 64-bit so that cell + 4 cannot wrap onto
 // INT32_MIN, the cell of NaN and out-of-range locations.
 void countDirect(int64_t n, const double *locations, const double *colors, int64_t s,
-                 NeighbourCounts *counts)
+                 NeighborCounts *counts)
 {
-    *counts = NeighbourCounts{};
+    *counts = NeighborCounts{};
     const int64_t cell = addHalfTruncate(locations[s]);
     const double row = gridRow(locations[s]);
     for (int64_t t = 0; t < n; ++t) {
@@ -34,7 +34,7 @@ double scoreItemsDirect(double betaV, double betaH, int64_t n, const double *loc
     WeightTable table;
     startWeightTable(&table, betaV, betaH);
     for (int64_t s = 0; s < n; ++s) {
-        NeighbourCounts counts;
+        NeighborCounts counts;
         ColorWeights weights;
         countDirect(n, locations, colors, s, &counts);
         weighColors(&table, &counts, &weights);

@@ -75,7 +75,7 @@ void tallySlot(const Walk<Item> *w, int64_t *cursor, int64_t cell, int slot, int
 }
 
 template <typename Item>
-void scoreGroup(Walk<Item> *w, int64_t begin, int64_t end, const NeighbourCounts *counts)
+void scoreGroup(Walk<Item> *w, int64_t begin, int64_t end, const NeighborCounts *counts)
 {
     ColorWeights weights;
     weighColors(&w->table, counts, &weights);
@@ -100,7 +100,7 @@ void scoreCell(Walk<Item> *w, int64_t begin, int64_t end)
     for (int64_t g = begin; g < end;) {
         const int64_t next = slotEnd(w, g, end);
         const int slot = w->index[g].slot;
-        NeighbourCounts counts{};
+        NeighborCounts counts{};
         if (g == begin) {
             tallyCell(w, w->above, cell - 4, counts.vertical);
             tallyCell(w, w->below, cell + 4, counts.vertical);

@@ -59,11 +59,11 @@ double entryProbability(const CellTable *table, WeightTable *weights, uint32_t e
     uint64_t packed;
     double probability;
     const int32_t color = entryColor(entry);
-    if (packedNeighbours(table, entry, &packed) && packedProbability(weights, packed, color, &probability))
+    if (packedNeighbors(table, entry, &packed) && packedProbability(weights, packed, color, &probability))
         return probability;
-    NeighbourCounts counts;
+    NeighborCounts counts;
     ColorWeights colorWeights;
-    tableNeighbours(table, entry, &counts);
+    tableNeighbors(table, entry, &counts);
     weighColors(weights, &counts, &colorWeights);
     return colorProbability(&colorWeights, color);
 }
@@ -91,7 +91,7 @@ void scoreStretches(const StretchPlan &plan, const TabledScratch &t, const Group
 // Items on INT32_MIN, apart from all others, have no neighbours: by color.
 void isolatedProbabilities(WeightTable *weights, double *isolated)
 {
-    const NeighbourCounts none{};
+    const NeighborCounts none{};
     ColorWeights colorWeights;
     weighColors(weights, &none, &colorWeights);
     for (int32_t color = 0; color <= 7; ++color)

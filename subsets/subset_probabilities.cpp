@@ -29,7 +29,7 @@ void scaledProducts(Products products, double *out)
     products(second);
 }
 
-void normalise(double *values, int64_t rows)
+void normalize(double *values, int64_t rows)
 {
     double total = 0;
     for (int64_t i = 0; i < rows; ++i)
@@ -73,6 +73,6 @@ mxArray *subsetProbabilities(const mxArray *x, const mxArray *s, const mxArray *
         risingColumn(x, static_cast<int64_t>(mxGetN(s)), rows, p, out);
     else
         heldColumn(s, p, out);
-    normalise(out, rows);
+    normalize(out, rows);
     return column;
 }
