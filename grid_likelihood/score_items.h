@@ -34,8 +34,8 @@ inline bool tableServes(int64_t n, const CellRange &range)
 
 // Through a table indexed by cell (cell_table.h), for a range it serves.
 // Linear whatever the order of the items, with tabledScratchBytes of host
-// scratch: 11.5 bytes an item, the table (at most 256 KB) and 16 bytes per
-// stretch of cells.
+// scratch: 4 bytes an item for the second half's probabilities, 3.5 of room
+// for crowded cells, the ring (at most 1 MB) and 32 bytes per stretch.
 double scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
                         double *probabilities, const CellRange &range);
 size_t tabledScratchBytes(int64_t n, const CellRange &range);
