@@ -59,12 +59,12 @@ function varargout = Calvetta(varargin)
 %      [L, P] = Calvetta([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1))
 %      % P = [6/7; 1/4; 1/4; 1/3; 1/3]
 %
-%   Octave and MATLAB. The index for more than four items is host scratch
-%   memory. Neither host lets a refused mxMalloc return: Octave ends the
-%   call with its own "Calvetta: failed to allocate N bytes of memory" (no
-%   identifier), MATLAB with its out-of-memory error; only a host whose
-%   mxMalloc returns NULL gets Korvel:Tessaly:NoMemory ("Cannot get memory
-%   for the cell index."). In MATLAB the module is built with
+%   Octave and MATLAB. The table or index for more than 16 items is host
+%   scratch memory. Neither host lets a refused mxMalloc return: Octave
+%   ends the call with its own "Calvetta: failed to allocate N bytes of
+%   memory" (no identifier), MATLAB with its out-of-memory error; only a
+%   host whose mxMalloc returns NULL gets Korvel:Tessaly:NoMemory ("Cannot
+%   get memory for the cell index."). In MATLAB the module is built with
 %   -compatibleArrayDims (build does so).
 %
 %   (The module's help text; this file runs only while Calvetta is not built.)
