@@ -1,21 +1,16 @@
 // The memo of logarithms gives std::log's bits for every value, repeated or
 // not, across slot collisions and whatever size it takes for n items.
+#include "call_expectations.h"
 #include "log_memo.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
 namespace {
-
-bool sameBits(double a, double b)
-{
-    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 TEST(CalvettaLogMemo, SameBitsAsLog)
 {
