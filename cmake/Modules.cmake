@@ -45,11 +45,11 @@ function(restrict_exports target)
   endif()
 endfunction()
 
-# The sources of one module, compiled against the stand-in host.
+# The sources of one module, compiled against the stand-in host, which brings
+# the seam's folders and MEXAPI_STANDIN.
 function(add_standin_module target)
   add_library(${target} STATIC ${ARGN})
-  target_include_directories(${target} PUBLIC ${HOST_SEAM_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${target} PUBLIC MEXAPI_STANDIN)
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${MODULE_FLAGS})
   target_link_libraries(${target} PUBLIC standin_host)
 endfunction()
