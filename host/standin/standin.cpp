@@ -100,7 +100,6 @@ void refuseBeyondLimit(int64_t elements, mxClassID cls)
 }  // namespace
 
 void actAs(Host h) { host = h; }
-Host actingAs() { return host; }
 
 size_t elementSizeOf(mxClassID cls)
 {

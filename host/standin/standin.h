@@ -26,7 +26,6 @@ enum class Host { octave, matlab };
 // Arrays made from now on, and every mxSetN, follow this host (default MATLAB,
 // whose 2-byte char reaches all four element widths).
 void actAs(Host host);
-Host actingAs();
 
 using Array = std::shared_ptr<mxArray>;
 using Gateway = void (*)(int, mxArray **, int, const mxArray **);
