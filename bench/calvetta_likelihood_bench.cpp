@@ -112,23 +112,24 @@ const char *const kindNames[] = {"shuffled", "sorted by location", "sparse (cell
 
 size_t sizesOf(int kind) { return kind == sparse ? 3 : 4; }
 
-// Floor and module alternate at each size, so that both see the same load,
-// and each is kept by the median of five runs: the machine is shared.
+// Kept by the median of five runs: the machine is shared.
+template <typename Registered>
+Registered *repeated(Registered *b, benchmark::TimeUnit unit)
+{
+    return b->Repetitions(5)->ReportAggregatesOnly(true)->Unit(unit);
+}
+
+// Floor and module alternate at each size, so that both see the same load.
 void registerPairs()
 {
     for (int kind : {shuffled, sorted, sparse})
         for (size_t i = 0; i < sizesOf(kind); ++i) {
             const int64_t n = sizes[i];
-            benchmark::RegisterBenchmark("onGrid<streamingFloor>", onGrid<streamingFloor>)
-                ->Args({n, kind})
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark("onGrid<moduleCall>", onGrid<moduleCall>)
-                ->Args({n, kind})
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true)
-                ->Unit(benchmark::kMillisecond);
+            repeated(benchmark::RegisterBenchmark("onGrid<streamingFloor>", onGrid<streamingFloor>),
+                     benchmark::kMillisecond)
+                ->Args({n, kind});
+            repeated(benchmark::RegisterBenchmark("onGrid<moduleCall>", onGrid<moduleCall>), benchmark::kMillisecond)
+                ->Args({n, kind});
         }
 }
 
@@ -139,16 +140,12 @@ const int fewItems[] = {2, 4, 6, 8, 10, 12, 16, 20, 24, 28, 32, 48, 64};
 void registerFew()
 {
     for (int n : fewItems) {
-        benchmark::RegisterBenchmark("scorePath<scoreItemsDirect>", scorePath<scoreItemsDirect>)
-            ->Arg(n)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("scorePath<scoreItemsIndexed>", scorePath<scoreItemsIndexed>)
-            ->Arg(n)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kMicrosecond);
+        repeated(benchmark::RegisterBenchmark("scorePath<scoreItemsDirect>", scorePath<scoreItemsDirect>),
+                 benchmark::kMicrosecond)
+            ->Arg(n);
+        repeated(benchmark::RegisterBenchmark("scorePath<scoreItemsIndexed>", scorePath<scoreItemsIndexed>),
+                 benchmark::kMicrosecond)
+            ->Arg(n);
     }
 }
 
