@@ -2,6 +2,8 @@
 // and the item's probability.
 #pragma once
 
+#include "grid_rounding.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -45,7 +47,7 @@ inline bool packedProbability(const WeightTable *table, uint64_t packed, int32_t
         total += weight[(packed >> (8 * c)) & 63];
     if (total == std::numeric_limits<double>::infinity() || total == 0.0)
         return false;
-    if (color < 1 || color > 7)
+    if (!isColor(color))
         *probability = std::numeric_limits<double>::quiet_NaN();
     else
         *probability = weight[(packed >> (8 * (color - 1))) & 63] / total;
