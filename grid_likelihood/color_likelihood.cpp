@@ -3,7 +3,6 @@
 // takes no more scratch than sorting the items would, else by the sort.
 #include "color_likelihood.h"
 
-#include "cell_index.h"
 #include "cell_range.h"
 #include "score_items.h"
 
@@ -17,11 +16,7 @@ const int64_t directLimit = 16;
 
 bool wide(int64_t n) { return n > static_cast<int64_t>(UINT32_MAX); }
 
-size_t sortedBytes(int64_t n)
-{
-    const size_t entry = wide(n) ? sizeof(IndexedItem<uint64_t>) : sizeof(IndexedItem<uint32_t>);
-    return 2 * static_cast<size_t>(n) * entry;
-}
+size_t sortedBytes(int64_t n) { return wide(n) ? sortedScratchBytes<uint64_t>(n) : sortedScratchBytes<uint32_t>(n); }
 
 }  // namespace
 

@@ -46,6 +46,8 @@ size_t tabledScratchBytes(int64_t n, const CellRange &range);
 template <typename Index>
 double scoreItemsSorted(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
                         double *probabilities);
+template <typename Index>
+size_t sortedScratchBytes(int64_t n);
 
 // The table where it serves and takes no more scratch than the sort, else
 // the sort.

@@ -118,12 +118,17 @@ void scoreCell(Walk<Item> *w, int64_t begin, int64_t end)
 }  // namespace
 
 template <typename Index>
+size_t sortedScratchBytes(int64_t n)
+{
+    return 2 * static_cast<size_t>(n) * sizeof(IndexedItem<Index>);
+}
+
+template <typename Index>
 double scoreItemsSorted(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
                         double *probabilities)
 {
     using Item = IndexedItem<Index>;
-    void *scratch =
-        takeScratch(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
+    void *scratch = takeScratch(sortedScratchBytes<Index>(n), "Cannot get memory for the cell index.");
     Item *entries = static_cast<Item *>(scratch);
     const Item *index = buildCellIndex<Index>(n, locations, colors, entries, entries + n);
     Walk<Item> walk{index, n, probabilities, {}, 0, 0, 0, 0};
@@ -139,3 +144,5 @@ double scoreItemsSorted(double betaV, double betaH, int64_t n, const double *loc
 
 template double scoreItemsSorted<uint32_t>(double, double, int64_t, const double *, const double *, double *);
 template double scoreItemsSorted<uint64_t>(double, double, int64_t, const double *, const double *, double *);
+template size_t sortedScratchBytes<uint32_t>(int64_t);
+template size_t sortedScratchBytes<uint64_t>(int64_t);
