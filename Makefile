@@ -81,7 +81,7 @@ test-package: build package
 
 # Line and branch coverage of the three subsystems; a report, not a gate.
 coverage: setup
-	bash tools/coverage.sh $(COV_BUILD)
+	JOBS=$(JOBS) bash tools/coverage.sh $(COV_BUILD)
 
 bench: setup-bench build
 	@for b in $(BUILD)/bench/bench_*; do $$b || exit 1; done

@@ -3,12 +3,12 @@
 # unit and differential tests and the fuzz corpus (committed seeds and
 # reproducers, plus any corpus directories given), with clang's source-based
 # coverage. A report, not a gate.
-#   tools/coverage.sh [BUILD [CORPUS_DIR...]]
+#   [JOBS=N] tools/coverage.sh [BUILD [CORPUS_DIR...]]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-build-cov}")"
 [ $# -gt 0 ] && shift
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
