@@ -18,6 +18,17 @@ ArrayDescription items(const std::vector<double> &values, mxClassID cls = mxDOUB
     return full(cls, column(static_cast<int64_t>(values.size())), values);
 }
 
+// Triples of vertical and horizontal neighbours far apart: cells span more
+// than four per item, so the items are sorted instead of tabled.
+std::vector<double> spreadTriples(int count, double apart)
+{
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i)
+        for (double offset : {1.0, 2.0, 5.0})
+            values.push_back(apart * i + offset);
+    return values;
+}
+
 std::vector<Seed> gridSeeds()
 {
     const double ln2 = std::log(2.0), ln3 = std::log(3.0), nan = std::numeric_limits<double>::quiet_NaN();
@@ -27,6 +38,7 @@ std::vector<Seed> gridSeeds()
         {corpus, "indexed_grid", call(2, {params(0.3, -0.7), doubles(column(400)), doubles(column(400), {}, Fill::colors)})},
         {corpus, "crowded", call(2, {params(0.5, 0.25), doubles(column(600), {1, 2, 5, 6}, Fill::repeat),
                                      doubles(column(600), {}, Fill::colors)})},
+        {corpus, "sorted_sparse", call(2, {params(0.5, -0.25), items(spreadTriples(10, 40)), doubles(column(30), {}, Fill::colors)})},
         {corpus, "overflowing_weights", call(2, {params(1000, 0), items({1, 5}), items({1, 1})})},
         {corpus, "underflowing_weights", call(2, {params(-1000, 0), items({1, 1, 1, 1, 1, 1, 1, 5}),
                                                   items({1, 2, 3, 4, 5, 6, 7, 4})})},

@@ -27,6 +27,7 @@ std::vector<Seed> driverSeeds()
         {corpus, "complex_row", call(1, {withImaginary(doubles(row(4)), 1.0), scalarValue(4), any})},
         {corpus, "k_rounding", call(1, {doubles(row(5)), scalarValue(0x1p31 - 0.5), any})},
         {corpus, "empty_x_k1", call(1, {doubles(row(0)), scalarValue(1), any})},
+        {corpus, "wide_n_minus_1", call(2, {full(mxINT16_CLASS, row(12)), scalarValue(11), doubles(column(12), {}, Fill::halves)})},
         {corpus, "nd_column_octave", call(2, {withImaginary(doubles(nd({2, 2, 2})), 0.5), scalarValue(1),
                                               doubles(column(8), {}, Fill::halves)}, 0, Host::octave)},
         {corpus, "nd_row_matlab", call(2, {full(mxINT8_CLASS, nd({2, 1, 2, 2})), scalarValue(8), doubles(column(8))})},
