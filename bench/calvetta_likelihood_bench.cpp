@@ -89,13 +89,24 @@ double modelCall(int64_t n, const double *locations, const double *colors, doubl
     return calvetta_model::likelihood(betaV, betaH, n, locations, colors, p);
 }
 
-// range(0) is n, range(1) the Kind of grid.
+// Each grid is made once: the rounds below come back to it.
+const Grid &gridFor(int64_t n, int kind)
+{
+    static std::map<std::pair<int64_t, int>, Grid> made;
+    auto found = made.find({n, kind});
+    if (found == made.end())
+        found = made.emplace(std::make_pair(n, kind), realisticGrid(n, kind)).first;
+    return found->second;
+}
+
+// range(0) is n, range(1) the Kind of grid (range(2), if any, the round).
 template <Likelihood Run>
 void onGrid(benchmark::State &state)
 {
-    Grid grid = realisticGrid(state.range(0), static_cast<int>(state.range(1)));
+    const Grid &grid = gridFor(state.range(0), static_cast<int>(state.range(1)));
+    std::vector<double> p(grid.p.size());
     for (auto _ : state)
-        benchmark::DoNotOptimize(Run(state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data()));
+        benchmark::DoNotOptimize(Run(state.range(0), grid.locations.data(), grid.colors.data(), p.data()));
 }
 
 template <double (*Score)(double, double, int64_t, const double *, const double *, double *)>
@@ -119,18 +130,21 @@ Registered *repeated(Registered *b, benchmark::TimeUnit unit)
     return b->Repetitions(5)->ReportAggregatesOnly(true)->Unit(unit);
 }
 
-// Floor and module alternate at each size, so that both see the same load.
+// Each round measures every size and kind once, floor and module side by
+// side, so that a ratio or a growth taken within one round sees one load on
+// this shared machine; the figures printed are medians over the rounds.
+const int rounds = 5;
+
 void registerPairs()
 {
-    for (int kind : {shuffled, sorted, sparse})
-        for (size_t i = 0; i < sizesOf(kind); ++i) {
-            const int64_t n = sizes[i];
-            repeated(benchmark::RegisterBenchmark("onGrid<streamingFloor>", onGrid<streamingFloor>),
-                     benchmark::kMillisecond)
-                ->Args({n, kind});
-            repeated(benchmark::RegisterBenchmark("onGrid<moduleCall>", onGrid<moduleCall>), benchmark::kMillisecond)
-                ->Args({n, kind});
-        }
+    for (int round = 0; round < rounds; ++round)
+        for (int kind : {shuffled, sorted, sparse})
+            for (size_t i = 0; i < sizesOf(kind); ++i)
+                for (auto run : {std::make_pair("onGrid<streamingFloor>", onGrid<streamingFloor>),
+                                 std::make_pair("onGrid<moduleCall>", onGrid<moduleCall>)})
+                    benchmark::RegisterBenchmark(run.first, run.second)
+                        ->Args({sizes[i], kind, round})
+                        ->Unit(benchmark::kMillisecond);
 }
 
 const int fewItems[] = {2, 4, 6, 8, 10, 12, 16, 20, 24, 28, 32, 48, 64};
@@ -157,20 +171,40 @@ std::string on(const char *run, int64_t n, int kind)
     return std::string("onGrid<") + run + ">/" + std::to_string(n) + "/" + std::to_string(kind);
 }
 
-// Growth is each time over the time at a tenth of the items, floor's and module's.
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The median over the rounds of f(round).
+template <typename Of>
+double overRounds(Of f)
+{
+    std::vector<double> v;
+    for (int round = 0; round < rounds; ++round)
+        v.push_back(f("/" + std::to_string(round)));
+    return median(v);
+}
+
+// Growth is over the time at a tenth of the items, floor's and module's,
+// each ratio taken within a round.
 void printFloorRatios(std::map<std::string, double> &t)
 {
-    std::printf("\n%10s %12s %12s %13s %13s %13s\n", "n", "floor ms", "module ms", "module/floor",
-                "floor growth", "module growth");
+    std::printf("\nmedians of %d rounds\n%10s %12s %12s %13s %13s %13s\n", rounds, "n", "floor ms", "module ms",
+                "module/floor", "floor growth", "module growth");
     for (int kind : {shuffled, sorted, sparse}) {
         std::printf("%s\n", kindNames[kind]);
         for (size_t i = 0; i < sizesOf(kind); ++i) {
-            const double floor = t[on("streamingFloor", sizes[i], kind)];
-            const double module = t[on("moduleCall", sizes[i], kind)];
-            const double floorGrowth = i ? floor / t[on("streamingFloor", sizes[i - 1], kind)] : 0.0;
-            const double growth = i ? module / t[on("moduleCall", sizes[i - 1], kind)] : 0.0;
-            std::printf("%10lld %12.3f %12.3f %12.2fx %12.1fx %12.1fx\n", static_cast<long long>(sizes[i]), floor,
-                        module, module / floor, floorGrowth, growth);
+            const std::string floor = on("streamingFloor", sizes[i], kind), module = on("moduleCall", sizes[i], kind);
+            const std::string floorBefore = i ? on("streamingFloor", sizes[i - 1], kind) : floor;
+            const std::string moduleBefore = i ? on("moduleCall", sizes[i - 1], kind) : module;
+            std::printf("%10lld %12.3f %12.3f %12.2fx %12.1fx %12.1fx\n", static_cast<long long>(sizes[i]),
+                        overRounds([&](const std::string &r) { return t[floor + r]; }),
+                        overRounds([&](const std::string &r) { return t[module + r]; }),
+                        overRounds([&](const std::string &r) { return t[module + r] / t[floor + r]; }),
+                        i ? overRounds([&](const std::string &r) { return t[floor + r] / t[floorBefore + r]; }) : 0.0,
+                        i ? overRounds([&](const std::string &r) { return t[module + r] / t[moduleBefore + r]; }) : 0.0);
         }
     }
 }
@@ -181,7 +215,9 @@ void printRatios(std::map<std::string, double> &t)
     // The module's row is in microseconds, the model's in milliseconds.
     const double model3 = t[on("modelCall", 1000, 0)], module3 = t[on("moduleCall", 1000, 0)];
     std::printf("model / module at n = 1000: %.0fx\n", 1000 * model3 / module3);
-    std::printf("model / module at n = 10000: %.0fx\n", t[on("modelCall", 10000, 0)] / t[on("moduleCall", 10000, 0)]);
+    const std::string module4 = on("moduleCall", 10000, 0);
+    std::printf("model / module at n = 10000: %.0fx\n",
+                t[on("modelCall", 10000, 0)] / overRounds([&](const std::string &r) { return t[module4 + r]; }));
     for (int n : fewItems)
         std::printf("direct / indexed at n = %d: %.2f\n", n,
                     t["scorePath<scoreItemsDirect>/" + std::to_string(n)] /

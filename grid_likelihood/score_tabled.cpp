@@ -8,6 +8,7 @@
 #include "cell_table.h"
 #include "grid_rounding.h"
 #include "host_scratch.h"
+#include "huge_pages.h"
 #include "mex_api.h"
 
 #include <initializer_list>
@@ -108,7 +109,9 @@ double scoreItemsTabled(double betaV, double betaH, int64_t n, const double *loc
                         double *probabilities, const CellRange &range)
 {
     const StretchPlan plan = planStretches(range, n);
-    void *block = takeScratch(tabledBytes(n, plan), "Cannot get memory for the cell index.");
+    const size_t bytes = tabledBytes(n, plan);
+    void *block = takeScratch(bytes, "Cannot get memory for the cell index.");
+    adviseHugePages(block, bytes);
     const TabledScratch t = carve(block, n, plan);
     uint32_t *entries = reinterpret_cast<uint32_t *>(probabilities);
     groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries);

@@ -1,0 +1,36 @@
+// Fresh scratch costs a page fault per 4 KB page on first touch; past tens
+// of megabytes that is a large share of a call (measured: a tenth of
+// Calvetta's at 10^7 items). On Linux the kernel backs a block advised as
+// huge with 2 MB pages where its transparent_hugepage setting allows, one
+// fault each. Advice only: contents and results are unchanged, and where
+// it is refused or unknown nothing happens.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+// Below this a block is likely reused from the allocator's heap, already
+// mapped; from it on glibc by default maps each block for itself and unmaps it
+// when freed, so the advice ends with the block and never reaches the host's
+// heap.
+constexpr size_t hugePagesFrom = size_t{32} << 20;
+
+inline void adviseHugePages(void *block, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const uintptr_t huge = uintptr_t{2} << 20;
+    if (bytes < hugePagesFrom)
+        return;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + huge - 1) & ~(huge - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(huge - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
