@@ -3,6 +3,7 @@
 // width, writing at least 64 MB into a pre-faulted buffer, beside memset of
 // the same bytes into the same buffer. Prints the ratios at the end.
 #include "choose_subsets.h"
+#include "element_type.h"
 #include "enumerate_subsets.h"
 
 #include "kept_times.h"
@@ -64,12 +65,7 @@ void enumerate(const Case &c)
 void runEnumeration(benchmark::State &state, Case c)
 {
     for (auto _ : state) {
-        switch (c.width) {
-        case 1: enumerate<uint8_t>(c); break;
-        case 2: enumerate<uint16_t>(c); break;
-        case 4: enumerate<uint32_t>(c); break;
-        default: enumerate<uint64_t>(c); break;
-        }
+        visitUnit(c.width, [&](auto unit) { enumerate<typename decltype(unit)::type>(c); });
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * c.bytes());

@@ -42,6 +42,21 @@ bool visitElementType(mxClassID cls, size_t width, Visit &&visit)
     }
 }
 
+// Calls visit(ElementType<U>{}) for the unsigned type U of width bytes (1, 2,
+// 4 or 8) and returns true; false, calling nothing, for any other width.
+// Copies move elements as such units, whatever their class.
+template <typename Visit>
+bool visitUnit(size_t width, Visit &&visit)
+{
+    switch (width) {
+    case 1: visit(ElementType<uint8_t>{}); return true;
+    case 2: visit(ElementType<uint16_t>{}); return true;
+    case 4: visit(ElementType<uint32_t>{}); return true;
+    case 8: visit(ElementType<uint64_t>{}); return true;
+    default: return false;
+    }
+}
+
 // The same for a host array, by its class and element size.
 template <typename Visit>
 bool visitElementType(const mxArray *a, Visit &&visit)

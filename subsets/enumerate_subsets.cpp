@@ -10,6 +10,7 @@
 // O(N * K * K) calls (short ones inline).
 #include "enumerate_subsets.h"
 
+#include "element_type.h"
 #include "enumerate_wide.h"
 #include "host_scratch.h"
 #include "stream_store.h"
@@ -185,15 +186,11 @@ void enumerateGeneral(const Unit *source, int64_t n, Unit *destination, int64_t 
 void enumerateSubsets(const void *source, int64_t n, size_t width, void *destination,
                       int64_t rows, int64_t k)
 {
-    switch (width) {
-    case 1: enumerateWidth<uint8_t>(source, n, destination, rows, k); break;
-    case 2: enumerateWidth<uint16_t>(source, n, destination, rows, k); break;
-    case 4: enumerateWidth<uint32_t>(source, n, destination, rows, k); break;
-    case 8: enumerateWidth<uint64_t>(source, n, destination, rows, k); break;
-    default:
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadInputType",
-                          "Input must have 1, 2, 4 or 8 bytes per element.");
-    }
+    const bool served = visitUnit(width, [&](auto unit) {
+        enumerateWidth<typename decltype(unit)::type>(source, n, destination, rows, k);
+    });
+    if (!served)
+        mexErrMsgIdAndTxt("Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element.");
 }
 
 #define INSTANTIATE_ENUMERATORS(Unit)                                              \

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 inline void modelSubsetRows(int n, int k, int from, std::vector<int> &row,
@@ -95,4 +96,14 @@ inline int64_t modelFirstWrongRow(const unsigned char *source, size_t width, int
         ++r;
     } while (modelNextSubset(c, n));
     return r == rows ? -1 : r;
+}
+
+// Elements to enumerate: count bytes from a seeded source.
+inline std::vector<unsigned char> randomBytes(size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<unsigned char> bytes(count);
+    for (auto &b : bytes)
+        b = static_cast<unsigned char>(random());
+    return bytes;
 }

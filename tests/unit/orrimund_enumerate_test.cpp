@@ -7,18 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 namespace {
-
-std::vector<unsigned char> randomBytes(size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::vector<unsigned char> bytes(count);
-    for (auto &b : bytes)
-        b = static_cast<unsigned char>(random());
-    return bytes;
-}
 
 // What a gateway-shaped job sees: one enumeration on prepared buffers.
 struct Job {

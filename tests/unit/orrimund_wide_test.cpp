@@ -1,34 +1,22 @@
 // The wide enumerator (N - K of 1 or 2) against the plain model at every
 // width, written plainly and streamed, wherever the output starts in a line.
+#include "element_type.h"
 #include "enumerate_wide.h"
 #include "stream_store.h"
 #include "subset_model.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 namespace {
-
-std::vector<unsigned char> randomSource(int n, size_t width, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::vector<unsigned char> bytes(n * width);
-    for (auto &b : bytes)
-        b = static_cast<unsigned char>(random());
-    return bytes;
-}
 
 void runWide(const std::vector<unsigned char> &source, size_t width, int n, int k,
              unsigned char *destination, int64_t rows)
 {
-    const void *from = source.data();
-    switch (width) {
-    case 1: return enumerateWide(static_cast<const uint8_t *>(from), n, reinterpret_cast<uint8_t *>(destination), rows, k);
-    case 2: return enumerateWide(static_cast<const uint16_t *>(from), n, reinterpret_cast<uint16_t *>(destination), rows, k);
-    case 4: return enumerateWide(static_cast<const uint32_t *>(from), n, reinterpret_cast<uint32_t *>(destination), rows, k);
-    default: return enumerateWide(static_cast<const uint64_t *>(from), n, reinterpret_cast<uint64_t *>(destination), rows, k);
-    }
+    visitUnit(width, [&](auto unit) {
+        using Unit = typename decltype(unit)::type;
+        enumerateWide(reinterpret_cast<const Unit *>(source.data()), n, reinterpret_cast<Unit *>(destination), rows, k);
+    });
 }
 
 const unsigned char guard = 0xC3;
@@ -38,7 +26,7 @@ const size_t margin = 128;  // guard bytes on either side of the output
 // when every row matches the model and no guard byte changed.
 bool wideMatchesModel(size_t width, int n, int k, size_t offset)
 {
-    const auto source = randomSource(n, width, n * 31 + k);
+    const auto source = randomBytes(n * width, n * 31 + k);
     const int64_t rows = modelBinomial(n, n - k);
     const size_t bytes = rows * k * width;
     std::vector<unsigned char> buffer(bytes + 2 * margin + 64, guard);
