@@ -49,8 +49,9 @@ function varargout = Calvetta(varargin)
 %   The cost grows about linearly with n, not as n^2, in whatever order the
 %   items come: they are grouped by stretches of cells and counted in a table
 %   by cell, or, where their cells spread over 4n or more or NaN sits beside
-%   cells near -2^31, sorted by cell. Scratch is at most 24 bytes per item,
-%   8 to 11 through the table.
+%   cells near -2^31, sorted by cell. Peak memory beyond the inputs is at
+%   most 32 bytes an item, P included, and 8 more for each of locations and
+%   colors that is not double (it is read through a converted copy).
 %
 %   L is a product of n probabilities and underflows for large n: at 1/7 per
 %   item it is 0 from n = 383. Use sum(log(P)) as the log-likelihood.

@@ -20,6 +20,12 @@ function build(outdir)
 %   for). A module already loaded is cleared first, so the next call uses
 %   the new one.
 %
+%   In Octave each module is built in a fresh temporary folder whose path
+%   has no white space (TMPDIR's, else /tmp or /var/tmp), then moved into
+%   OUTDIR, which may have spaces in its path: Octave's mex cannot link
+%   through such a path. With no such folder the build stops before it
+%   touches anything, with error Korvel:Tessaly:NoBuildFolder.
+%
 %   Example
 %      build(tempname())
 %
@@ -29,6 +35,11 @@ function build(outdir)
   root = fileparts(here);
   if nargin < 1 || isempty(outdir)
     outdir = here;
+  end
+  stage = '';
+  if isOctave()
+    stage = stagingFolder(outdir);
+    removeStage = onCleanup(@() removeFolder(stage));
   end
   outdir = absoluteFolder(outdir);
   release = readRelease(root);
@@ -45,7 +56,7 @@ function build(outdir)
     end
     files = cellfun(@(f) fullfile(root, modules{i, 2}, f), {sources.name}, 'UniformOutput', false);
     clear(name);
-    buildModule(name, files, fullfile(root, 'host'), outdir, family, flags);
+    buildModule(name, files, fullfile(root, 'host'), outdir, stage, family, flags);
     clear(name);
     copyHelp(fullfile(here, [name '.m']), outdir);
     fprintf('%s: %s\n', name, fullfile(outdir, [name '.' mexext()]));
@@ -102,13 +113,18 @@ end
 % Octave's mex is mkoctfile --mex, which takes compiler flags from CXXFLAGS;
 % MATLAB's takes them as arguments, in COMPFLAGS for cl-style compilers
 % (which ignore CXXFLAGS).
-function buildModule(name, files, seam, outdir, family, flags)
+function buildModule(name, files, seam, outdir, stage, family, flags)
   include = ['-I' seam];
   if isOctave()
-    previous = getenv('CXXFLAGS');
-    setenv('CXXFLAGS', [strtrim(mkoctfile('-p', 'CXXFLAGS')) ' ' flags]);
-    restore = onCleanup(@() restoreFlags(previous));
-    mex(include, files{:}, '-o', fullfile(outdir, name));
+    restoreFlags = setVariable('CXXFLAGS', [strtrim(mkoctfile('-p', 'CXXFLAGS')) ' ' flags]);
+    restoreTemp = setVariable('TMPDIR', stage);
+    built = fullfile(stage, [name '.' mexext()]);
+    mex(include, files{:}, '-o', built);
+    clear('restoreFlags', 'restoreTemp');
+    [moved, message] = movefile(built, fullfile(outdir, [name '.' mexext()]), 'f');
+    if ~moved
+      error('Korvel:Tessaly:BuildFailed', 'Cannot move %s into %s: %s', built, outdir, message);
+    end
     return;
   end
   variable = 'CXXFLAGS';
@@ -123,12 +139,53 @@ function yes = isOctave()
   yes = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 end
 
-% An empty CXXFLAGS would still override mkoctfile's own flags.
-function restoreFlags(previous)
+% Octave's mkoctfile hands the linker its output path, and its object files
+% (made in TMPDIR), unquoted: at a space the linker writes to, and on
+% failure deletes, whatever file the path's first word names. So the
+% modules are built in a fresh folder whose path has no white space and
+% moved from there; without one, nothing is touched.
+function stage = stagingFolder(outdir)
+  bases = {tempdir()};
+  if isunix()
+    bases = [bases, {'/tmp', '/var/tmp'}];
+  end
+  for i = 1:numel(bases)
+    base = bases{i};
+    if isempty(base) || any(isspace(base)) || ~exist(base, 'dir')
+      continue;
+    end
+    stage = tempname(base, 'tessaly-build-');
+    if ~any(isspace(stage)) && mkdir(stage)
+      return;
+    end
+  end
+  error('Korvel:Tessaly:NoBuildFolder', ...
+        ['Cannot build into %s: Octave''s mex cannot link through a path with white space, ' ...
+         'and no temporary folder without it was found. Set TMPDIR to a folder whose path ' ...
+         'has none and build again.'], outdir);
+end
+
+function removeFolder(folder)
+  if exist(folder, 'dir')
+    confirm_recursive_rmdir(false, 'local');
+    rmdir(folder, 's');
+  end
+end
+
+% Sets an environment variable for as long as the returned object lives; an
+% empty CXXFLAGS would still override mkoctfile's own flags, so a variable
+% that was unset is unset again.
+function restore = setVariable(name, value)
+  previous = getenv(name);
+  setenv(name, value);
+  restore = onCleanup(@() resetVariable(name, previous));
+end
+
+function resetVariable(name, previous)
   if isempty(previous)
-    unsetenv('CXXFLAGS');
+    unsetenv(name);
   else
-    setenv('CXXFLAGS', previous);
+    setenv(name, previous);
   end
 end
 

@@ -55,3 +55,108 @@
 %!     rmdir (out, "s");
 %!   endif
 %! end_unwind_protect
+
+## Octave's mkoctfile links to an unquoted output path: at a space the linker
+## writes to, and on failure deletes, the file named by the path's first
+## word. Built into "a b" beside a file "a", and in place from a checkout in
+## "x y" beside a file "x", the modules come out whole and the files keep
+## their bytes.
+%!function root = copy_checkout (into)
+%!  here = fileparts (fileparts (fileparts (which ("test_build"))));
+%!  root = fullfile (into, "x y");
+%!  mkdir (root);
+%!  for entry = {"VERSION", "host", "subsets", "grid_likelihood", "mfiles"}
+%!    copyfile (fullfile (here, entry{1}), fullfile (root, entry{1}));
+%!  endfor
+%!endfunction
+
+%!function write_sentinel (name)
+%!  f = fopen (name, "w");
+%!  fwrite (f, uint8 (0:255));
+%!  fclose (f);
+%!endfunction
+
+%!function check_built (out, sentinel)
+%!  f = fopen (sentinel, "r");
+%!  bytes = fread (f, Inf, "uint8=>uint8")';
+%!  fclose (f);
+%!  assert (bytes, uint8 (0:255));
+%!  clear Orrimund Calvetta
+%!  addpath (out);
+%!  unwind_protect
+%!    assert (which ("Orrimund"), fullfile (out, "Orrimund.mex"));
+%!    assert (which ("Calvetta"), fullfile (out, "Calvetta.mex"));
+%!    [S, P] = Orrimund (1:3, 2, [0.8; 0.5; 0.5]);
+%!    assert (S, [1 2; 1 3; 2 3]);
+%!    assert (P, [4; 4; 1] / 9, 4 * eps);
+%!    [L, P] = Calvetta ([log(2) 0], [1; 5], [1; 1]);
+%!    assert (P, [1/4; 1/4], 4 * eps);
+%!  unwind_protect_cleanup
+%!    rmpath (out);
+%!    clear Orrimund Calvetta
+%!  end_unwind_protect
+%!endfunction
+
+%!test
+%! root = tempname ();
+%! mkdir (root);
+%! unwind_protect
+%!   checkout = copy_checkout (root);
+%!   out = fullfile (root, "a b");
+%!   write_sentinel (fullfile (root, "a"));
+%!   addpath (fullfile (checkout, "mfiles"), "-end");
+%!   evalc ("build (out)");
+%!   rmpath (fullfile (checkout, "mfiles"));
+%!   check_built (out, fullfile (root, "a"));
+%!   write_sentinel (fullfile (root, "x"));
+%!   addpath (fullfile (checkout, "mfiles"), "-end");
+%!   evalc ("build ()");
+%!   rmpath (fullfile (checkout, "mfiles"));
+%!   check_built (fullfile (checkout, "mfiles"), fullfile (root, "x"));
+%!   assert (isempty (glob (fullfile (tempdir (), "tessaly-build-*"))));
+%! unwind_protect_cleanup
+%!   clear build
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (root, "s");
+%! end_unwind_protect
+
+## With no temporary folder free of white space, the build refuses before it
+## touches anything, and names the folder it was asked to build into.
+%!test
+%! root = tempname ();
+%! mkdir (root);
+%! previous = getenv ("TMPDIR");
+%! unwind_protect
+%!   checkout = copy_checkout (root);
+%!   stand_ins = fullfile (root, "stand-ins");
+%!   mkdir (stand_ins);
+%!   f = fopen (fullfile (stand_ins, "isunix.m"), "w");
+%!   fputs (f, "function yes = isunix ()\n  yes = false;\nend\n");
+%!   fclose (f);
+%!   mkdir (fullfile (root, "t d"));
+%!   setenv ("TMPDIR", fullfile (root, "t d"));
+%!   warning ("off", "Octave:shadowed-function", "local");
+%!   addpath (stand_ins, fullfile (checkout, "mfiles"));
+%!   out = fullfile (root, "a b");
+%!   write_sentinel (fullfile (root, "a"));
+%!   err = [];
+%!   try
+%!     evalc ("build (out)");
+%!   catch err
+%!   end_try_catch
+%!   rmpath (stand_ins, fullfile (checkout, "mfiles"));
+%!   assert (err.identifier, "Korvel:Tessaly:NoBuildFolder");
+%!   assert (strfind (err.message, out) > 0);
+%!   assert (! exist (out, "dir"));
+%!   assert (isempty (dir (fullfile (root, "t d", "*"))(3:end)));
+%!   assert (isempty (dir (fullfile (checkout, "mfiles", "*.mex"))));
+%! unwind_protect_cleanup
+%!   if (isempty (previous))
+%!     unsetenv ("TMPDIR");
+%!   else
+%!     setenv ("TMPDIR", previous);
+%!   endif
+%!   clear build isunix
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (root, "s");
+%! end_unwind_protect

@@ -295,3 +295,41 @@ TEST(Calvetta, ScratchPerItem)
 }
 
 }  // namespace
+
+namespace {
+
+// The help's bound on scratch: 24 bytes an item, and 8 more for each of
+// locations and colors that is not double, whose converted copy is held
+// for the whole call. Measured on the sort, the largest user of scratch.
+TEST(Calvetta, PeakScratchWithConvertedInputs)
+{
+    const int64_t n = 100000;
+    const size_t bound = 24 * static_cast<size_t>(n);
+    const std::vector<double> spread = [&] {
+        std::vector<double> v(static_cast<size_t>(n));
+        for (int64_t i = 0; i < n; ++i)
+            v[static_cast<size_t>(i)] = double(5 * ((i * 7919) % n));
+        return v;
+    }();
+    const std::vector<double> colors = [&] {
+        std::vector<double> v(static_cast<size_t>(n));
+        for (int64_t i = 0; i < n; ++i)
+            v[static_cast<size_t>(i)] = double(i % 7 + 1);
+        return v;
+    }();
+    const Array params = makeRow({ln2, ln3});
+    for (const mxClassID locationClass : {mxDOUBLE_CLASS, mxSINGLE_CLASS, mxINT32_CLASS}) {
+        for (const mxClassID colorClass : {mxDOUBLE_CLASS, mxSINGLE_CLASS, mxUINT8_CLASS}) {
+            const Array locations = standin::makeConverted(locationClass, n, 1, spread);
+            const Array colorArray = standin::makeConverted(colorClass, n, 1, colors);
+            const auto result = calvetta(params, locations, colorArray);
+            ASSERT_FALSE(result.error) << locationClass << " " << colorClass;
+            const size_t copies = (locationClass != mxDOUBLE_CLASS) + (colorClass != mxDOUBLE_CLASS);
+            EXPECT_EQ(result.scratchPeak, bound + copies * 8 * static_cast<size_t>(n))
+                << locationClass << " " << colorClass;
+            EXPECT_EQ(result.scratchHeld, 0u);
+        }
+    }
+}
+
+}  // namespace
