@@ -9,8 +9,9 @@ COV_BUILD  ?= build-cov
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS  ?= 1
 WERROR     ?= OFF
-JOBS       ?= $(shell nproc)
-OCTAVE     := octave-cli --no-gui --norc
+# Half the cores by default: the machine is often shared.
+JOBS       ?= $(shell n=$$(nproc); echo $$(( n > 1 ? n / 2 : 1 )))
+OCTAVE     := octave-cli --no-gui --norc --no-history
 
 .PHONY: setup setup-demo setup-bench build demo test unit-asan fuzz-build fuzz fuzz-smoke valgrind \
         test-cross package test-package coverage bench bench-peers clean
@@ -70,9 +71,10 @@ valgrind: build
 test-cross: setup
 	JOBS=$(JOBS) WERROR=$(WERROR) bash tools/cross_test.sh
 
-# The Octave package, $(BUILD)/tessaly-VERSION.tar.gz: needs only CMake.
+# The Octave package, $(BUILD)/tessaly-VERSION.tar.gz: git archive of the
+# repository, which is itself the package.
 package:
-	cmake -DBUILD=$(BUILD) -P package/make_package.cmake
+	bash tools/make_package.sh $(BUILD)
 
 # The package installed into a temporary prefix, pkg test run, its help and
 # exports checked and its results compared with the CMake build's.

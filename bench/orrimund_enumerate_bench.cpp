@@ -4,7 +4,7 @@
 // the same bytes into the same buffer. Prints the ratios at the end.
 #include "choose_subsets.h"
 #include "element_type.h"
-#include "enumerate_subsets.h"
+#include "enumerate/enumerate_subsets.h"
 
 #include "kept_times.h"
 

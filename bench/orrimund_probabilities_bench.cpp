@@ -3,7 +3,7 @@
 // same run. Prints the ratios at the end, and whether the two agree bit for bit.
 #include "choose_subsets.h"
 #include "standin.h"
-#include "subset_probabilities.h"
+#include "probabilities/subset_probabilities.h"
 
 #include "probability_model.h"
 #include "kept_times.h"

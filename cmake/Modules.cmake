@@ -6,7 +6,7 @@ set(MEX_OUTPUT_DIR ${CMAKE_BINARY_DIR}/mex)
 set(MODULE_INSTALL_DIR tessaly CACHE STRING "Folder under the install prefix for the modules and their help")
 
 # The flags of every build of the module sources, from the one list that the
-# package's Makefile and build.m read too.
+# package's Makefile and tessaly_build.m read too.
 file(STRINGS ${HOST_SEAM_DIR}/compile_flags.txt _flag_line REGEX "^(msvc|gnu):")
 if(MSVC)
   list(FILTER _flag_line INCLUDE REGEX "^msvc:")
@@ -43,6 +43,22 @@ function(restrict_exports target)
   elseif(NOT WIN32)
     target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--version-script=${HOST_SEAM_DIR}/exports.map)
   endif()
+endfunction()
+
+# The module in this folder's sources.txt (one path a line, relative to the
+# folder; # starts a comment), as absolute paths in VAR.
+function(module_sources var)
+  set(_list ${CMAKE_CURRENT_SOURCE_DIR}/sources.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_list})
+  file(STRINGS ${_list} _lines REGEX "^[^#]")
+  set(_sources "")
+  foreach(_line IN LISTS _lines)
+    string(STRIP "${_line}" _line)
+    if(_line)
+      list(APPEND _sources ${CMAKE_CURRENT_SOURCE_DIR}/${_line})
+    endif()
+  endforeach()
+  set(${var} ${_sources} PARENT_SCOPE)
 endfunction()
 
 # The sources of one module, compiled against the stand-in host, which brings

@@ -80,10 +80,12 @@ check_exports() {
   local target="$1" flags link dir module exported
   read -r -a flags <<< "$(sed -n 's/^gnu: *//p' "$root/host/compile_flags.txt")"
   link="link_$target[@]"
-  for dir in subsets grid_likelihood; do
+  for dir in orrimund calvetta; do
     module="$build/${dir}_module.so"
+    local sources=()
+    mapfile -t sources < <(sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e "s|^|$dir/|" "$root/$dir/sources.txt")
     if (cd "$root" && "${!link}" "${flags[@]}" -shared -DMEXAPI_STANDIN -Ihost -Ihost/standin -I"$dir" \
-          "$dir"/*.cpp host/standin/standin.cpp -o "$module") >> "$log" 2>&1 &&
+          "${sources[@]}" host/standin/standin.cpp -o "$module") >> "$log" 2>&1 &&
        exported=$("exports_$target" "$module" | tr '\n' ' ') && [ "$exported" = "mexFunction " ]; then
       passed=$((passed + 1))
     else

@@ -17,7 +17,7 @@ time_tool() {
   local tool=$1 cls=$2 n=$3 k=$4 out status=0
   case $tool in
     Orrimund|nchoosek)
-      out=$(timeout "$cap" octave-cli --no-gui --norc --path "$mexdir" "$here/time_octave.m" \
+      out=$(timeout "$cap" octave-cli --no-gui --norc --no-history --path "$mexdir" "$here/time_octave.m" \
             "$tool" "$cls" "$n" "$k" 2>/dev/null) || status=$? ;;
     itertools) out=$(timeout "$cap" "$python" "$here/time_itertools.py" "$cls" "$n" "$k" 2>/dev/null) || status=$? ;;
     combn) out=$(timeout "$cap" Rscript "$here/time_combn.R" "$cls" "$n" "$k" 2>/dev/null) || status=$? ;;

@@ -1,14 +1,14 @@
-## build.m inside the host: both modules built with the host's own mex
+## tessaly_build inside the host: both modules built with the host's own mex
 ## command into a temporary folder, beside their help and the package help
 ## with the version, and called from there.
 
 %!test
 %! root = fileparts (fileparts (fileparts (which ("test_build"))));
 %! out = tempname ();
-%! mfiles = fullfile (root, "mfiles");
+%! entry = root;
 %! unwind_protect
-%!   addpath (mfiles, "-end");  # behind the modules under test: only build is taken from it
-%!   printed = evalc ("build (out)");
+%!   addpath (entry, "-end");  # behind the modules under test: only tessaly_build is taken from it
+%!   printed = evalc ("tessaly_build (out)");
 %!   release = strsplit (strtrim (fileread (fullfile (root, "VERSION"))));
 %!   assert (strfind (printed, ["tessaly " release{1} "\n"]) > 0);
 %!   for name = {"Contents.m", "tessaly.m"}
@@ -17,7 +17,7 @@
 %!   endfor
 %!   assert (strfind (evalc ("help tessaly"), ["Version " release{1}]) > 0);
 %!   names = {"Orrimund"};
-%!   if (! isempty (dir (fullfile (root, "grid_likelihood", "*.cpp"))))
+%!   if (exist (fullfile (root, "calvetta", "sources.txt"), "file"))
 %!     names{end+1} = "Calvetta";
 %!   endif
 %!   addpath (out);
@@ -44,7 +44,7 @@
 %!   end_try_catch
 %!   assert (id, "Korvel:Tessaly:BadPInput");
 %! unwind_protect_cleanup
-%!   for folder = {out, mfiles}
+%!   for folder = {out, entry}
 %!     if (any (strcmp (strsplit (path (), pathsep ()), folder{1})))
 %!       rmpath (folder{1});
 %!     endif
@@ -65,7 +65,7 @@
 %!  here = fileparts (fileparts (fileparts (which ("test_build"))));
 %!  root = fullfile (into, "x y");
 %!  mkdir (root);
-%!  for entry = {"VERSION", "host", "subsets", "grid_likelihood", "mfiles"}
+%!  for entry = {"VERSION", "tessaly_build.m", "host", "orrimund", "calvetta", "inst", "src"}
 %!    copyfile (fullfile (here, entry{1}), fullfile (root, entry{1}));
 %!  endfor
 %!endfunction
@@ -104,18 +104,18 @@
 %!   checkout = copy_checkout (root);
 %!   out = fullfile (root, "a b");
 %!   write_sentinel (fullfile (root, "a"));
-%!   addpath (fullfile (checkout, "mfiles"), "-end");
-%!   evalc ("build (out)");
-%!   rmpath (fullfile (checkout, "mfiles"));
+%!   addpath (checkout, "-end");
+%!   evalc ("tessaly_build (out)");
+%!   rmpath (checkout);
 %!   check_built (out, fullfile (root, "a"));
 %!   write_sentinel (fullfile (root, "x"));
-%!   addpath (fullfile (checkout, "mfiles"), "-end");
-%!   evalc ("build ()");
-%!   rmpath (fullfile (checkout, "mfiles"));
-%!   check_built (fullfile (checkout, "mfiles"), fullfile (root, "x"));
+%!   addpath (checkout, "-end");
+%!   evalc ("tessaly_build ()");
+%!   rmpath (checkout);
+%!   check_built (fullfile (checkout, "inst"), fullfile (root, "x"));
 %!   assert (isempty (glob (fullfile (tempdir (), "tessaly-build-*"))));
 %! unwind_protect_cleanup
-%!   clear build
+%!   clear tessaly_build
 %!   confirm_recursive_rmdir (false, "local");
 %!   rmdir (root, "s");
 %! end_unwind_protect
@@ -136,27 +136,27 @@
 %!   mkdir (fullfile (root, "t d"));
 %!   setenv ("TMPDIR", fullfile (root, "t d"));
 %!   warning ("off", "Octave:shadowed-function", "local");
-%!   addpath (stand_ins, fullfile (checkout, "mfiles"));
+%!   addpath (stand_ins, checkout);
 %!   out = fullfile (root, "a b");
 %!   write_sentinel (fullfile (root, "a"));
 %!   err = [];
 %!   try
-%!     evalc ("build (out)");
+%!     evalc ("tessaly_build (out)");
 %!   catch err
 %!   end_try_catch
-%!   rmpath (stand_ins, fullfile (checkout, "mfiles"));
+%!   rmpath (stand_ins, checkout);
 %!   assert (err.identifier, "Korvel:Tessaly:NoBuildFolder");
 %!   assert (strfind (err.message, out) > 0);
 %!   assert (! exist (out, "dir"));
 %!   assert (isempty (dir (fullfile (root, "t d", "*"))(3:end)));
-%!   assert (isempty (dir (fullfile (checkout, "mfiles", "*.mex"))));
+%!   assert (isempty (dir (fullfile (checkout, "inst", "*.mex"))));
 %! unwind_protect_cleanup
 %!   if (isempty (previous))
 %!     unsetenv ("TMPDIR");
 %!   else
 %!     setenv ("TMPDIR", previous);
 %!   endif
-%!   clear build isunix
+%!   clear tessaly_build isunix
 %!   confirm_recursive_rmdir (false, "local");
 %!   rmdir (root, "s");
 %! end_unwind_protect

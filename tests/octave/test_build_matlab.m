@@ -1,5 +1,5 @@
-## build.m's MATLAB path, which cannot run here, driven in Octave: a copy of
-## build.m that takes itself for MATLAB, beside stand-ins for mex, for
+## tessaly_build's MATLAB path, which cannot run here, driven in Octave: a copy of
+## tessaly_build.m that takes itself for MATLAB, beside stand-ins for mex, for
 ## mex.getCompilerConfigurations and for ispc, which record what MATLAB's
 ## mex would be asked and answer as the compilers MATLAB documents.
 
@@ -13,20 +13,23 @@
 %!  mexCalls = {};
 %!  root = fileparts (fileparts (fileparts (which ("test_build_matlab"))));
 %!  fake = tempname ();
-%!  for folder = {"mfiles", "host", "subsets", "grid_likelihood", "stand-ins/+mex"}
+%!  for folder = {"inst", "src", "host", "orrimund", "calvetta", "stand-ins/+mex"}
 %!    mkdir (fullfile (fake, folder{1}));
 %!  endfor
 %!  copyfile (fullfile (root, "VERSION"), fake);
 %!  copyfile (fullfile (root, "host", "compile_flags.txt"), fullfile (fake, "host"));
-%!  for name = {"Contents.m.in", "Orrimund.m", "Calvetta.m"}
-%!    copyfile (fullfile (root, "mfiles", name{1}), fullfile (fake, "mfiles"));
+%!  copyfile (fullfile (root, "src", "Contents.m.in"), fullfile (fake, "src"));
+%!  for name = {"Orrimund.m", "Calvetta.m"}
+%!    copyfile (fullfile (root, "inst", name{1}), fullfile (fake, "inst"));
 %!  endfor
-%!  fclose (fopen (fullfile (fake, "subsets", "a.cpp"), "w"));
-%!  fclose (fopen (fullfile (fake, "grid_likelihood", "b.cpp"), "w"));
-%!  text = fileread (fullfile (root, "mfiles", "build.m"));
+%!  for module = {"orrimund", "calvetta"}
+%!    write_file (fullfile (fake, module{1}, "sources.txt"), "# a comment\na.cpp\n");
+%!    fclose (fopen (fullfile (fake, module{1}, "a.cpp"), "w"));
+%!  endfor
+%!  text = fileread (fullfile (root, "tessaly_build.m"));
 %!  assert (numel (strfind (text, "exist('OCTAVE_VERSION', 'builtin') ~= 0")), 1);
 %!  text = strrep (text, "exist('OCTAVE_VERSION', 'builtin') ~= 0", "false");
-%!  write_file (fullfile (fake, "mfiles", "build.m"), text);
+%!  write_file (fullfile (fake, "tessaly_build.m"), text);
 %!  write_file (fullfile (fake, "stand-ins", "mex.m"), ...
 %!    "function mex (varargin)\n  global mexCalls\n  mexCalls{end+1} = varargin;\nend\n");
 %!  write_file (fullfile (fake, "stand-ins", "ispc.m"), ...
@@ -35,15 +38,15 @@
 %!    "function cc = getCompilerConfigurations (language, list)\n  global matlabCompiler\n  cc = matlabCompiler;\nend\n");
 %!  out = fullfile (fake, "out");
 %!  warning ("off", "Octave:shadowed-function", "local");
-%!  addpath (fullfile (fake, "stand-ins"), fullfile (fake, "mfiles"));
+%!  addpath (fullfile (fake, "stand-ins"), fake);
 %!  err = [];
 %!  try
-%!    evalc ("build (out)");
+%!    evalc ("tessaly_build (out)");
 %!  catch err
 %!  end_try_catch
 %!  calls = mexCalls;
-%!  rmpath (fullfile (fake, "stand-ins"), fullfile (fake, "mfiles"));
-%!  clear build mex ispc
+%!  rmpath (fullfile (fake, "stand-ins"), fake);
+%!  clear tessaly_build mex ispc
 %!  clear -global matlabCompiler matlabWindows mexCalls
 %!  confirm_recursive_rmdir (false, "local");
 %!  rmdir (fake, "s");
@@ -61,6 +64,9 @@
 %!    args = calls{i};
 %!    assert (args{1}, "-compatibleArrayDims");
 %!    assert (any (strcmp (args, {"Orrimund", "Calvetta"}{i})));
+%!    module = {"orrimund", "calvetta"}{i};
+%!    assert (sum (! cellfun (@isempty, regexp (args, ["^-I.*" filesep() "(host|" module ")$"]))), 2);
+%!    assert (sum (! cellfun (@isempty, regexp (args, [filesep() module filesep() "a\\.cpp$"]))), 1);
 %!    flags = args(strncmp (args, [variable "=$" variable " "], numel (variable) * 2 + 3));
 %!    assert (numel (flags), 1);
 %!    for w = wanted

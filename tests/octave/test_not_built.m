@@ -1,4 +1,4 @@
-## A help file alone answers a call with an error that names build; beside
+## A help file alone answers a call with an error that names tessaly_build; beside
 ## its module, the module takes the call and the help file gives the help.
 
 %!test
@@ -8,7 +8,7 @@
 %! mkdir (out);
 %! unwind_protect
 %!   for name = {"Orrimund", "Calvetta"}
-%!     copyfile (fullfile (root, "mfiles", [name{1} ".m"]), out);
+%!     copyfile (fullfile (root, "inst", [name{1} ".m"]), out);
 %!   endfor
 %!   addpath (out);
 %!   clear Orrimund Calvetta
@@ -18,7 +18,7 @@
 %!     error ("Orrimund ran without its module");
 %!   catch e
 %!     assert (e.identifier, "Korvel:Tessaly:NotBuilt");
-%!     assert (regexp (e.message, "^Orrimund is not built yet: run build \\(mfiles/build.m\\)", "once"), 1);
+%!     assert (regexp (e.message, "^Orrimund is not built yet: run tessaly_build", "once"), 1);
 %!   end_try_catch
 %!   try
 %!     [L, P] = Calvetta ([0 0], 1, 1);

@@ -14,7 +14,7 @@ log="$mexdir/../valgrind.log"
 status=0
 valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite \
   --keep-debuginfo=yes --num-callers=40 --suppressions="$here/valgrind.supp" --log-file="$log" \
-  octave-cli --no-gui --norc --path "$mexdir" "$here/valgrind_run.m" "$@" || status=$?
+  octave-cli --no-gui --norc --no-history --path "$mexdir" "$here/valgrind_run.m" "$@" || status=$?
 grep -E "ERROR SUMMARY|definitely lost:" "$log" | sed 's/^==[0-9]*== //'
 if [ "$status" -eq 99 ]; then
   echo "valgrind found errors; the full report is in $log:" >&2

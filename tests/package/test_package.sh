@@ -14,7 +14,7 @@ trap 'rm -rf "$prefix"' EXIT
 
 echo "package $(basename "$tarball") in a private prefix:"
 status=0
-octave-cli --no-gui --norc "$here/check_package.m" "$tarball" "$prefix" "$build/mex" "$version" || status=1
+octave-cli --no-gui --norc --no-history "$here/check_package.m" "$tarball" "$prefix" "$build/mex" "$version" || status=1
 modules=$(find "$prefix" -name '*.mex' | sort)
 for m in $modules; do
   exported=$(nm -D --defined-only "$m" | awk '{print $3}' | tr '\n' ' ')

@@ -1,7 +1,7 @@
 // The enumerators against the plain model, for every depth and width, and
 // their failure paths through the stand-in host.
-#include "enumerate_subsets.h"
-#include "enumerate_wide.h"
+#include "enumerate/enumerate_subsets.h"
+#include "enumerate/enumerate_wide.h"
 #include "standin.h"
 #include "subset_model.h"
 

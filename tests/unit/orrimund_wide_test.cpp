@@ -1,8 +1,8 @@
 // The wide enumerator (N - K of 1 or 2) against the plain model at every
 // width, written plainly and streamed, wherever the output starts in a line.
 #include "element_type.h"
-#include "enumerate_wide.h"
-#include "stream_store.h"
+#include "enumerate/enumerate_wide.h"
+#include "enumerate/stream_store.h"
 #include "subset_model.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "choose_subsets.h"
 
-#include "enumerate_subsets.h"
+#include "enumerate/enumerate_subsets.h"
 
 #include <cmath>
 

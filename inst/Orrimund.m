@@ -125,7 +125,7 @@ function varargout = Orrimund(varargin)
 %
 %   (The module's help text; this file runs only while Orrimund is not built.)
 
-  error('Korvel:Tessaly:NotBuilt', 'Orrimund is not built yet: run build (mfiles/build.m), or install the tessaly package.');
+  error('Korvel:Tessaly:NotBuilt', 'Orrimund is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
 end
 
 %!test  # the typical call

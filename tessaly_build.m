@@ -1,13 +1,15 @@
-function build(outdir)
-%BUILD  Build Orrimund and Calvetta with this host's own mex command.
-%   build() builds both modules beside this file; build(OUTDIR) builds them
-%   into OUTDIR (made if missing). Either way their help files go beside
+function tessaly_build(outdir)
+%TESSALY_BUILD  Build the tessaly modules with this host's own mex command.
+%   tessaly_build() builds the modules into inst/ beside this file, next to
+%   their help files; tessaly_build(OUTDIR) builds them into OUTDIR (made if
+%   missing). Add that folder to the path to use them. Either way their help files go beside
 %   them, with Contents.m and tessaly.m, so that help tessaly (and ver in
 %   MATLAB) show the version. Run it inside Octave or MATLAB; it needs that
 %   host's C++17 compiler set up for mex (in MATLAB: mex -setup C++).
-%   Orrimund is built from subsets/*.cpp and Calvetta from
-%   grid_likelihood/*.cpp, both with the host seam host/ on the include
-%   path; a module whose folder holds no sources is skipped with a message.
+%   Each module is built from the sources its folder's sources.txt lists
+%   (orrimund/, calvetta/), with that folder and the host seam host/ on the
+%   include path; a module whose folder has no sources.txt is skipped with
+%   a message.
 %
 %   The compiler flags are those of every build of these sources, from
 %   host/compile_flags.txt: GCC and clang (Octave everywhere; MATLAB on
@@ -27,14 +29,14 @@ function build(outdir)
 %   touches anything, with error Korvel:Tessaly:NoBuildFolder.
 %
 %   Example
-%      build(tempname())
+%      tessaly_build(tempname())
 %
 %   See also mex.
 
-  here = fileparts(mfilename('fullpath'));
-  root = fileparts(here);
+  root = fileparts(mfilename('fullpath'));
+  helpFolder = fullfile(root, 'inst');
   if nargin < 1 || isempty(outdir)
-    outdir = here;
+    outdir = helpFolder;
   end
   stage = '';
   if isOctave()
@@ -46,22 +48,35 @@ function build(outdir)
   family = compilerFamily();
   flags = familyFlags(root, family);
   fprintf('tessaly %s\n', release{1});
-  modules = {'Orrimund', 'subsets'; 'Calvetta', 'grid_likelihood'};
+  modules = {'Orrimund', 'orrimund'; 'Calvetta', 'calvetta'};
   for i = 1:size(modules, 1)
     name = modules{i, 1};
-    sources = dir(fullfile(root, modules{i, 2}, '*.cpp'));
-    if isempty(sources)
+    folder = fullfile(root, modules{i, 2});
+    files = moduleSources(folder);
+    if isempty(files)
       fprintf('%s: no sources in %s, not built\n', name, modules{i, 2});
       continue;
     end
-    files = cellfun(@(f) fullfile(root, modules{i, 2}, f), {sources.name}, 'UniformOutput', false);
     clear(name);
-    buildModule(name, files, fullfile(root, 'host'), outdir, stage, family, flags);
+    buildModule(name, files, {fullfile(root, 'host'), folder}, outdir, stage, family, flags);
     clear(name);
-    copyHelp(fullfile(here, [name '.m']), outdir);
+    copyHelp(fullfile(helpFolder, [name '.m']), outdir);
     fprintf('%s: %s\n', name, fullfile(outdir, [name '.' mexext()]));
   end
-  writeReleaseHelp(fullfile(here, 'Contents.m.in'), release, outdir);
+  writeReleaseHelp(fullfile(root, 'src', 'Contents.m.in'), release, outdir);
+end
+
+% The lines of folder/sources.txt that are not comments, as full paths; none
+% when the folder has no list.
+function files = moduleSources(folder)
+  files = {};
+  list = fullfile(folder, 'sources.txt');
+  if ~exist(list, 'file')
+    return;
+  end
+  lines = strtrim(regexp(fileread(list), '\r?\n', 'split'));
+  lines = lines(~cellfun(@isempty, lines) & ~strncmp(lines, '#', 1));
+  files = cellfun(@(f) fullfile(folder, f), lines, 'UniformOutput', false);
 end
 
 % Without a change of folder: relative entries of the path would break.
@@ -113,13 +128,13 @@ end
 % Octave's mex is mkoctfile --mex, which takes compiler flags from CXXFLAGS;
 % MATLAB's takes them as arguments, in COMPFLAGS for cl-style compilers
 % (which ignore CXXFLAGS).
-function buildModule(name, files, seam, outdir, stage, family, flags)
-  include = ['-I' seam];
+function buildModule(name, files, includes, outdir, stage, family, flags)
+  include = cellfun(@(folder) ['-I' folder], includes, 'UniformOutput', false);
   if isOctave()
     restoreFlags = setVariable('CXXFLAGS', [strtrim(mkoctfile('-p', 'CXXFLAGS')) ' ' flags]);
     restoreTemp = setVariable('TMPDIR', stage);
     built = fullfile(stage, [name '.' mexext()]);
-    mex(include, files{:}, '-o', built);
+    mex(include{:}, files{:}, '-o', built);
     clear('restoreFlags', 'restoreTemp');
     [moved, message] = movefile(built, fullfile(outdir, [name '.' mexext()]), 'f');
     if ~moved
@@ -131,7 +146,7 @@ function buildModule(name, files, seam, outdir, stage, family, flags)
   if strcmp(family, 'msvc')
     variable = 'COMPFLAGS';
   end
-  mex('-compatibleArrayDims', '-silent', include, [variable '=$' variable ' ' flags], ...
+  mex('-compatibleArrayDims', '-silent', include{:}, [variable '=$' variable ' ' flags], ...
       '-outdir', outdir, '-output', name, files{:});
 end
 

@@ -70,7 +70,7 @@ function varargout = Calvetta(varargin)
 %
 %   (The module's help text; this file runs only while Calvetta is not built.)
 
-  error('Korvel:Tessaly:NotBuilt', 'Calvetta is not built yet: run build (mfiles/build.m), or install the tessaly package.');
+  error('Korvel:Tessaly:NotBuilt', 'Calvetta is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
 end
 
 %!test

@@ -1,7 +1,7 @@
 // [S, P] = Orrimund(X, K, p): the driver sees X and K only and settles every
 // argument error first; p is looked at only when P is asked for.
 #include "choose_subsets.h"
-#include "subset_probabilities.h"
+#include "probabilities/subset_probabilities.h"
 
 namespace {
 
