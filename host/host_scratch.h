@@ -14,3 +14,10 @@ inline void *takeScratch(size_t bytes, const char *failure)
         mexErrMsgIdAndTxt("Korvel:Tessaly:NoMemory", failure);
     return p;
 }
+
+// Gives back what takeScratch took, on the way out of a successful call;
+// null is ignored.
+inline void releaseScratch(void *p)
+{
+    mxFree(p);
+}
