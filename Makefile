@@ -13,7 +13,7 @@ WERROR     ?= OFF
 JOBS       ?= $(shell n=$$(nproc); echo $$(( n > 1 ? n / 2 : 1 )))
 OCTAVE     := octave-cli --no-gui --norc --no-history
 
-.PHONY: setup setup-demo setup-bench build demo test unit-asan fuzz-build fuzz fuzz-smoke valgrind \
+.PHONY: figures setup setup-demo setup-bench build demo test unit-asan fuzz-build fuzz fuzz-smoke valgrind \
         test-cross package test-package coverage bench bench-peers clean
 
 setup:
@@ -96,3 +96,8 @@ bench-peers: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COV_BUILD) build-aarch64 build-mingw
+
+# The README's figures, drawn headless (gnuplot) from the shipped examples.
+figures: build
+	$(OCTAVE) --path $(abspath $(BUILD))/mex --eval 'warning("off", "Octave:gnuplot-graphics"); \
+	  figureFile = "$(CURDIR)/doc/likely_subsets.png"; run("$(CURDIR)/inst/examples/likely_subsets.m")'

@@ -1,11 +1,20 @@
 function tessaly_build(outdir)
-%TESSALY_BUILD  Build the tessaly modules with this host's own mex command.
+%TESSALY_BUILD  Build the tessaly modules from their sources with this host's mex.
+%
+%   Example
+%      tessaly_build()              % then: addpath(fullfile(pwd, 'inst'))
+%      tessaly_build(tempname())    % into a folder of its own
+%
 %   tessaly_build() builds the modules into inst/ beside this file, next to
 %   their help files; tessaly_build(OUTDIR) builds them into OUTDIR (made if
-%   missing). Add that folder to the path to use them. Either way their help files go beside
-%   them, with Contents.m and tessaly.m, so that help tessaly (and ver in
-%   MATLAB) show the version. Run it inside Octave or MATLAB; it needs that
-%   host's C++17 compiler set up for mex (in MATLAB: mex -setup C++).
+%   missing), with their help files, tessaly_selftest and MATLAB's
+%   resources/functionSignatures.json. Either way Contents.m and tessaly.m
+%   go there too, so that help tessaly (and ver in MATLAB) show the version.
+%   Add the folder to the path to use the modules, then run
+%   tessaly_selftest. Run it inside Octave or MATLAB; it needs that host's
+%   C++17 compiler set up for mex (in MATLAB: mex -setup C++). In Octave,
+%   pkg install of the package is the simpler way.
+%
 %   Each module is built from the sources its folder's sources.txt lists
 %   (orrimund/, calvetta/), with that folder and the host seam host/ on the
 %   include path; a module whose folder has no sources.txt is skipped with
@@ -28,10 +37,7 @@ function tessaly_build(outdir)
 %   through such a path. With no such folder the build stops before it
 %   touches anything, with error Korvel:Tessaly:NoBuildFolder.
 %
-%   Example
-%      tessaly_build(tempname())
-%
-%   See also mex.
+%   See also mex, tessaly_selftest.
 
   root = fileparts(mfilename('fullpath'));
   helpFolder = fullfile(root, 'inst');
@@ -63,6 +69,9 @@ function tessaly_build(outdir)
     copyHelp(fullfile(helpFolder, [name '.m']), outdir);
     fprintf('%s: %s\n', name, fullfile(outdir, [name '.' mexext()]));
   end
+  copyHelp(fullfile(helpFolder, 'tessaly_selftest.m'), outdir);
+  copyHelp(fullfile(helpFolder, 'resources', 'functionSignatures.json'), fullfile(outdir, 'resources'));
+  copyHelp(fullfile(helpFolder, 'examples', 'likely_subsets.m'), fullfile(outdir, 'examples'));
   writeReleaseHelp(fullfile(root, 'src', 'Contents.m.in'), release, outdir);
 end
 
@@ -207,6 +216,9 @@ end
 % Help comes from NAME.m beside NAME.mex.
 function copyHelp(helpfile, outdir)
   if exist(helpfile, 'file') && ~strcmp(fileparts(helpfile), outdir)
+    if ~exist(outdir, 'dir')
+      mkdir(outdir);
+    end
     copyfile(helpfile, outdir);
   end
 end

@@ -1,5 +1,13 @@
 function varargout = Calvetta(varargin)
-%CALVETTA  Colour likelihood of items on a grid four cells wide.
+%CALVETTA  Colour likelihood of items on a grid, given their neighbours' colours.
+%
+%   Examples
+%      [L, P] = Calvetta([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1))
+%      % P = [6/7; 1/4; 1/4; 1/3; 1/3], L = prod(P)
+%      % The log pseudo-likelihood of a field, which does not underflow:
+%      locations = (1:4000)';  colors = randi(7, 4000, 1);
+%      [~, P] = Calvetta([0.4 0.8], locations, colors);  sum(log(P))
+%
 %   [L, P] = Calvetta(params, locations, colors) gives, for every item, the
 %   probability P(s) of its colour given the colours of its neighbours, and
 %   their product L.
@@ -46,29 +54,21 @@ function varargout = Calvetta(varargin)
 %   fewer than n colours are errors Korvel:Tessaly:BadInput. With no
 %   locations, L = 1 and P is 0-by-1 whatever params and colors are.
 %
-%   The cost grows about linearly with n, not as n^2, in whatever order the
-%   items come: they are grouped by stretches of cells and counted in a table
-%   by cell, or, where their cells spread over 4n or more or NaN sits beside
-%   cells near -2^31, sorted by cell. Peak memory beyond the inputs is at
-%   most 32 bytes an item, P included, and 8 more for each of locations and
-%   colors that is not double (it is read through a converted copy).
-%
 %   L is a product of n probabilities and underflows for large n: at 1/7 per
 %   item it is 0 from n = 383. Use sum(log(P)) as the log-likelihood.
 %
-%   Example
-%      [L, P] = Calvetta([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1))
-%      % P = [6/7; 1/4; 1/4; 1/3; 1/3]
+%   Cost and memory. The cost grows about linearly with n, in whatever order
+%   the items come. Peak memory beyond the inputs is at most 32 bytes an
+%   item, P included, and 8 more for each of locations and colors that is
+%   not double (it is read through a converted copy).
 %
-%   Octave and MATLAB. The table or index for more than 16 items is host
-%   scratch memory. Neither host lets a refused mxMalloc return: Octave
-%   ends the call with its own "Calvetta: failed to allocate N bytes of
-%   memory" (no identifier), MATLAB with its out-of-memory error; only a
-%   host whose mxMalloc returns NULL gets Korvel:Tessaly:NoMemory ("Cannot
-%   get memory for the cell index."). In MATLAB the module is built with
-%   -compatibleArrayDims (build does so).
+%   Octave and MATLAB. Neither host lets a refused allocation return:
+%   Octave ends the call with its own "Calvetta: failed to allocate N bytes
+%   of memory" (no identifier), MATLAB with its out-of-memory error; only a
+%   host that does gets Korvel:Tessaly:NoMemory ("Cannot get memory for the
+%   cell index.").
 %
-%   (The module's help text; this file runs only while Calvetta is not built.)
+%   See also Orrimund.
 
   error('Korvel:Tessaly:NotBuilt', 'Calvetta is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
 end
@@ -91,3 +91,18 @@ end
 %! assert (Calvetta([0 0], (1:382)', ones(382, 1)) > 0);
 %!error <Invalid calling method> Calvetta(1, 2)
 %!error <params must have at least two elements> Calvetta(1, 1, 1)
+
+%!demo
+%! ## Five items on a grid four cells wide, all of colour 3: each item's
+%! ## chance of its colour given its neighbours.
+%! [L, P] = Calvetta ([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones (5, 1))
+
+%!demo
+%! ## A striped field (each row one colour) is likely under a strong
+%! ## horizontal weight and unlikely under a strong vertical one.
+%! locations = (1:400)';
+%! colors = mod (ceil (locations / 4), 7) + 1;
+%! for params = {[0 2], [2 0], [0 0]}
+%!   [~, P] = Calvetta (params{1}, locations, colors);
+%!   printf ("betaV = %g, betaH = %g:  sum(log(P)) = %.2f\n", params{1}, sum (log (P)));
+%! endfor

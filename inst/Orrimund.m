@@ -1,5 +1,18 @@
 function varargout = Orrimund(varargin)
-%ORRIMUND  All K-element subsets of X, and their probabilities.
+%ORRIMUND  All K-element subsets (combinations) of X, with their probabilities.
+%
+%   Examples
+%      S = Orrimund([10 20 30], 2, [])           % nchoosek([10 20 30], 2)
+%      % S = [10 20; 10 30; 20 30]
+%      [S, P] = Orrimund([1 2 3 4], 2, [0.9; 0.5; 0.2; 0.1])
+%      % S = [1 2; 1 3; 1 4; 2 3; 2 4; 3 4]
+%      % P = [0.7121; 0.1780; 0.0791; 0.0198; 0.0088; 0.0022]
+%      [S, P] = Orrimund(1:3, 2, [0.8; 0.5; 0.5])     % P = [4/9; 4/9; 1/9]
+%      [S, P] = Orrimund('abc', 2, [])                % P = [1/3; 1/3; 1/3]
+%      % The likeliest pairs of 30 items, and the share of P they hold:
+%      [S, P] = Orrimund(1:30, 2, rand(30, 1));
+%      [P, order] = sort(P, 'descend');  S = S(order, :);  cumsum(P(1:5))
+%
 %   S = Orrimund(X, K, p) returns every K-element subset of the elements of
 %   X, one per row of S. [S, P] = Orrimund(X, K, p) also returns P, the
 %   probability of each row from the per-item probabilities p.
@@ -8,9 +21,8 @@ function varargout = Orrimund(varargin)
 %   counts as its columns laid end to end); N = numel(X). S has
 %   nchoosek(N, K) rows and K columns, of X's class. Row i holds the i-th
 %   K-set of element positions in lexicographic order, each row in
-%   increasing position order, as nchoosek(X, K) gives it:
-%      Orrimund([10 20 30], 2, [])  ->  [10 20; 10 30; 20 30]
-%   Repeated values in X are distinct elements.
+%   increasing position order, as nchoosek(X, K) gives it. Repeated values
+%   in X are distinct elements.
 %
 %   X may be of any numeric class, char or logical; S keeps the class and
 %   the bits of the elements. A complex X: the two copy cases below keep
@@ -95,35 +107,21 @@ function varargout = Orrimund(varargin)
 %   whole S is K times that: N = 28, K = 14 passes silently and makes
 %   4.5e9 bytes.
 %
-%   Cost and memory. S costs about the time of writing its bytes; it holds
-%   nchoosek(N, K) * K elements, and K >= 6 takes three K-element scratch
-%   arrays. P: where the items of X rise with position (X = 1:d, say), a
-%   row costs the items after its last one and a few steps shared with
-%   its neighbours; for any other X, O(d + K) per row. Where some
-%   product falls outside the double range, the whole is done twice. Its
-%   scratch, however many rows S has, is 18 bytes per item of p for rising
-%   items (and 8 per element of X if X is no longer than p), 28 bytes per
-%   item for any other X; P holds 8 bytes per row.
+%   Cost and memory. S costs about the time of writing its bytes, and it
+%   holds nchoosek(N, K) * K elements. P costs at most O(d + K) per row,
+%   much less where the items of X rise with position (X = 1:d, say). P
+%   itself takes 8 bytes a row; its working memory grows with d, not with
+%   the number of rows: at most 28 bytes per item of p.
 %
-%   Examples
-%      [S, P] = Orrimund([1 2 3 4], 2, [0.9; 0.5; 0.2; 0.1])
-%      % S = [1 2; 1 3; 1 4; 2 3; 2 4; 3 4]
-%      % P = [0.7121; 0.1780; 0.0791; 0.0198; 0.0088; 0.0022]
-%      [S, P] = Orrimund(1:3, 2, [0.8; 0.5; 0.5])     % P = [4/9; 4/9; 1/9]
-%      [S, P] = Orrimund('abc', 2, [])                % P = [1/3; 1/3; 1/3]
+%   Octave and MATLAB. Neither host lets a refused allocation return:
+%   Octave ends the call with its own "Orrimund: failed to allocate N bytes
+%   of memory" (no identifier), MATLAB with its out-of-memory error, so
+%   Korvel:Tessaly:NoMemory comes only from a host that does. char elements
+%   take 1 byte in Octave and 2 in MATLAB, so in MATLAB the size guard acts
+%   on char X at half as many rows. Messages read "Orrimund: ..." in Octave
+%   and "Error using Orrimund ..." in MATLAB.
 %
-%   Octave and MATLAB. Neither host lets a refused mxMalloc return: Octave
-%   ends the call with its own "Orrimund: failed to allocate N bytes of
-%   memory" (no identifier), MATLAB with its out-of-memory error, so
-%   Korvel:Tessaly:NoMemory comes only from a host whose mxMalloc returns
-%   NULL. char elements take 1 byte in Octave and 2 in MATLAB, so in MATLAB
-%   the size guard acts on char X at half as many rows. Messages read
-%   "Orrimund: ..." in Octave and "Error using Orrimund ..." in MATLAB. In
-%   MATLAB the module is built with -compatibleArrayDims (build does so).
-%
-%   See also nchoosek.
-%
-%   (The module's help text; this file runs only while Orrimund is not built.)
+%   See also nchoosek, Calvetta.
 
   error('Korvel:Tessaly:NotBuilt', 'Orrimund is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
 end
@@ -208,3 +206,22 @@ end
 %!error <Input p must be a full numerical array.> [S, P] = Orrimund (1:3, 2, sparse ([1; 0; 1]))
 %!error <Input p must be a full numerical array.> [S, P] = Orrimund (1:3, 2, {0.5})
 %!error <Input p must be a full numerical array.> [S, P] = Orrimund (1:3, 2, struct ("p", 1))
+
+%!demo
+%! ## Every pair of four items, and the chance that exactly that pair occurs
+%! ## when item j occurs with chance p(j) and exactly two occur.
+%! [S, P] = Orrimund ([1 2 3 4], 2, [0.9; 0.5; 0.2; 0.1])
+
+%!demo
+%! ## The likeliest 3-subsets of 12 items, and how much of the probability
+%! ## the first few hold.
+%! p = [0.9; 0.8; 0.75; 0.6; 0.5; 0.45; 0.3; 0.25; 0.2; 0.1; 0.05; 0.02];
+%! [S, P] = Orrimund (1:12, 3, p);
+%! [P, order] = sort (P, "descend");
+%! S = S(order, :);
+%! printf ("%2d %2d %2d   P = %.4f   cumulative %.4f\n", [S(1:8, :), P(1:8), cumsum(P(1:8))]');
+
+%!demo
+%! ## 1203 items: every plain product is far below the smallest double,
+%! ## P keeps the exact shares.
+%! [S, P] = Orrimund (1:3, 2, [0.9; 0.5; 0.2; 0.5 * ones(1200, 1)])

@@ -9,7 +9,7 @@ checks = {
   "Orrimund is the installed module", strcmp(which("Orrimund"), fullfile(folder, "Orrimund.mex"))
   "Calvetta is the installed module", strcmp(which("Calvetta"), fullfile(folder, "Calvetta.mex"))
   "help Orrimund", any(strfind(evalc("help Orrimund"), "All K-element subsets"))
-  "help Calvetta", any(strfind(evalc("help Calvetta"), "four cells wide"))
+  "help Calvetta", any(strfind(evalc("help Calvetta"), "given the colours of its neighbours"))
   "help tessaly shows the version", any(strfind(evalc("help tessaly"), ["Version " version]))
   "Orrimund runs", isequal(Orrimund(1:4, 2, []), nchoosek(1:4, 2))
   "Calvetta runs", isequal(Calvetta([0 0], 1, 1), 1 / 7)

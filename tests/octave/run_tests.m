@@ -3,7 +3,8 @@
 here = fileparts(mfilename("fullpath"));
 addpath(here);
 files = cellfun(@(f) fullfile(here, f), {dir(fullfile(here, "test_*.m")).name}, "UniformOutput", false);
-for help_file = {"Orrimund.m", "Calvetta.m"}
+examples = fullfile("examples", "likely_subsets.m");
+for help_file = {"Orrimund.m", "Calvetta.m", "tessaly_selftest.m", "Contents.m", examples}
   found = file_in_loadpath(help_file{1});
   if !isempty(found), files{end+1} = found; end
 end

@@ -70,6 +70,14 @@
 %!  endfor
 %!endfunction
 
+%!function restore_variable (name, previous)
+%!  if (isempty (previous))
+%!    unsetenv (name);
+%!  else
+%!    setenv (name, previous);
+%!  endif
+%!endfunction
+
 %!function write_sentinel (name)
 %!  f = fopen (name, "w");
 %!  fwrite (f, uint8 (0:255));
@@ -100,7 +108,10 @@
 %!test
 %! root = tempname ();
 %! mkdir (root);
+%! previous = getenv ("TMPDIR");
 %! unwind_protect
+%!   mkdir (fullfile (root, "tmp"));
+%!   setenv ("TMPDIR", fullfile (root, "tmp"));  # a folder of its own, to see that the build leaves nothing there
 %!   checkout = copy_checkout (root);
 %!   out = fullfile (root, "a b");
 %!   write_sentinel (fullfile (root, "a"));
@@ -113,8 +124,9 @@
 %!   evalc ("tessaly_build ()");
 %!   rmpath (checkout);
 %!   check_built (fullfile (checkout, "inst"), fullfile (root, "x"));
-%!   assert (isempty (glob (fullfile (tempdir (), "tessaly-build-*"))));
+%!   assert (isempty (dir (fullfile (root, "tmp", "*"))(3:end)));
 %! unwind_protect_cleanup
+%!   restore_variable ("TMPDIR", previous);
 %!   clear tessaly_build
 %!   confirm_recursive_rmdir (false, "local");
 %!   rmdir (root, "s");
@@ -151,11 +163,7 @@
 %!   assert (isempty (dir (fullfile (root, "t d", "*"))(3:end)));
 %!   assert (isempty (dir (fullfile (checkout, "inst", "*.mex"))));
 %! unwind_protect_cleanup
-%!   if (isempty (previous))
-%!     unsetenv ("TMPDIR");
-%!   else
-%!     setenv ("TMPDIR", previous);
-%!   endif
+%!   restore_variable ("TMPDIR", previous);
 %!   clear tessaly_build isunix
 %!   confirm_recursive_rmdir (false, "local");
 %!   rmdir (root, "s");

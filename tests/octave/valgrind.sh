@@ -7,8 +7,11 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 mexdir="$(cd "$1" && pwd)"
 shift
+# By default every test file but the build's (which compiles, and only
+# calls the modules it built as the rest of the suite does) and the help
+# files' tests.
 if [ $# -eq 0 ]; then
-  set -- "$here"/test_*.m Orrimund.m Calvetta.m
+  set -- $(ls "$here"/test_*.m | grep -v '/test_build') Orrimund.m Calvetta.m tessaly_selftest.m
 fi
 log="$mexdir/../valgrind.log"
 status=0

@@ -46,7 +46,11 @@ installed = pkg("list", "tessaly"){1}.dir;
 failed = check(failed, ! exist(fullfile(installed, "Orrimund.m"), "file") ...
                        && exist(fullfile(fileparts(where), "Orrimund.m"), "file"), ...
                "the help files only beside the modules");
-failed = check(failed, any(strfind(evalc("help Calvetta"), "four cells wide")), "help Calvetta");
+failed = check(failed, exist(fullfile(installed, "examples", "likely_subsets.m"), "file") == 2, ...
+               "the worked example is installed");
+failed = check(failed, any(strfind(evalc("ok = tessaly_selftest();"), "16 passed, 0 failed")) && ok, ...
+               "tessaly_selftest passes");
+failed = check(failed, any(strfind(evalc("help Calvetta"), "given the colours of its neighbours")), "help Calvetta");
 failed = check(failed, any(strfind(evalc("help tessaly"), ["Version " version])), ...
                ["help tessaly shows version " version]);
 failed = check(failed, any(regexp(evalc("lookfor subsets"), "(^|\n)Orrimund\\s")), "lookfor subsets finds Orrimund");
@@ -57,6 +61,8 @@ here = pwd(); cd(prefix);
 tic; report = evalc('pkg("test", "tessaly")'); testSeconds = toc;
 cd(here);
 passes = str2double(regexp(report, "PASS\\s+(\\d+)", "tokens", "once"));
+untested = regexp(report, "([1-9]\\d*) \\(of \\d+\\) \\S+ files have no tests", "match", "once");
+failed = check(failed, isempty(untested), "every .m file of the package has tests");
 fails = str2double(regexp(report, "FAIL\\s+(\\d+)", "tokens", "once"));
 failed = check(failed, passes > 0 && fails == 0, sprintf("pkg test tessaly: %d passed, %d failed", passes, fails));
 if (! (fails == 0))

@@ -1,0 +1,196 @@
+function varargout = tessaly_selftest()
+%TESSALY_SELFTEST  Self-test: check the built tessaly modules against known results.
+%
+%   Example
+%      tessaly_selftest()
+%      % prints one line per check, then "16 passed, 0 failed"
+%
+%   tessaly_selftest() calls Orrimund and Calvetta on a short list of cases
+%   whose results are known, prints one line per check and a summary, and
+%   ok = tessaly_selftest() returns true when every check passed. Run it
+%   once after building, on every host and platform you use.
+%
+%   Orrimund's results come from multiplications, additions and divisions
+%   only, so they are checked bit for bit. Calvetta's go through the C
+%   library's exp and log, which may differ by an ulp or so from one
+%   platform to another, so they are checked to within 8 ulps. One case
+%   puts weights times neighbour counts near 300: a build that fuses
+%   betaV * V + betaH * H into one multiply-add moves its P by over 100
+%   ulps, so a build made with the wrong compiler flags fails there.
+%
+%   See also Orrimund, Calvetta.
+
+  checks = {
+    'Orrimund: the pairs of 4 items and their P, bit for bit', @typicalCall
+    'Orrimund: P of 1203 items, far below the smallest double', @underflowingProducts
+    'Orrimund: a row product just below realmin keeps its share', @justBelowRealmin
+    'Orrimund: P of a shuffled X with repeated items', @shuffledItems
+    'Orrimund: int8 4-subsets as nchoosek gives them', @int8Subsets
+    'Orrimund: 6-subsets through the general enumerator', @generalEnumerator
+    'Orrimund: char X keeps its class', @charSubsets
+    'Orrimund: K = 1 keeps the imaginary part', @complexColumn
+    'Orrimund: K > N gives 0-by-0', @shortInput
+    'Orrimund: a missing input is Korvel:Tessaly:BadNInput', @missingInput
+    'Orrimund: a char p is Korvel:Tessaly:BadPInput', @charProbabilities
+    'Calvetta: five items of one colour, to 8 ulps', @fiveItems
+    'Calvetta: weights times counts near 300 (fused builds fail)', @nearThreeHundred
+    'Calvetta: 1000 items against the definition, to 8 ulps', @againstDefinition
+    'Calvetta: no items gives L = 1 and a 0-by-1 P', @noItems
+    'Calvetta: too few params is Korvel:Tessaly:BadInput', @fewParams
+  };
+  passed = 0;
+  for i = 1:size(checks, 1)
+    ok = runCheck(checks{i, 2});
+    passed = passed + ok;
+    status = 'ok';
+    if ~ok
+      status = 'FAILED';
+    end
+    fprintf('  %-64s %s\n', checks{i, 1}, status);
+  end
+  failed = size(checks, 1) - passed;
+  fprintf('%d passed, %d failed\n', passed, failed);
+  if nargout > 0
+    varargout{1} = failed == 0;
+  end
+end
+
+% A check that ends in an error has failed, and says why.
+function ok = runCheck(check)
+  try
+    ok = check();
+  catch err
+    fprintf('    %s\n', err.message);
+    ok = false;
+  end
+end
+
+function same = sameBits(x, hexes)
+  same = isa(x, 'double') && numel(x) == numel(hexes) && isequal(num2hex(x(:)), char(hexes(:)));
+end
+
+function near = withinUlps(x, hexes, ulps)
+  want = hex2num(char(hexes(:)));
+  near = isa(x, 'double') && numel(x) == numel(want) && all(abs(x(:) - want) <= ulps * eps(want));
+end
+
+function ok = typicalCall()
+  [S, P] = Orrimund([1 2 3 4], 2, [0.9; 0.5; 0.2; 0.1]);
+  ok = isequal(S, [1 2; 1 3; 1 4; 2 3; 2 4; 3 4]) && sameBits(P, { ...
+    '3fe6c96c96c96c97', '3fc6c96c96c96c97', '3fb4414414414414', ...
+    '3f94414414414413', '3f82012012012010', '3f62012012012010'});
+end
+
+function ok = underflowingProducts()
+  [S, P] = Orrimund(1:3, 2, [0.9; 0.5; 0.2; 0.5 * ones(1200, 1)]);
+  ok = isequal(S, [1 2; 1 3; 2 3]) && sameBits(P, {'3fe90b21642c8590', '3fc90b21642c8590', '3f9642c8590b2162'});
+end
+
+function ok = justBelowRealmin()
+  [S, P] = Orrimund(uint16(1:5), 3, [0.5 - 2^-54; 0.5 * ones(1021, 1)]);
+  ok = isa(S, 'uint16') && isequal(P, [(0.1 - 2^-56) * ones(6, 1); 0.1 * ones(4, 1)]);
+end
+
+function ok = shuffledItems()
+  [S, P] = Orrimund([3 1 4 1 5 9 2 6], 3, [0.15; 0.92; 0.35; 0.5; 0.01; 0.77; 0.66; 0.3; 0.08]);
+  ok = isequal(S, nchoosek([3 1 4 1 5 9 2 6], 3)) && sameBits(P(1:8), { ...
+    '3f4f97c63d0bed44', '3f4f97c63d0bed44', '3ee46c75cf8b96cc', '3f15fa471f5635c0', ...
+    '3f86b5167be0928f', '3f6a711d91b3b8aa', '3f4f97c63d0bed44', '3f0ceefc3b5b15a3'});
+end
+
+function ok = int8Subsets()
+  S = Orrimund(int8(1:10), 4, []);
+  ok = isa(S, 'int8') && isequal(S, nchoosek(int8(1:10), 4));
+end
+
+function ok = generalEnumerator()
+  ok = isequal(Orrimund(1:11, 6, []), nchoosek(1:11, 6));
+end
+
+function ok = charSubsets()
+  S = Orrimund('abcde', 2, []);
+  ok = ischar(S) && isequal(S, nchoosek('abcde', 2));
+end
+
+function ok = complexColumn()
+  ok = isequal(Orrimund([1+2i 3 4-1i], 1, []), [1+2i; 3; 4-1i]);
+end
+
+function ok = shortInput()
+  state = warning('off', 'Korvel:Tessaly:ShortInput');
+  restore = onCleanup(@() warning(state));
+  [S, P] = Orrimund(1:3, 4, [0.5; 0.5; 0.5]);
+  ok = isequal(size(S), [0 0]) && isequal(size(P), [0 1]);
+end
+
+function ok = missingInput()
+  ok = raises(@() Orrimund(1:3, 2), 'Korvel:Tessaly:BadNInput');
+end
+
+function ok = charProbabilities()
+  ok = raises(@() twoOutputs(@Orrimund, 1:3, 2, 'abc'), 'Korvel:Tessaly:BadPInput');
+end
+
+function ok = fiveItems()
+  [L, P] = Calvetta([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1));
+  ok = withinUlps(P, {'3feb6db6db6db6db', '3fd0000000000000', '3fd0000000000000', ...
+                      '3fd5555555555556', '3fd5555555555556'}, 8) ...
+       && withinUlps(L, {'3f78618618618619'}, 8);
+end
+
+% Item 1 on cell 6 has V(1) = 3, H(1) = 1 and V(2) = 1, H(2) = 3, so its
+% exponents are near 300 and differ by about 0.4.
+function ok = nearThreeHundred()
+  [~, P] = Calvetta([75.204 75.003], [6; 2; 2; 2; 5; 10; 7; 7; 7], [1; 1; 1; 1; 1; 2; 2; 2; 2]);
+  ok = withinUlps(P(1), {'3fe32c628d1acbea'}, 8);
+end
+
+% The definition written out: neighbours by cell, weights by exp.
+function ok = againstDefinition()
+  n = 1000;
+  cells = mod((1:n)' * 37, 1400) + 1;
+  colors = mod((1:n)' * 11, 7) + 1;
+  params = [0.3 -0.45];
+  [~, P] = Calvetta(params, cells, colors);
+  want = zeros(n, 1);
+  for s = 1:n
+    vertical = abs(cells - cells(s)) == 4;
+    horizontal = abs(cells - cells(s)) == 1 & ceil(cells / 4) == ceil(cells(s) / 4);
+    V = accumarray(colors(vertical), 1, [7 1]);
+    H = accumarray(colors(horizontal), 1, [7 1]);
+    W = exp(params(1) * V + params(2) * H);
+    want(s) = W(colors(s)) / sum(W);
+  end
+  ok = all(abs(P - want) <= 8 * eps(want));
+end
+
+function ok = noItems()
+  [L, P] = Calvetta([1 2], zeros(0, 1), []);
+  ok = isequal(L, 1) && isequal(size(P), [0 1]);
+end
+
+function ok = fewParams()
+  ok = raises(@() Calvetta(1, 1, 1), 'Korvel:Tessaly:BadInput');
+end
+
+function twoOutputs(f, varargin)
+  [~, ~] = f(varargin{:});
+end
+
+function ok = raises(call, identifier)
+  ok = false;
+  try
+    call();
+  catch err
+    ok = strcmp(err.identifier, identifier);
+  end
+end
+
+%!test
+%! printed = evalc ("ok = tessaly_selftest ();");
+%! assert (ok);
+%! assert (regexp (printed, "\\n16 passed, 0 failed\\n$", "once") > 0);
+
+%!demo
+%! ## Every check on one line, then the count.
+%! tessaly_selftest ()
