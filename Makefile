@@ -6,6 +6,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 COV_BUILD  ?= build-cov
+PORTABLE_BUILD ?= build-portable
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS  ?= 1
 WERROR     ?= OFF
@@ -13,7 +14,7 @@ WERROR     ?= OFF
 JOBS       ?= $(shell n=$$(nproc); echo $$(( n > 1 ? n / 2 : 1 )))
 OCTAVE     := octave-cli --no-gui --norc --no-history
 
-.PHONY: figures setup setup-demo setup-bench build demo test unit-asan fuzz-build fuzz fuzz-smoke valgrind \
+.PHONY: figures setup setup-demo setup-bench build demo test test-portable unit-asan fuzz-build fuzz fuzz-smoke valgrind \
         test-cross package test-package coverage bench bench-peers clean
 
 setup:
@@ -34,7 +35,7 @@ demo: build
 
 # The CI path: every build it makes treats warnings as errors.
 test: WERROR = ON
-test: setup build unit-asan fuzz-smoke valgrind test-cross test-package
+test: setup build unit-asan test-portable fuzz-smoke valgrind test-cross test-package
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The unit tests once more under AddressSanitizer + UndefinedBehaviorSanitizer;
@@ -45,6 +46,14 @@ unit-asan: setup
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The unit tests and the corpus replay once more with the branches only MSVC
+# compiles otherwise (plain pairs for the vector types, the SSE prefetch).
+test-portable: setup
+	cmake -S . -B $(PORTABLE_BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSALY_PORTABLE=ON -DWITH_OCTAVE=OFF \
+	  -DWITH_BENCH=OFF -DWERROR=$(WERROR)
+	cmake --build $(PORTABLE_BUILD) -j $(JOBS)
+	ctest --test-dir $(PORTABLE_BUILD) --output-on-failure -j $(JOBS)
 
 # Both fuzzers at once, FUZZ_SECONDS each on FUZZ_JOBS workers each
 # (make fuzz FUZZ_SECONDS=3600 FUZZ_JOBS=7); the corpus they grow stays in
@@ -95,7 +104,7 @@ bench-peers: build
 	@bash bench/peers/run_peers.sh $(BUILD)/mex
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COV_BUILD) build-aarch64 build-mingw
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(COV_BUILD) $(PORTABLE_BUILD) build-aarch64 build-mingw
 
 # The README's figures, drawn headless (gnuplot) from the shipped examples.
 figures: build
