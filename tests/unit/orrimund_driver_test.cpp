@@ -175,7 +175,8 @@ TEST(Driver, ComplexXCopiesKeepTheImaginaryPartEnumerationDropsIt)
 }
 
 // Octave's mxSetN keeps dimensions past the second: a copy reshaped with it
-// came back 8x1x2 over 8 elements of data. Both hosts must give true 2-d shapes.
+// came back 8x1x2 over 8 elements of data. The seam offers only
+// mxSetDimensions; on both hosts the copies must be true 2-d shapes.
 TEST(Driver, CopiesOfNdInputAreTrueColumnsAndRows)
 {
     for (standin::Host host : {standin::Host::octave, standin::Host::matlab}) {
@@ -212,21 +213,22 @@ TEST(Driver, CopiesOfNdInputAreTrueColumnsAndRows)
     standin::actAs(standin::Host::matlab);
 }
 
-// The stand-in answers as each host does, so the fault above is reachable.
-TEST(Driver, StandinReshapesAsEachHost)
+// The stand-in answers as each host does where the tests above depend on it:
+// char's width, the columns of an N-d array, a shape set whole.
+TEST(Driver, StandinAnswersAsEachHost)
 {
-    const struct { standin::Host host; std::vector<int64_t> dims; size_t charBytes; } cases[] = {
-        {standin::Host::octave, {8, 1, 2}, 1}, {standin::Host::matlab, {8, 1}, 2},
+    const struct { standin::Host host; size_t charBytes; } cases[] = {
+        {standin::Host::octave, 1}, {standin::Host::matlab, 2},
     };
     for (const auto &c : cases) {
         standin::actAs(c.host);
+        EXPECT_EQ(mxGetElementSize(standin::makeArray(mxCHAR_CLASS, 1, 1).get()), c.charBytes);
         const Array x = standin::makeArrayDims(mxDOUBLE_CLASS, {2, 2, 2});
         EXPECT_EQ(mxGetN(x.get()), 4u);
         EXPECT_EQ(mxGetNumberOfDimensions(x.get()), 3);
-        mxSetM_700(x.get(), 8);
-        mxSetN_700(x.get(), 1);
-        EXPECT_EQ(standin::dimensions(x.get()), c.dims);
-        EXPECT_EQ(mxGetElementSize(standin::makeArray(mxCHAR_CLASS, 1, 1).get()), c.charBytes);
+        const mwSize column[] = {8, 1, 1};
+        mxSetDimensions_700(x.get(), column, 3);
+        EXPECT_EQ(standin::dimensions(x.get()), (std::vector<int64_t>{8, 1}));
     }
     standin::actAs(standin::Host::matlab);
 }
