@@ -1,6 +1,7 @@
-// The stand-in host: full and sparse arrays of every class, scratch accounting
-// with fault injection, errors as an exception only the loader catches,
-// recorded warnings, and the host differences that reach the modules.
+// The stand-in host, behind standin_mex.h and standin_host.h: full and sparse
+// arrays of every class, scratch accounting with fault injection, errors as an
+// exception only the loader catches, recorded warnings, and the host
+// differences that reach the modules. (tools/cross_test.sh links it by name.)
 #include "standin_host.h"
 
 #include "element_type.h"
