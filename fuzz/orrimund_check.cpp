@@ -2,6 +2,7 @@
 
 #include "fuzz_arrays.h"
 #include "fuzz_check.h"
+#include "orrimund_errors.h"
 #include "orrimund_plan.h"
 #include "subset_model.h"
 
@@ -12,28 +13,21 @@ namespace {
 
 using standin::Message;
 
-const char *const noMemory = "Korvel:Tessaly:NoMemory";
-const char *const generalScratch[] = {"Cannot get memory for [B].", "Cannot get memory for [F].",
-                                      "Cannot get memory for [A]."};
-
 // The general enumerator (K >= 6) takes [B], [F] and [A] in that order.
+const OrrimundMessage generalScratch[] = {OrrimundMessage::noMemoryB, OrrimundMessage::noMemoryF,
+                                          OrrimundMessage::noMemoryA};
+
 std::optional<Message> driverScratchFailure(const FuzzCall &call, const DriverPlan &plan)
 {
     const bool general = plan.kind == SubsetCase::enumeration && plan.k >= 6;
     if (!general || call.failingMalloc < 1 || call.failingMalloc > 3)
         return std::nullopt;
-    return Message{noMemory, generalScratch[call.failingMalloc - 1]};
+    return orrimundMessage(generalScratch[call.failingMalloc - 1]);
 }
 
 int driverScratchBlocks(const DriverPlan &plan)
 {
     return plan.kind == SubsetCase::enumeration && plan.k >= 6 ? 3 : 0;
-}
-
-bool pUnreadable(const mxArray *p)
-{
-    const mxClassID cls = mxGetClassID(p);
-    return !(isNumericClass(cls) || cls == mxLOGICAL_CLASS) || mxIsSparse(p);
 }
 
 bool sameBytes(const void *a, const void *b, size_t bytes) { return bytes == 0 || std::memcmp(a, b, bytes) == 0; }
@@ -84,8 +78,7 @@ void checkSubsets(const mxArray *x, const mxArray *s, const DriverPlan &plan)
 void checkLateFailure(const FuzzCall &call, const DriverPlan &plan, const standin::CallResult &result)
 {
     const bool allowed = call.outputCount == 2 && call.failingMalloc > driverScratchBlocks(plan) &&
-                         result.error->id == noMemory &&
-                         result.error->text == "Cannot get memory for the probabilities.";
+                         *result.error == orrimundMessage(OrrimundMessage::noMemoryForP);
     if (!allowed)
         fuzzFailure("unexpected " + describe(result.error));
     require(result.outputs.empty(), "an error returned outputs");
@@ -107,16 +100,17 @@ void checkOrrimund(const FuzzCall &call, const standin::CallResult &result)
     if (const auto error = argumentError(call))
         return require(expectError(result, *error));
     const DriverPlan plan = planDriver(call);
-    const std::vector<Message> warnings =
-        plan.kind == SubsetCase::shortInput ? std::vector<Message>{{"Korvel:Tessaly:ShortInput", "Too short input: K > N."}}
-                                            : std::vector<Message>{};
+    const std::vector<Message> warnings = plan.kind == SubsetCase::shortInput
+                                              ? std::vector<Message>{orrimundMessage(OrrimundMessage::shortInput)}
+                                              : std::vector<Message>{};
     require(result.warnings == warnings, "warnings");
     if (plan.kind == SubsetCase::enumeration && guardRefuses(plan))
-        return require(expectError(result, {"Korvel:Tessaly:TooLargeOutput", "Output would be too large."}));
+        return require(expectError(result, orrimundMessage(OrrimundMessage::tooLargeOutput)));
     if (const auto failure = driverScratchFailure(call, plan))
         return require(expectError(result, *failure));
-    if (call.outputCount == 2 && pUnreadable(call.inputs[2].get()))
-        return require(expectError(result, {"Korvel:Tessaly:BadPInput", "Input p must be a full numerical array."}));
+    const OrrimundCheck &pCheck = orrimundCheck(OrrimundMessage::badP);
+    if (pCheck.fails(call.outputCount, call.inputs))
+        return require(expectError(result, pCheck.message));
     if (result.error)
         return checkLateFailure(call, plan, result);
     checkSuccess(call, plan, result);

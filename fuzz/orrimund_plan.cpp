@@ -1,13 +1,12 @@
 #include "orrimund_plan.h"
 
 #include "fuzz_arrays.h"
+#include "orrimund_errors.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-const char *const badN = "Korvel:Tessaly:BadNInput";
 
 // floor(K + 0.5); NaN, infinities and values beyond 32 bits give -2^31.
 int64_t roundedK(double k)
@@ -42,34 +41,17 @@ SubsetCase caseOf(int64_t n, int64_t k)
 int64_t itemsRead(const FuzzCall &call)
 {
     const mxArray *p = call.inputs[2].get();
-    const mxClassID cls = mxGetClassID(p);
-    if (call.outputCount < 2 || mxIsSparse(p) || !(isNumericClass(cls) || cls == mxLOGICAL_CLASS))
+    if (call.outputCount < 2 || orrimundCheck(OrrimundMessage::badP).fails(call.outputCount, call.inputs))
         return 0;
     return mxGetN(p) >= 1 ? static_cast<int64_t>(mxGetM(p)) : 0;
-}
-
-bool acceptedX(const mxArray *x)
-{
-    const mxClassID cls = mxGetClassID(x);
-    return isNumericClass(cls) || cls == mxCHAR_CLASS || cls == mxLOGICAL_CLASS;
 }
 
 }  // namespace
 
 std::optional<standin::Message> argumentError(const FuzzCall &call)
 {
-    if (call.inputs.size() != 3)
-        return standin::Message{badN, "3 inputs required."};
-    if (call.outputCount > 2)
-        return standin::Message{badN, "2 output allowed."};
-    const mxArray *x = call.inputs[0].get();
-    if (!acceptedX(x))
-        return standin::Message{badN, "Input array must be numerical, CHAR or LOGICAL."};
-    if (mxIsSparse(x))
-        return standin::Message{badN, "Input array must be full, not sparse."};
-    const mxArray *k = call.inputs[1].get();
-    if (mxGetClassID(k) != mxDOUBLE_CLASS || mxGetNumberOfElements(k) != 1)
-        return standin::Message{badN, "Input K must be a numerical scalar."};
+    if (const OrrimundCheck *failed = orrimundArgumentCheck(call.outputCount, call.inputs))
+        return failed->message;
     return std::nullopt;
 }
 

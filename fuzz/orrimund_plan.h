@@ -19,7 +19,7 @@ struct DriverPlan {
     double columnBytes; // what the guard sees: rows times the element width
 };
 
-// The checks of the driver and the gateway in their order, up to K's.
+// The first of the checks made before any work that fails (orrimund_errors.h).
 std::optional<standin::Message> argumentError(const FuzzCall &call);
 
 // For calls that pass argumentError.

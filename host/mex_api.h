@@ -1,7 +1,10 @@
 // The host operations the modules call. Built for a real host this is that
 // host's own mex.h; built for the unit tests it is our stand-in host.
 // Modules call the 32-bit-size names (_700); on Octave, which has 64-bit sizes
-// and no such names, they forward to the plain ones.
+// and no such names, they forward to the plain ones. A shape is set whole,
+// with mxSetDimensions: on an N-d array Octave's mxSetM and mxSetN keep the
+// dimensions past the second, and the stand-in declares neither, so a
+// stand-in build refuses them.
 #pragma once
 
 #if defined(MEXAPI_STANDIN)
@@ -17,8 +20,6 @@ inline mxArray *mxCreateDoubleMatrix_700(mwSize m, mwSize n, mxComplexity f)
 {
     return mxCreateDoubleMatrix(m, n, f);
 }
-inline void mxSetM_700(mxArray *a, mwSize m) { mxSetM(a, m); }
-inline void mxSetN_700(mxArray *a, mwSize n) { mxSetN(a, n); }
 inline int mxSetDimensions_700(mxArray *a, const mwSize *dims, mwSize count)
 {
     return mxSetDimensions(a, dims, count);

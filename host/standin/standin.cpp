@@ -1,13 +1,15 @@
-// The stand-in host: full arrays of every class, scratch accounting with fault
-// injection, errors as an exception only the loader catches, recorded warnings.
-#include "standin.h"
+// The stand-in host, behind standin_mex.h and standin_host.h: full and sparse
+// arrays of every class, scratch accounting with fault injection, errors as an
+// exception only the loader catches, recorded warnings, and the host
+// differences that reach the modules. (tools/cross_test.sh links it by name.)
+#include "standin_host.h"
 
 #include "element_type.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 struct mxArray_tag {
@@ -114,11 +116,6 @@ size_t elementSizeOf(mxClassID cls)
     }
 }
 
-Array makeArray(mxClassID cls, int64_t rows, int64_t cols, bool complex)
-{
-    return makeArrayDims(cls, {rows, cols}, complex);
-}
-
 Array makeArrayDims(mxClassID cls, const std::vector<int64_t> &dims, bool complex)
 {
     std::vector<int64_t> full = dims;
@@ -130,52 +127,11 @@ std::vector<int64_t> dimensions(const mxArray *a) { return a->dims; }
 
 Array makeSparse(int64_t rows, int64_t cols, int64_t nonzeros)
 {
-    // Only the stored nonzeros are data, as in a real host.
-    Array a = makeArray(mxDOUBLE_CLASS, 0, 0);
+    Array a(newArray(mxDOUBLE_CLASS, {0, 0}, false), deleteArray);
     setDims(a.get(), {rows, cols});
     a->sparse = true;
     a->real.assign(static_cast<size_t>(nonzeros) * 8, 0);
     return a;
-}
-
-Array makeDouble(int64_t rows, int64_t cols, const std::vector<double> &v)
-{
-    return makeTyped<double>(mxDOUBLE_CLASS, rows, cols, v);
-}
-Array makeScalar(double value) { return makeDouble(1, 1, {value}); }
-Array makeRow(const std::vector<double> &v) { return makeDouble(1, v.size(), v); }
-Array makeColumn(const std::vector<double> &v) { return makeDouble(v.size(), 1, v); }
-
-std::vector<double> asDoubles(const mxArray *a)
-{
-    std::vector<double> out(mxGetNumberOfElements(a), std::nan(""));
-    visitElementType(a, [&](auto type) {
-        using T = typename decltype(type)::type;
-        for (size_t i = 0; i < out.size(); ++i) {
-            T value;
-            std::memcpy(&value, a->real.data() + i * sizeof value, sizeof value);
-            out[i] = static_cast<double>(value);
-        }
-    });
-    return out;
-}
-
-Array makeConverted(mxClassID cls, int64_t rows, int64_t cols, const std::vector<double> &values)
-{
-    Array a = makeArray(cls, rows, cols);
-    visitElementType(a.get(), [&](auto type) {
-        using T = typename decltype(type)::type;
-        for (size_t i = 0; i < values.size(); ++i) {
-            const T value = static_cast<T>(values[i]);
-            std::memcpy(a->real.data() + i * sizeof value, &value, sizeof value);
-        }
-    });
-    return a;
-}
-
-double *imagData(const Array &a)
-{
-    return a->imag.empty() ? nullptr : reinterpret_cast<double *>(a->imag.data());
 }
 
 void failMallocAt(int n) { failingMalloc = n; }
@@ -280,22 +236,6 @@ void mxDestroyArray(mxArray *a)
 
 // Neither host touches the data: a shape claiming more elements than it holds
 // is the caller's fault, as on the real hosts.
-void mxSetM_700(mxArray *a, mwSize m)
-{
-    std::vector<int64_t> dims = a->dims;
-    dims[0] = m;
-    standin::setDims(a, dims);
-}
-
-void mxSetN_700(mxArray *a, mwSize n)
-{
-    std::vector<int64_t> dims = a->dims;
-    if (standin::host == standin::Host::matlab)
-        dims.resize(2);
-    dims[1] = n;
-    standin::setDims(a, dims);
-}
-
 int mxSetDimensions_700(mxArray *a, const mwSize *dims, mwSize count)
 {
     std::vector<int64_t> shape(dims, dims + count);

@@ -51,8 +51,6 @@ mxArray *mxCreateNumericMatrix_700(mwSize m, mwSize n, mxClassID c, mxComplexity
 mxArray *mxCreateDoubleMatrix_700(mwSize m, mwSize n, mxComplexity f);
 mxArray *mxDuplicateArray(const mxArray *a);
 void mxDestroyArray(mxArray *a);
-void mxSetM_700(mxArray *a, mwSize m);
-void mxSetN_700(mxArray *a, mwSize n);
 int mxSetDimensions_700(mxArray *a, const mwSize *dims, mwSize count);
 
 void *mxMalloc(size_t bytes);

@@ -1,32 +1,33 @@
-// The subset driver through the stand-in host: checks and their order, the
-// rounding of K, the trivial cases for several classes, the size guard and
-// the exact row count.
+// The subset driver through the stand-in host: checks and their order, and
+// the help's table of them, the rounding of K, the trivial cases for several
+// classes, the size guard and the exact row count.
 #include "call_expectations.h"
 #include "choose_subsets.h"
+#include "orrimund_errors.h"
 #include "standin.h"
 #include "subset_model.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <regex>
 
 namespace {
 
 using standin::Array;
 using standin::Message;
-
-const Message badCount{"Korvel:Tessaly:BadNInput", "3 inputs required."};
-const Message badOutputs{"Korvel:Tessaly:BadNInput", "2 output allowed."};
-const Message badClass{"Korvel:Tessaly:BadNInput", "Input array must be numerical, CHAR or LOGICAL."};
-const Message badSparse{"Korvel:Tessaly:BadNInput", "Input array must be full, not sparse."};
-const Message badK{"Korvel:Tessaly:BadNInput", "Input K must be a numerical scalar."};
-const Message shortInput{"Korvel:Tessaly:ShortInput", "Too short input: K > N."};
-const Message badP{"Korvel:Tessaly:BadPInput", "Input p must be a full numerical array."};
+using Says = OrrimundMessage;
 
 void driver(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
     chooseSubsets(outputCount, outputs, inputCount, inputs);
+}
+
+std::vector<Message> shortInputIf(bool warns)
+{
+    return warns ? std::vector<Message>{orrimundMessage(Says::shortInput)} : std::vector<Message>{};
 }
 
 standin::CallResult choose(const Array &x, double k, int outputCount = 1)
@@ -34,8 +35,20 @@ standin::CallResult choose(const Array &x, double k, int outputCount = 1)
     return standin::call(driver, outputCount, {x, standin::makeScalar(k)});
 }
 
+// What the table's predicates make of a call, as the fuzz checks apply them:
+// the argument error, else p's.
+std::optional<Says> predictedError(int outputCount, const std::vector<Array> &inputs)
+{
+    if (const OrrimundCheck *failed = orrimundArgumentCheck(outputCount, inputs))
+        return failed->which;
+    if (orrimundCheck(Says::badP).fails(outputCount, inputs))
+        return Says::badP;
+    return std::nullopt;
+}
+
 // The driver's checks in their order, each before p is looked at; p's check
-// comes after the driver's warning and before any work on P.
+// comes after the driver's warning and before any work on P. The table's
+// predicates must pick the same check.
 TEST(Driver, ChecksInOrder)
 {
     const Array x = standin::makeRow({1, 2, 3});
@@ -46,34 +59,106 @@ TEST(Driver, ChecksInOrder)
     const Array kInt = standin::makeTyped<int32_t>(mxINT32_CLASS, 1, 1, {2});
     const Array kPair = standin::makeRow({2, 3});
     const Array kEmpty = standin::makeDouble(0, 0, {});
+    const Array pSparse = standin::makeSparse(3, 1, 2);
+    const Array pChar = standin::makeArray(mxCHAR_CLASS, 3, 1);
     const struct {
         const char *what;
         int outputs;
         std::vector<Array> inputs;
-        Message error;
-        std::vector<Message> warnings;
+        std::optional<Says> error;
+        std::vector<Says> warnings;
     } cases[] = {
-        {"two inputs", 2, {x, k}, badCount, {}},
-        {"four inputs, bad p", 2, {x, k, cell, cell}, badCount, {}},
-        {"no inputs", 1, {}, badCount, {}},
-        {"input count before output count", 3, {x, k}, badCount, {}},
-        {"three outputs with valid inputs", 3, {x, k, p}, badOutputs, {}},
-        {"output count before class and p", 3, {cell, k, cell}, badOutputs, {}},
-        {"cell X, bad p", 2, {cell, k, cell}, badClass, {}},
-        {"class before K", 1, {cell, kInt, p}, badClass, {}},
-        {"sparse X, bad p", 2, {sparse, k, cell}, badSparse, {}},
-        {"sparse X, good p", 2, {sparse, k, p}, badSparse, {}},
-        {"int32 K, bad p", 2, {x, kInt, cell}, badK, {}},
-        {"1x2 K", 1, {x, kPair, p}, badK, {}},
-        {"empty K", 1, {x, kEmpty, p}, badK, {}},
-        {"good X and K, bad p", 2, {x, k, cell}, badP, {}},
-        {"K > N warns before p is checked", 2, {x, standin::makeScalar(4), cell}, badP, {shortInput}},
+        {"two inputs", 2, {x, k}, Says::badInputCount, {}},
+        {"four inputs, bad p", 2, {x, k, cell, cell}, Says::badInputCount, {}},
+        {"no inputs", 1, {}, Says::badInputCount, {}},
+        {"input count before output count", 3, {x, k}, Says::badInputCount, {}},
+        {"three outputs with valid inputs", 3, {x, k, p}, Says::badOutputCount, {}},
+        {"output count before class and p", 3, {cell, k, cell}, Says::badOutputCount, {}},
+        {"cell X, bad p", 2, {cell, k, cell}, Says::badXClass, {}},
+        {"class before K", 1, {cell, kInt, p}, Says::badXClass, {}},
+        {"sparse X, bad p", 2, {sparse, k, cell}, Says::sparseX, {}},
+        {"sparse X, good p", 2, {sparse, k, p}, Says::sparseX, {}},
+        {"int32 K, bad p", 2, {x, kInt, cell}, Says::badK, {}},
+        {"1x2 K", 1, {x, kPair, p}, Says::badK, {}},
+        {"empty K", 1, {x, kEmpty, p}, Says::badK, {}},
+        {"good X and K, bad p", 2, {x, k, cell}, Says::badP, {}},
+        {"sparse p", 2, {x, k, pSparse}, Says::badP, {}},
+        {"char p", 2, {x, k, pChar}, Says::badP, {}},
+        {"K > N warns before p is checked", 2, {x, standin::makeScalar(4), cell}, Says::badP, {Says::shortInput}},
+        {"one output: p is not looked at", 1, {x, k, cell}, std::nullopt, {}},
+        {"two outputs, all good", 2, {x, k, p}, std::nullopt, {}},
     };
     for (const auto &c : cases) {
         const auto result = standin::call(mexFunction, c.outputs, c.inputs);
-        EXPECT_EQ(expectError(result, c.error), "") << c.what;
-        EXPECT_EQ(result.warnings, c.warnings) << c.what;
+        if (c.error) {
+            EXPECT_EQ(expectError(result, orrimundMessage(*c.error)), "") << c.what;
+        } else {
+            EXPECT_FALSE(result.error) << c.what << ": " << describe(result.error);
+        }
+        std::vector<Message> warnings;
+        for (Says w : c.warnings)
+            warnings.push_back(orrimundMessage(w));
+        EXPECT_EQ(result.warnings, warnings) << c.what;
+        EXPECT_EQ(predictedError(c.outputs, c.inputs), c.error) << c.what;
     }
+}
+
+// The help's table of errors, then of warnings, as "identifier text" in its
+// order. Lines without an identifier explain the one above; "(also [F], [A])"
+// after a text stands for that text with each of those for its bracketed name.
+struct HelpTables {
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+};
+
+void addHelpEntry(const std::string &id, const std::string &text, std::vector<std::string> &into)
+{
+    static const std::regex also(R"((.*)(\[\w+\])(.*) \(also (.*)\))");
+    static const std::regex name(R"(\[\w+\])");
+    std::smatch m;
+    if (!std::regex_match(text, m, also)) {
+        into.push_back(id + " " + text);
+        return;
+    }
+    const std::string before = m[1], after = m[3], names = m[2].str() + m[4].str();
+    for (std::sregex_iterator n(names.begin(), names.end(), name), end; n != end; ++n)
+        into.push_back(id + " " + before + n->str() + after);
+}
+
+HelpTables readHelpTables(const std::string &path)
+{
+    std::ifstream help(path);
+    EXPECT_TRUE(help) << "cannot read " << path;
+    static const std::regex entry(R"(%\s+(Korvel:Tessaly:\w+)\s+(.*\S)\s*)");
+    HelpTables tables;
+    std::vector<std::string> *into = nullptr;
+    for (std::string line; std::getline(help, line);) {
+        std::smatch m;
+        if (line.find("Errors (identifier, message), checked in this order:") != std::string::npos)
+            into = &tables.errors;
+        else if (line == "%   Warnings:")
+            into = &tables.warnings;
+        else if (line == "%")
+            into = nullptr;
+        else if (into && std::regex_match(line, m, entry))
+            addHelpEntry(m[1], m[2], *into);
+    }
+    return tables;
+}
+
+std::vector<std::string> entries(const OrrimundCheck *from, const OrrimundCheck *to)
+{
+    std::vector<std::string> out;
+    for (; from != to; ++from)
+        out.push_back(from->message.id + " " + from->message.text);
+    return out;
+}
+
+TEST(Driver, HelpListsTheErrorsAndWarningsInOrder)
+{
+    const HelpTables help = readHelpTables(TESSALY_HELP_DIR "/Orrimund.m");
+    EXPECT_EQ(help.errors, entries(std::begin(orrimundErrors), std::end(orrimundErrors)));
+    EXPECT_EQ(help.warnings, entries(std::begin(orrimundWarnings), std::end(orrimundWarnings)));
 }
 
 TEST(Driver, RoundsKToNearestWithSpecialValuesAtTheMinimum)
@@ -105,7 +190,7 @@ TEST(Driver, ShapeAndWarningFollowRoundedK)
         const mxArray *s = result.outputs[0].get();
         EXPECT_EQ(mxGetM(s), static_cast<size_t>(c.rows)) << "K = " << c.k;
         EXPECT_EQ(mxGetN(s), static_cast<size_t>(c.cols)) << "K = " << c.k;
-        EXPECT_EQ(result.warnings, c.warns ? std::vector<Message>{shortInput} : std::vector<Message>{})
+        EXPECT_EQ(result.warnings, shortInputIf(c.warns))
             << "K = " << c.k;
     }
 }
@@ -135,7 +220,7 @@ TEST(Driver, TrivialCasesKeepTheClass)
                                      std::to_string(mxGetNumberOfElements(c.x.get())) + " K " + std::to_string(c.k);
             EXPECT_EQ(mxGetClassID(s), cls) << what;
             EXPECT_EQ(standin::dimensions(s), (std::vector<int64_t>{c.rows, c.cols})) << what;
-            EXPECT_EQ(result.warnings, c.warns ? std::vector<Message>{shortInput} : std::vector<Message>{}) << what;
+            EXPECT_EQ(result.warnings, shortInputIf(c.warns)) << what;
             if (c.sameData) {
                 EXPECT_EQ(0, std::memcmp(mxGetData(s), bytes.data(), bytes.size()));
             }
@@ -175,7 +260,8 @@ TEST(Driver, ComplexXCopiesKeepTheImaginaryPartEnumerationDropsIt)
 }
 
 // Octave's mxSetN keeps dimensions past the second: a copy reshaped with it
-// came back 8x1x2 over 8 elements of data. Both hosts must give true 2-d shapes.
+// came back 8x1x2 over 8 elements of data. The seam offers only
+// mxSetDimensions; on both hosts the copies must be true 2-d shapes.
 TEST(Driver, CopiesOfNdInputAreTrueColumnsAndRows)
 {
     for (standin::Host host : {standin::Host::octave, standin::Host::matlab}) {
@@ -212,21 +298,22 @@ TEST(Driver, CopiesOfNdInputAreTrueColumnsAndRows)
     standin::actAs(standin::Host::matlab);
 }
 
-// The stand-in answers as each host does, so the fault above is reachable.
-TEST(Driver, StandinReshapesAsEachHost)
+// The stand-in answers as each host does where the tests above depend on it:
+// char's width, the columns of an N-d array, a shape set whole.
+TEST(Driver, StandinAnswersAsEachHost)
 {
-    const struct { standin::Host host; std::vector<int64_t> dims; size_t charBytes; } cases[] = {
-        {standin::Host::octave, {8, 1, 2}, 1}, {standin::Host::matlab, {8, 1}, 2},
+    const struct { standin::Host host; size_t charBytes; } cases[] = {
+        {standin::Host::octave, 1}, {standin::Host::matlab, 2},
     };
     for (const auto &c : cases) {
         standin::actAs(c.host);
+        EXPECT_EQ(mxGetElementSize(standin::makeArray(mxCHAR_CLASS, 1, 1).get()), c.charBytes);
         const Array x = standin::makeArrayDims(mxDOUBLE_CLASS, {2, 2, 2});
         EXPECT_EQ(mxGetN(x.get()), 4u);
         EXPECT_EQ(mxGetNumberOfDimensions(x.get()), 3);
-        mxSetM_700(x.get(), 8);
-        mxSetN_700(x.get(), 1);
-        EXPECT_EQ(standin::dimensions(x.get()), c.dims);
-        EXPECT_EQ(mxGetElementSize(standin::makeArray(mxCHAR_CLASS, 1, 1).get()), c.charBytes);
+        const mwSize column[] = {8, 1, 1};
+        mxSetDimensions_700(x.get(), column, 3);
+        EXPECT_EQ(standin::dimensions(x.get()), (std::vector<int64_t>{8, 1}));
     }
     standin::actAs(standin::Host::matlab);
 }
@@ -248,8 +335,8 @@ TEST(Driver, CountsExactlyWherePartialProductsPass32Bits)
 
 TEST(Driver, GuardWarnsAboveHalfAGigabyteAndRefusesFromOne)
 {
-    const Message large{"Korvel:Tessaly:LargeOutput", "Output will be large and take a long time."};
-    const Message tooLarge{"Korvel:Tessaly:TooLargeOutput", "Output would be too large."};
+    const Message &large = orrimundMessage(Says::largeOutput);
+    const Message &tooLarge = orrimundMessage(Says::tooLargeOutput);
     static double estimate;
     static size_t width;
     const struct { double estimate; size_t width; bool warns, fails; } cases[] = {
@@ -278,8 +365,8 @@ TEST(Driver, GuardWarnsAboveHalfAGigabyteAndRefusesFromOne)
 // array limit refuses in the host's words: nothing that large is made.
 TEST(Driver, GuardSeesOneColumnAtItsBoundaries)
 {
-    const Message large{"Korvel:Tessaly:LargeOutput", "Output will be large and take a long time."};
-    const Message tooLarge{"Korvel:Tessaly:TooLargeOutput", "Output would be too large."};
+    const Message &large = orrimundMessage(Says::largeOutput);
+    const Message &tooLarge = orrimundMessage(Says::tooLargeOutput);
     const auto hostRefuses = [](uint64_t bytes) {
         return Message{"", "failed to allocate " + std::to_string(bytes) + " bytes of memory"};
     };
