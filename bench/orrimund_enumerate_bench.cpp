@@ -1,10 +1,11 @@
 // Each enumerator (depths 2 to 5, the general one at K = 6 and 10, the wide
-// one at K = N - 1 and N - 2 through the general one's selection) in each
-// width, writing at least 64 MB into a pre-faulted buffer, beside memset of
-// the same bytes into the same buffer. Prints the ratios at the end.
-#include "choose_subsets.h"
-#include "element_type.h"
+// one at K = N - 1 and N - 2 through the general one's selection), reached
+// through the dispatch as the driver calls it, in each width, writing at
+// least 64 MB into a pre-faulted buffer, beside memset of the same bytes
+// into the same buffer. Prints the ratios at the end.
+#include "count_subsets.h"
 #include "enumerate/enumerate_subsets.h"
+#include "host_scratch.h"
 
 #include "kept_times.h"
 
@@ -48,24 +49,13 @@ Case sizedCase(int64_t k, int64_t gap, size_t width, int64_t first)
 std::vector<unsigned char> buffer;
 std::vector<unsigned char> source;
 
-template <typename Unit>
-void enumerate(const Case &c)
-{
-    const Unit *from = reinterpret_cast<const Unit *>(source.data());
-    Unit *to = reinterpret_cast<Unit *>(buffer.data());
-    switch (c.k) {
-    case 2: enumerateK2(from, c.n, to, c.rows); break;
-    case 3: enumerateK3(from, c.n, to, c.rows); break;
-    case 4: enumerateK4(from, c.n, to, c.rows); break;
-    case 5: enumerateK5(from, c.n, to, c.rows); break;
-    default: enumerateGeneral(from, c.n, to, c.rows, c.k); break;
-    }
-}
-
 void runEnumeration(benchmark::State &state, Case c)
 {
     for (auto _ : state) {
-        visitUnit(c.width, [&](auto unit) { enumerate<typename decltype(unit)::type>(c); });
+        if (!enumerateSubsets(source.data(), c.n, c.width, buffer.data(), c.rows, c.k, hostScratch())) {
+            state.SkipWithError("width refused");
+            break;
+        }
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * c.bytes());

@@ -2,8 +2,10 @@
 // (every row, every item, every entry compared), on the same S and p in the
 // same run. Prints the ratios at the end, and whether the two agree bit for bit.
 #include "choose_subsets.h"
-#include "standin.h"
+#include "element_type.h"
+#include "host_scratch.h"
 #include "probabilities/subset_probabilities.h"
+#include "standin.h"
 
 #include "probability_model.h"
 #include "kept_times.h"
@@ -94,8 +96,11 @@ void runModule(benchmark::State &state, Case c)
     const Data &d = data[c.name()];
     std::vector<double> &out = results["module/" + c.name()];
     out.assign(d.rows, 0);
+    const ArrayView x = viewOf(d.xArray.get()), s = viewOf(d.sArray.get()), p = viewOf(d.pArray.get());
     for (auto _ : state) {
-        mxArray *column = subsetProbabilities(d.xArray.get(), d.sArray.get(), d.pArray.get());
+        // The column is made as the gateway makes it, and timed with P.
+        mxArray *column = mxCreateDoubleMatrix_700(static_cast<mwSize>(d.rows), 1, mxREAL);
+        subsetProbabilities(x, s, p, hostScratch(), mxGetPr(column));
         benchmark::DoNotOptimize(mxGetPr(column));
         state.PauseTiming();
         std::memcpy(out.data(), mxGetPr(column), out.size() * sizeof(double));

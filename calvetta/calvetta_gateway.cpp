@@ -1,5 +1,6 @@
 // [L, P] = Calvetta(params, locations, colors). Reads the inputs as doubles,
 // creates L and P and runs colorLikelihood.
+#include "argument_checks.h"
 #include "color_likelihood.h"
 #include "host_scratch.h"
 #include "to_double.h"
@@ -21,8 +22,7 @@ void checkCall(int outputCount, int inputCount)
 // or misread it (a sparse array stores only its nonzeros).
 void checkReadable(const mxArray *a, const char *failure)
 {
-    if (!(mxIsNumeric(a) || mxIsLogical(a)) || mxIsSparse(a))
-        mexErrMsgIdAndTxt(badInput, failure);
+    requireFullValues(a, CharInput::refused, badInput, failure, failure);
 }
 
 void checkInputs(const mxArray *params, const mxArray *locations, const mxArray *colors, int64_t n)

@@ -1,60 +1,41 @@
-// The one map from a host class to the C++ type of its elements. Every reader
-// of typed data goes through it, so the char width is decided here only.
+// The host's arrays in our plain terms: the one map from a host class to
+// ours (element_class.h), the visitors over a host array's elements, and
+// the decoding of an array into the view the kernels take. This includes
+// mex_api.h, so only gateways, drivers and the test side include it; kernels
+// take array_view.h instead and never include mex_api.h.
 #pragma once
 
+#include "array_view.h"
+#include "element_class.h"
 #include "mex_api.h"
 
 #include <cstddef>
 #include <cstdint>
 
-template <typename T>
-struct ElementType {
-    using type = T;
-};
-
-// Calls visit(ElementType<T>{}) for the element type of class cls stored at
-// width bytes per element and returns true; returns false, calling nothing,
-// for classes without numeric elements (cell, struct, function, unknown).
-// Logical is uint8 (0 or 1). Char is an unsigned code of the host's width:
-// 1 byte in Octave, 2 in MATLAB.
-template <typename Visit>
-bool visitElementType(mxClassID cls, size_t width, Visit &&visit)
+inline ElementClass elementClassOf(mxClassID cls)
 {
     switch (cls) {
-    case mxDOUBLE_CLASS: visit(ElementType<double>{}); return true;
-    case mxSINGLE_CLASS: visit(ElementType<float>{}); return true;
-    case mxINT8_CLASS: visit(ElementType<int8_t>{}); return true;
-    case mxUINT8_CLASS: visit(ElementType<uint8_t>{}); return true;
-    case mxINT16_CLASS: visit(ElementType<int16_t>{}); return true;
-    case mxUINT16_CLASS: visit(ElementType<uint16_t>{}); return true;
-    case mxINT32_CLASS: visit(ElementType<int32_t>{}); return true;
-    case mxUINT32_CLASS: visit(ElementType<uint32_t>{}); return true;
-    case mxINT64_CLASS: visit(ElementType<int64_t>{}); return true;
-    case mxUINT64_CLASS: visit(ElementType<uint64_t>{}); return true;
-    case mxLOGICAL_CLASS: visit(ElementType<uint8_t>{}); return true;
-    case mxCHAR_CLASS:
-        if (width == 1)
-            visit(ElementType<uint8_t>{});
-        else
-            visit(ElementType<uint16_t>{});
-        return true;
-    default: return false;
+    case mxDOUBLE_CLASS: return ElementClass::float64;
+    case mxSINGLE_CLASS: return ElementClass::float32;
+    case mxINT8_CLASS: return ElementClass::int8;
+    case mxUINT8_CLASS: return ElementClass::uint8;
+    case mxINT16_CLASS: return ElementClass::int16;
+    case mxUINT16_CLASS: return ElementClass::uint16;
+    case mxINT32_CLASS: return ElementClass::int32;
+    case mxUINT32_CLASS: return ElementClass::uint32;
+    case mxINT64_CLASS: return ElementClass::int64;
+    case mxUINT64_CLASS: return ElementClass::uint64;
+    case mxLOGICAL_CLASS: return ElementClass::logical;
+    case mxCHAR_CLASS: return ElementClass::character;
+    default: return ElementClass::none;
     }
 }
 
-// Calls visit(ElementType<U>{}) for the unsigned type U of width bytes (1, 2,
-// 4 or 8) and returns true; false, calling nothing, for any other width.
-// Copies move elements as such units, whatever their class.
+// visitElementType of element_class.h for a host class.
 template <typename Visit>
-bool visitUnit(size_t width, Visit &&visit)
+bool visitElementType(mxClassID cls, size_t width, Visit &&visit)
 {
-    switch (width) {
-    case 1: visit(ElementType<uint8_t>{}); return true;
-    case 2: visit(ElementType<uint16_t>{}); return true;
-    case 4: visit(ElementType<uint32_t>{}); return true;
-    case 8: visit(ElementType<uint64_t>{}); return true;
-    default: return false;
-    }
+    return visitElementType(elementClassOf(cls), width, visit);
 }
 
 // The same for a host array, by its class and element size.
@@ -72,4 +53,17 @@ bool visitElements(const mxArray *a, Visit &&visit)
     return visitElementType(a, [&](auto type) {
         visit(static_cast<const typename decltype(type)::type *>(mxGetData(a)));
     });
+}
+
+// The sizes read into 64-bit integers, so nothing wraps on either host.
+inline ArrayView viewOf(const mxArray *a)
+{
+    ArrayView v;
+    v.data = mxGetData(a);
+    v.count = static_cast<int64_t>(mxGetNumberOfElements(a));
+    v.cls = elementClassOf(mxGetClassID(a));
+    v.width = mxGetElementSize(a);
+    v.rows = static_cast<int64_t>(mxGetM(a));
+    v.cols = static_cast<int64_t>(mxGetN(a));
+    return v;
 }

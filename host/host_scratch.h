@@ -1,8 +1,11 @@
 // Scratch memory from the host. The host reclaims it if the call ends in an
-// error, so callers free it only on the way out of a successful call.
+// error, so callers free it only on the way out of a successful call. This
+// includes mex_api.h: gateways and drivers call it, and hand kernels
+// hostScratch() (scratch.h), so that no kernel includes mex_api.h.
 #pragma once
 
 #include "mex_api.h"
+#include "scratch.h"
 
 #include <cstddef>
 
@@ -20,4 +23,10 @@ inline void *takeScratch(size_t bytes, const char *failure)
 inline void releaseScratch(void *p)
 {
     mxFree(p);
+}
+
+// The two above as the kernels take them.
+inline Scratch hostScratch()
+{
+    return {takeScratch, releaseScratch};
 }

@@ -1,6 +1,9 @@
 #include "choose_subsets.h"
 
+#include "argument_checks.h"
+#include "element_type.h"
 #include "enumerate/enumerate_subsets.h"
+#include "host_scratch.h"
 
 #include <cmath>
 
@@ -14,12 +17,8 @@ void checkArguments(int outputCount, int inputCount, const mxArray *inputs[])
         mexErrMsgIdAndTxt(badInput, "3 inputs required.");
     if (outputCount > 2)
         mexErrMsgIdAndTxt(badInput, "2 output allowed.");
-    const mxArray *x = inputs[0];
-    if (!mxIsNumeric(x) && !mxIsChar(x) && !mxIsLogical(x))
-        mexErrMsgIdAndTxt(badInput, "Input array must be numerical, CHAR or LOGICAL.");
-    // Sparse data holds only the nonzeros: reading N elements would overrun it.
-    if (mxIsSparse(x))
-        mexErrMsgIdAndTxt(badInput, "Input array must be full, not sparse.");
+    requireFullValues(inputs[0], CharInput::read, badInput, "Input array must be numerical, CHAR or LOGICAL.",
+                      "Input array must be full, not sparse.");
     const mxArray *k = inputs[1];
     if (!mxIsDouble(k) || mxGetNumberOfElements(k) != 1)
         mexErrMsgIdAndTxt(badInput, "Input K must be a numerical scalar.");
@@ -40,14 +39,15 @@ mxArray *reshapedCopy(const mxArray *x, int64_t rows, int64_t cols)
     return copy;
 }
 
-mxArray *enumerate(const mxArray *x, int64_t n, int64_t k)
+mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k)
 {
-    const size_t width = mxGetElementSize(x);
+    const int64_t n = source.count;
     const SubsetCount count = countSubsets(n, k);
-    guardOutputSize(count.estimate, width);
+    guardOutputSize(count.estimate, source.width);
     mxArray *s = mxCreateNumericMatrix_700(static_cast<mwSize>(count.rows), static_cast<mwSize>(k),
                                            mxGetClassID(x), mxREAL);
-    enumerateSubsets(mxGetData(x), n, width, mxGetData(s), count.rows, k);
+    if (!enumerateSubsets(source.data, n, source.width, mxGetData(s), count.rows, k, hostScratch()))
+        mexErrMsgIdAndTxt("Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element.");
     return s;
 }
 
@@ -65,19 +65,6 @@ void guardOutputSize(double estimate, size_t width)
         mexErrMsgIdAndTxt("Korvel:Tessaly:TooLargeOutput", "Output would be too large.");
 }
 
-SubsetCount countSubsets(int64_t n, int64_t k)
-{
-    // Unsigned, so a count the guard will refuse wraps instead of trapping.
-    const uint64_t d = static_cast<uint64_t>(n - k);
-    uint64_t count = d + 1;
-    double estimate = static_cast<double>(d + 1);
-    for (int64_t i = 2; i <= k; ++i) {
-        count += count * d / static_cast<uint64_t>(i);
-        estimate += estimate * static_cast<double>(d) / static_cast<double>(i);
-    }
-    return {static_cast<int64_t>(count), estimate};
-}
-
 int32_t roundSubsetSize(double k)
 {
     const double r = std::floor(k + 0.5);
@@ -90,7 +77,8 @@ void chooseSubsets(int outputCount, mxArray *outputs[], int inputCount, const mx
 {
     checkArguments(outputCount, inputCount, inputs);
     const mxArray *x = inputs[0];
-    const int64_t n = static_cast<int64_t>(mxGetNumberOfElements(x));
+    const ArrayView source = viewOf(x);
+    const int64_t n = source.count;
     const int64_t k = roundSubsetSize(mxGetScalar(inputs[1]));
     if (n == 0) {
         outputs[0] = emptyLike(x);
@@ -99,7 +87,7 @@ void chooseSubsets(int outputCount, mxArray *outputs[], int inputCount, const mx
     } else if (k <= 0) {
         outputs[0] = emptyLike(x);
     } else if (k < n) {
-        outputs[0] = enumerate(x, n, k);
+        outputs[0] = enumerate(x, source, k);
     } else if (k == n) {
         outputs[0] = reshapedCopy(x, 1, n);
     } else {

@@ -2,17 +2,11 @@
 // output-size guard, and the enumeration into output slot 0.
 #pragma once
 
+#include "count_subsets.h"
 #include "mex_api.h"
 
+#include <cstddef>
 #include <cstdint>
-
-struct SubsetCount {
-    int64_t rows;     // exact C(N, K); meaningful only where the guard lets the call on
-    double estimate;  // the same count in double precision; decides the guard
-};
-
-// For 2 <= K < N. The integer count never traps, even where it would wrap.
-SubsetCount countSubsets(int64_t n, int64_t k);
 
 // Warns above 5e8 bytes of estimated column size, ends the call from 1e9.
 void guardOutputSize(double estimate, size_t width);

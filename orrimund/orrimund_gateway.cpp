@@ -1,6 +1,11 @@
 // [S, P] = Orrimund(X, K, p): the driver sees X and K only and settles every
-// argument error first; p is looked at only when P is asked for.
+// argument error first; p is looked at only when P is asked for. P's kernel
+// sees X, S and p as plain views and fills the column made here.
+#include "argument_checks.h"
 #include "choose_subsets.h"
+#include "element_type.h"
+#include "host_scratch.h"
+#include "mex_api.h"
 #include "probabilities/subset_probabilities.h"
 
 namespace {
@@ -8,8 +13,16 @@ namespace {
 // Other classes, and sparse storage, would be read as values they are not.
 void checkProbabilities(const mxArray *p)
 {
-    if ((!mxIsNumeric(p) && !mxIsLogical(p)) || mxIsSparse(p))
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadPInput", "Input p must be a full numerical array.");
+    const char *const failure = "Input p must be a full numerical array.";
+    requireFullValues(p, CharInput::refused, "Korvel:Tessaly:BadPInput", failure, failure);
+}
+
+mxArray *probabilityColumn(const mxArray *x, const mxArray *s, const mxArray *p)
+{
+    const ArrayView subsets = viewOf(s);
+    mxArray *column = mxCreateDoubleMatrix_700(static_cast<mwSize>(subsets.rows), 1, mxREAL);
+    subsetProbabilities(viewOf(x), subsets, viewOf(p), hostScratch(), mxGetPr(column));
+    return column;
 }
 
 }  // namespace
@@ -20,5 +33,5 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     if (outputCount < 2)
         return;
     checkProbabilities(inputs[2]);
-    outputs[1] = subsetProbabilities(inputs[0], outputs[0], inputs[2]);
+    outputs[1] = probabilityColumn(inputs[0], outputs[0], inputs[2]);
 }

@@ -10,9 +10,8 @@
 // O(N * K * K) calls (short ones inline).
 #include "enumerate_subsets.h"
 
-#include "element_type.h"
+#include "element_class.h"
 #include "enumerate_wide.h"
-#include "host_scratch.h"
 #include "stream_store.h"
 
 namespace {
@@ -121,22 +120,6 @@ void enumerateFixed(const Unit *source, int64_t n, Unit *destination, int64_t ro
 }
 
 template <typename Unit>
-void enumerateWidth(const void *source, int64_t n, void *destination, int64_t rows, int64_t k)
-{
-    const Unit *from = static_cast<const Unit *>(source);
-    Unit *to = static_cast<Unit *>(destination);
-    switch (k) {
-    case 2: enumerateK2(from, n, to, rows); break;
-    case 3: enumerateK3(from, n, to, rows); break;
-    case 4: enumerateK4(from, n, to, rows); break;
-    case 5: enumerateK5(from, n, to, rows); break;
-    default: enumerateGeneral(from, n, to, rows, k); break;
-    }
-}
-
-}  // namespace
-
-template <typename Unit>
 void enumerateK2(const Unit *source, int64_t n, Unit *destination, int64_t rows)
 {
     enumerateFixed<Unit, 2>(source, n, destination, rows);
@@ -164,42 +147,51 @@ void enumerateK5(const Unit *source, int64_t n, Unit *destination, int64_t rows)
 // the fixed depths. Limits and column starts could be recomputed, but the
 // three blocks are kept as documented, so a refused block still ends the call
 // with the error that names it ([B], [F] or [A]); they cost 3K slots. Where
-// K is N - 1 or N - 2 the column blocks shrink to a row or two and the wide
-// enumerator writes the same columns as runs.
+// K is N - 1 or N - 2 the column blocks shrink to a row or two, and with
+// runsWhereFaster the wide enumerator writes the same columns as runs.
 template <typename Unit>
-void enumerateGeneral(const Unit *source, int64_t n, Unit *destination, int64_t rows, int64_t k)
+void enumerateGeneral(const Unit *source, int64_t n, Unit *destination, int64_t rows, int64_t k, Scratch scratch,
+                      bool runsWhereFaster)
 {
     const size_t slots = static_cast<size_t>(k);
-    auto *position = static_cast<int64_t *>(takeScratch(slots * sizeof(int64_t), "Cannot get memory for [B]."));
-    auto *limit = static_cast<int64_t *>(takeScratch(slots * sizeof(int64_t), "Cannot get memory for [F]."));
-    auto *column = static_cast<Unit **>(takeScratch(slots * sizeof(Unit *), "Cannot get memory for [A]."));
+    auto *position = static_cast<int64_t *>(scratch.take(slots * sizeof(int64_t), "Cannot get memory for [B]."));
+    auto *limit = static_cast<int64_t *>(scratch.take(slots * sizeof(int64_t), "Cannot get memory for [F]."));
+    auto *column = static_cast<Unit **>(scratch.take(slots * sizeof(Unit *), "Cannot get memory for [A]."));
     setUpSlots(n, destination, rows, k, position, limit, column);
-    if (wideEnumeratorServes(n, rows, k, sizeof(Unit)))
+    if (runsWhereFaster && wideEnumeratorServes(n, rows, k, sizeof(Unit)))
         enumerateWide(source, n, destination, rows, k);
     else
         writeSubsets<Unit, 0>(source, n, rows, k, position, limit, column);
-    mxFree(column);
-    mxFree(position);
-    mxFree(limit);
+    scratch.release(column);
+    scratch.release(position);
+    scratch.release(limit);
 }
 
-void enumerateSubsets(const void *source, int64_t n, size_t width, void *destination,
-                      int64_t rows, int64_t k)
+template <typename Unit>
+void enumerateWidth(const void *source, int64_t n, void *destination, int64_t rows, int64_t k, Scratch scratch,
+                    Enumerator choice)
 {
-    const bool served = visitUnit(width, [&](auto unit) {
-        enumerateWidth<typename decltype(unit)::type>(source, n, destination, rows, k);
-    });
-    if (!served)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element.");
+    const Unit *from = static_cast<const Unit *>(source);
+    Unit *to = static_cast<Unit *>(destination);
+    if (choice == Enumerator::wide)
+        return enumerateWide(from, n, to, rows, k);
+    if (choice == Enumerator::general)
+        return enumerateGeneral(from, n, to, rows, k, scratch, false);
+    switch (k) {
+    case 2: enumerateK2(from, n, to, rows); break;
+    case 3: enumerateK3(from, n, to, rows); break;
+    case 4: enumerateK4(from, n, to, rows); break;
+    case 5: enumerateK5(from, n, to, rows); break;
+    default: enumerateGeneral(from, n, to, rows, k, scratch, true); break;
+    }
 }
 
-#define INSTANTIATE_ENUMERATORS(Unit)                                              \
-    template void enumerateK2<Unit>(const Unit *, int64_t, Unit *, int64_t);       \
-    template void enumerateK3<Unit>(const Unit *, int64_t, Unit *, int64_t);       \
-    template void enumerateK4<Unit>(const Unit *, int64_t, Unit *, int64_t);       \
-    template void enumerateK5<Unit>(const Unit *, int64_t, Unit *, int64_t);       \
-    template void enumerateGeneral<Unit>(const Unit *, int64_t, Unit *, int64_t, int64_t);
-INSTANTIATE_ENUMERATORS(uint8_t)
-INSTANTIATE_ENUMERATORS(uint16_t)
-INSTANTIATE_ENUMERATORS(uint32_t)
-INSTANTIATE_ENUMERATORS(uint64_t)
+}  // namespace
+
+bool enumerateSubsets(const void *source, int64_t n, size_t width, void *destination, int64_t rows, int64_t k,
+                      Scratch scratch, Enumerator choice)
+{
+    return visitUnit(width, [&](auto unit) {
+        enumerateWidth<typename decltype(unit)::type>(source, n, destination, rows, k, scratch, choice);
+    });
+}

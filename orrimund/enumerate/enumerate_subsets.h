@@ -2,20 +2,21 @@
 // column-major matrix of C(N, K) rows, in lexicographic order of positions.
 #pragma once
 
+#include "scratch.h"
+
 #include <cstddef>
 #include <cstdint>
 
-// Selects the enumerator for K and the element width; a width other than
-// 1, 2, 4 or 8 ends the call with a host error. Requires 2 <= K < N and
-// rows == C(N, K).
-void enumerateSubsets(const void *source, int64_t n, size_t width, void *destination,
-                      int64_t rows, int64_t k);
+// Which enumerator writes the matrix. Every one writes the same bytes; the
+// choice is speed. fastest: the fixed depths for K = 2..5, from K = 6 the
+// general one, which leaves N - K <= 2 to the wide one where that is faster.
+// general: the general one's column blocks for any K. wide: the wide one's
+// runs, for N - K <= 2 only.
+enum class Enumerator { fastest, general, wide };
 
-// The fixed-depth enumerators and the general one, per width (Unit is the
-// unsigned integer of that width; elements are copied bit for bit).
-template <typename Unit> void enumerateK2(const Unit *source, int64_t n, Unit *destination, int64_t rows);
-template <typename Unit> void enumerateK3(const Unit *source, int64_t n, Unit *destination, int64_t rows);
-template <typename Unit> void enumerateK4(const Unit *source, int64_t n, Unit *destination, int64_t rows);
-template <typename Unit> void enumerateK5(const Unit *source, int64_t n, Unit *destination, int64_t rows);
-template <typename Unit>
-void enumerateGeneral(const Unit *source, int64_t n, Unit *destination, int64_t rows, int64_t k);
+// Requires 2 <= K < N and rows == C(N, K). Elements are copied bit for bit
+// as units of their width. Returns false, writing nothing and taking no
+// scratch, for a width other than 1, 2, 4 or 8. The general enumerator
+// takes 3K slots of scratch.
+bool enumerateSubsets(const void *source, int64_t n, size_t width, void *destination, int64_t rows, int64_t k,
+                      Scratch scratch, Enumerator choice = Enumerator::fastest);

@@ -3,7 +3,6 @@
 // the lane takes; items no row of the group holds take base in every lane.
 #include "held_products.h"
 
-#include "element_type.h"
 #include "item_index.h"
 
 #include <algorithm>
@@ -109,9 +108,7 @@ size_t heldExtraBytes(int64_t items)
     return static_cast<size_t>(items) * (sizeof(int64_t) + sizeof(uint16_t));
 }
 
-void heldProducts(const mxArray *s, const ItemFactors &f, ScaledRows &out)
+void heldProducts(const ArrayView &s, const ItemFactors &f, ScaledRows &out)
 {
-    const int64_t rows = static_cast<int64_t>(mxGetM(s));
-    const int64_t cols = static_cast<int64_t>(mxGetN(s));
-    visitElements(s, [&](const auto *data) { groupProducts(data, rows, cols, f, out); });
+    visitElements(s, [&](const auto *data) { groupProducts(data, s.rows, s.cols, f, out); });
 }

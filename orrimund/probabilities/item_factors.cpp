@@ -1,8 +1,5 @@
 #include "item_factors.h"
 
-#include "element_type.h"
-#include "host_scratch.h"
-
 #include <cmath>
 #include <utility>
 
@@ -30,12 +27,12 @@ void fillFactors(const T *p, ItemFactors &f)
 
 }  // namespace
 
-int64_t itemCount(const mxArray *p)
+int64_t itemCount(const ArrayView &p)
 {
-    return mxGetN(p) >= 1 ? static_cast<int64_t>(mxGetM(p)) : 0;
+    return p.cols >= 1 ? p.rows : 0;
 }
 
-ItemFactors takeFactors(const mxArray *p, size_t extraBytes)
+ItemFactors takeFactors(const ArrayView &p, size_t extraBytes, Scratch scratch)
 {
     ItemFactors f;
     f.items = itemCount(p);
@@ -43,7 +40,7 @@ ItemFactors takeFactors(const mxArray *p, size_t extraBytes)
         return f;
     const size_t n = static_cast<size_t>(f.items);
     const size_t bytes = n * (2 * sizeof(double) + sizeof(int16_t)) + extraBytes;
-    f.base = static_cast<double *>(takeScratch(bytes, "Cannot get memory for the probabilities."));
+    f.base = static_cast<double *>(scratch.take(bytes, "Cannot get memory for the probabilities."));
     f.flip = f.base + n;
     char *extra = reinterpret_cast<char *>(f.flip + n);
     f.extra = extraBytes ? extra : nullptr;
@@ -52,10 +49,9 @@ ItemFactors takeFactors(const mxArray *p, size_t extraBytes)
     return f;
 }
 
-void releaseFactors(ItemFactors &f)
+void releaseFactors(ItemFactors &f, Scratch scratch)
 {
-    if (f.base)
-        mxFree(f.base);
+    scratch.release(f.base);
     f.base = nullptr;
 }
 

@@ -2,8 +2,10 @@
 // mantissas in [1/2, 1) and powers of two for the extended scale.
 #pragma once
 
-#include "mex_api.h"
+#include "array_view.h"
+#include "scratch.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // A row multiplies base for each item it leaves as it is and flip for each
@@ -18,12 +20,12 @@ struct ItemFactors {
 };
 
 // d: the row count of p's first column, 0 when p has no columns.
-int64_t itemCount(const mxArray *p);
+int64_t itemCount(const ArrayView &p);
 
 // One scratch block for the d items of p's first column, and extraBytes
 // more. p is any full numeric or logical array.
-ItemFactors takeFactors(const mxArray *p, size_t extraBytes);
-void releaseFactors(ItemFactors &f);
+ItemFactors takeFactors(const ArrayView &p, size_t extraBytes, Scratch scratch);
+void releaseFactors(ItemFactors &f, Scratch scratch);
 
 // Base and flip of item j change places: rows then flip the items they leave out.
 void exchangeFactors(ItemFactors &f, int64_t j);

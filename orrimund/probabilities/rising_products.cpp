@@ -9,8 +9,7 @@
 // item X names first makes it the same product.
 #include "rising_products.h"
 
-#include "choose_subsets.h"
-#include "element_type.h"
+#include "count_subsets.h"
 #include "item_index.h"
 #include "lane_tails.h"
 
@@ -119,14 +118,12 @@ void walkRows(ItemOf itemOf, int64_t n, int64_t k, int64_t rows, const ItemFacto
     finishTails(w.tails, f, out);
 }
 
-int64_t elementCount(const mxArray *x) { return static_cast<int64_t>(mxGetNumberOfElements(x)); }
-
 }  // namespace
 
-bool itemsRise(const mxArray *x, int64_t items)
+bool itemsRise(const ArrayView &x, int64_t items)
 {
     bool rise = false;
-    visitElements(x, [&](const auto *data) { rise = risingItems(data, elementCount(x), items); });
+    visitElements(x, [&](const auto *data) { rise = risingItems(data, x.count, items); });
     return rise;
 }
 
@@ -139,15 +136,15 @@ bool risingWalkFits(int64_t n, int64_t k, int64_t rows)
     return walked == rows;
 }
 
-size_t risingExtraBytes(const mxArray *x, int64_t items)
+size_t risingExtraBytes(const ArrayView &x, int64_t items)
 {
-    const int64_t n = elementCount(x);
+    const int64_t n = x.count;
     return n <= items ? static_cast<size_t>(n) * sizeof(int64_t) : 0;
 }
 
-void prepareRising(const mxArray *x, int64_t k, ItemFactors &f)
+void prepareRising(const ArrayView &x, int64_t k, ItemFactors &f)
 {
-    const int64_t n = elementCount(x);
+    const int64_t n = x.count;
     auto *table = static_cast<int64_t *>(f.extra);
     visitElements(x, [&](const auto *data) {
         for (int64_t c = 0; c < n; ++c) {
@@ -160,9 +157,9 @@ void prepareRising(const mxArray *x, int64_t k, ItemFactors &f)
     });
 }
 
-void risingProducts(const mxArray *x, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out)
+void risingProducts(const ArrayView &x, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out)
 {
-    const int64_t n = elementCount(x);
+    const int64_t n = x.count;
     if (f.extra)
         walkRows(TableItems{static_cast<const int64_t *>(f.extra)}, n, k, rows, f, out);
     else

@@ -2,14 +2,16 @@
 // rows are the K-subsets of X's positions in lexicographic order.
 #pragma once
 
+#include "array_view.h"
 #include "item_factors.h"
 #include "product_scale.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Whether the elements of X that name items name them in strictly rising
 // order (the others naming none), so a row's items come in its positions' order.
-bool itemsRise(const mxArray *x, int64_t items);
+bool itemsRise(const ArrayView &x, int64_t items);
 
 // Whether the walk serves S: its rows are the C(N, K) subsets and the walk,
 // choosing K positions or the N - K left out, whichever are fewer, is not
@@ -18,12 +20,12 @@ bool risingWalkFits(int64_t n, int64_t k, int64_t rows);
 
 // Scratch the walk takes beside the factors: a table of the item each
 // position names, where X is no longer than p.
-size_t risingExtraBytes(const mxArray *x, int64_t items);
+size_t risingExtraBytes(const ArrayView &x, int64_t items);
 
 // Once, before the walks, with f taken with risingExtraBytes: fills the
 // table; where the walk chooses the positions left out, flips every item X
 // names, so the walk flips them back.
-void prepareRising(const mxArray *x, int64_t k, ItemFactors &f);
+void prepareRising(const ArrayView &x, int64_t k, ItemFactors &f);
 
 // Every row's product into out.
-void risingProducts(const mxArray *x, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out);
+void risingProducts(const ArrayView &x, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out);

@@ -5,6 +5,24 @@
 // summed per row from its own items only. Where X's items rise with position
 // the rows come from a walk over X's positions that shares each row's chain
 // with its neighbours (rising_products); any other X reads S (held_products).
+//
+// Words of this folder:
+//   held   a row holds item j where one of its entries names j (equals the
+//          whole number j, 1 <= j <= d); it takes p(j) there, 1 - p(j) elsewhere.
+//   flip   a row takes an item's flip factor, p(j), instead of its base
+//          factor, 1 - p(j); where the walk chooses the positions left out,
+//          the two change places first (exchangeFactors).
+//   gain   the exponent of an item's flip factor minus that of its base: a
+//          row's exponent is the sum of the base exponents plus the gains of
+//          the items it flips.
+//   chain  one row's running product in item order: mantissa, exponent and
+//          the next item; rows with the same leading positions share theirs.
+//   lift   after every 256th item, a mantissa below 2^-256 is multiplied by
+//          2^256 and its exponent lowered by 256: exact, and it keeps the
+//          mantissa normal.
+//   tails  what is left of a chain after its row's last chosen position:
+//          base factors to the last item and at most one flip, finished
+//          sixteen rows at a time (lane_tails).
 #include "subset_probabilities.h"
 
 #include "held_products.h"
@@ -38,41 +56,35 @@ void normalize(double *values, int64_t rows)
         values[i] /= total;
 }
 
-void risingColumn(const mxArray *x, int64_t k, int64_t rows, const mxArray *p, double *out)
+void risingColumn(const ArrayView &x, int64_t k, int64_t rows, const ArrayView &p, Scratch scratch, double *out)
 {
-    ItemFactors f = takeFactors(p, risingExtraBytes(x, itemCount(p)));
+    ItemFactors f = takeFactors(p, risingExtraBytes(x, itemCount(p)), scratch);
     prepareRising(x, k, f);
     scaledProducts([&](ScaledRows &scaled) { risingProducts(x, k, rows, f, scaled); }, out);
-    releaseFactors(f);
+    releaseFactors(f, scratch);
 }
 
-void heldColumn(const mxArray *s, const mxArray *p, double *out)
+void heldColumn(const ArrayView &s, const ArrayView &p, Scratch scratch, double *out)
 {
-    ItemFactors f = takeFactors(p, heldExtraBytes(itemCount(p)));
+    ItemFactors f = takeFactors(p, heldExtraBytes(itemCount(p)), scratch);
     scaledProducts([&](ScaledRows &scaled) { heldProducts(s, f, scaled); }, out);
-    releaseFactors(f);
+    releaseFactors(f, scratch);
 }
 
-bool walksRows(const mxArray *x, const mxArray *s, const mxArray *p)
+bool walksRows(const ArrayView &x, const ArrayView &s, const ArrayView &p)
 {
-    const int64_t n = static_cast<int64_t>(mxGetNumberOfElements(x));
-    const int64_t k = static_cast<int64_t>(mxGetN(s));
-    return risingWalkFits(n, k, static_cast<int64_t>(mxGetM(s))) && itemsRise(x, itemCount(p));
+    return risingWalkFits(x.count, s.cols, s.rows) && itemsRise(x, itemCount(p));
 }
 
 }  // namespace
 
-mxArray *subsetProbabilities(const mxArray *x, const mxArray *s, const mxArray *p)
+void subsetProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out)
 {
-    const int64_t rows = static_cast<int64_t>(mxGetM(s));
-    mxArray *column = mxCreateDoubleMatrix_700(static_cast<mwSize>(rows), 1, mxREAL);
-    if (rows == 0)
-        return column;
-    double *out = mxGetPr(column);
+    if (s.rows == 0)
+        return;
     if (walksRows(x, s, p))
-        risingColumn(x, static_cast<int64_t>(mxGetN(s)), rows, p, out);
+        risingColumn(x, s.cols, s.rows, p, scratch, out);
     else
-        heldColumn(s, p, out);
-    normalize(out, rows);
-    return column;
+        heldColumn(s, p, scratch, out);
+    normalize(out, s.rows);
 }

@@ -3,12 +3,13 @@
 // others, divided by the total over all rows.
 #pragma once
 
-#include "mex_api.h"
+#include "array_view.h"
+#include "scratch.h"
 
 #include <cstdint>
 
-// P, a c x 1 double column for the c rows of S, from the first column of p
-// (d = row count of p, 0 when p has no columns). S is what the driver
-// returned for X; p any full numeric or logical array (the gateway has
-// checked it).
-mxArray *subsetProbabilities(const mxArray *x, const mxArray *s, const mxArray *p);
+// P into out, one entry for each of the s.rows rows of S, from the first
+// column of p (d = p.rows, 0 when p has no columns). S is what the driver
+// made of X; p any full numeric or logical array (the gateway has checked
+// it). Takes one block of scratch where S has rows.
+void subsetProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out);

@@ -1,7 +1,9 @@
 // The enumerators against the plain model, for every depth and width, and
-// their failure paths through the stand-in host.
+// their failure paths through the stand-in host; each reached through the
+// one dispatch.
 #include "enumerate/enumerate_subsets.h"
 #include "enumerate/enumerate_wide.h"
+#include "host_scratch.h"
 #include "standin.h"
 #include "subset_model.h"
 
@@ -9,7 +11,8 @@
 
 namespace {
 
-// What a gateway-shaped job sees: one enumeration on prepared buffers.
+// What a gateway-shaped job sees: one enumeration on prepared buffers,
+// with the host's scratch.
 struct Job {
     const void *source;
     int64_t n;
@@ -17,20 +20,26 @@ struct Job {
     void *destination;
     int64_t rows;
     int64_t k;
+    Enumerator choice;
+    bool served;
 } job;
 
 void enumerationGateway(int, mxArray **, int, const mxArray **)
 {
-    enumerateSubsets(job.source, job.n, job.width, job.destination, job.rows, job.k);
+    job.served = enumerateSubsets(job.source, job.n, job.width, job.destination, job.rows, job.k, hostScratch(),
+                                  job.choice);
 }
 
 standin::CallResult runEnumeration(const std::vector<unsigned char> &source, size_t width, int n,
-                                   int k, std::vector<unsigned char> &destination)
+                                   int k, std::vector<unsigned char> &destination,
+                                   Enumerator choice = Enumerator::fastest)
 {
     const int64_t rows = modelBinomial(n, k);
     destination.assign(rows * k * width + width, 0xA5);  // one guard element past the end
-    job = {source.data(), n, width, destination.data(), rows, k};
-    return standin::call(enumerationGateway, 1, {});
+    job = {source.data(), n, width, destination.data(), rows, k, choice, false};
+    const auto result = standin::call(enumerationGateway, 1, {});
+    EXPECT_TRUE(result.error || job.served) << width << "-byte units";
+    return result;
 }
 
 TEST(Enumerators, MatchTheModelForEveryDepthWidthAndSize)
@@ -90,35 +99,32 @@ TEST(Enumerators, WorkedExampleIsColumnMajor)
 {
     const std::vector<double> source = {10, 20, 30, 40};
     std::vector<double> out(12);
-    enumerateK2(reinterpret_cast<const uint64_t *>(source.data()), 4,
-                reinterpret_cast<uint64_t *>(out.data()), 6);
+    ASSERT_TRUE(enumerateSubsets(source.data(), 4, sizeof(double), out.data(), 6, 2, hostScratch()));
     EXPECT_EQ(out, (std::vector<double>{10, 10, 10, 20, 20, 30, 20, 30, 40, 30, 40, 40}));
 }
 
-template <typename Unit>
-void expectGeneralEqualsFixed(int n)
-{
-    const auto bytes = randomBytes(n * sizeof(Unit), n);
-    const Unit *source = reinterpret_cast<const Unit *>(bytes.data());
-    using Fixed = void (*)(const Unit *, int64_t, Unit *, int64_t);
-    const Fixed fixed[] = {enumerateK2<Unit>, enumerateK3<Unit>, enumerateK4<Unit>, enumerateK5<Unit>};
-    for (int k = 2; k <= 5; ++k) {
-        const int64_t rows = modelBinomial(n, k);
-        std::vector<Unit> a(rows * k), b(rows * k);
-        fixed[k - 2](source, n, a.data(), rows);
-        enumerateGeneral<Unit>(source, n, b.data(), rows, k);
-        EXPECT_EQ(a, b) << sizeof(Unit) << "-byte units, " << n << " choose " << k;
-    }
-}
-
+// The general enumerator's column blocks at the fixed depths' K, and where
+// N - K is 1 or 2, which it otherwise leaves to the wide enumerator.
 TEST(Enumerators, GeneralWritesTheSameAsFixedDepths)
 {
-    for (int n : {6, 13, 21}) {
-        expectGeneralEqualsFixed<uint8_t>(n);
-        expectGeneralEqualsFixed<uint16_t>(n);
-        expectGeneralEqualsFixed<uint32_t>(n);
-        expectGeneralEqualsFixed<uint64_t>(n);
-    }
+    for (size_t width : {1, 2, 4, 8})
+        for (int n : {6, 7, 13, 21})
+            for (int k = 2; k <= 5; ++k) {
+                const auto source = randomBytes(n * width, n);
+                std::vector<unsigned char> fixed, general;
+                ASSERT_FALSE(runEnumeration(source, width, n, k, fixed).error);
+                ASSERT_FALSE(runEnumeration(source, width, n, k, general, Enumerator::general).error);
+                EXPECT_EQ(fixed, general) << width << "-byte units, " << n << " choose " << k;
+            }
+    for (size_t width : {1, 8})
+        for (int n : {8, 9, 30})
+            for (int k : {n - 2, n - 1}) {
+                const auto source = randomBytes(n * width, n + k);
+                std::vector<unsigned char> got;
+                ASSERT_FALSE(runEnumeration(source, width, n, k, got, Enumerator::general).error);
+                got.resize(got.size() - width);
+                EXPECT_EQ(got, modelDestination(source, width, n, k)) << width << "-byte units, " << n << " choose " << k;
+            }
 }
 
 TEST(Enumerators, EightByteElementsKeepTheirBits)
@@ -148,19 +154,22 @@ TEST(Enumerators, RowsLeaveOutOneElementWhenNIsKPlusOne)
         }
 }
 
-TEST(Enumerators, UnsupportedWidthFailsBeforeWriting)
+// The width is looked at before the choice or K.
+TEST(Enumerators, UnsupportedWidthIsRefusedBeforeWriting)
 {
     for (size_t width : {0, 3, 5, 6, 7, 16})
-        for (int k = 2; k <= 7; ++k) {
-            const auto source = randomBytes(9 * 16, 1);
-            std::vector<unsigned char> got;
-            const auto result = runEnumeration(source, width, 9, k, got);
-            ASSERT_TRUE(result.error) << "width " << width << " k " << k;
-            EXPECT_EQ(*result.error, (standin::Message{"Korvel:Tessaly:BadInputType",
-                                                       "Input must have 1, 2, 4 or 8 bytes per element."}));
-            EXPECT_EQ(std::count(got.begin(), got.end(), 0xA5), static_cast<long>(got.size()));
-            EXPECT_EQ(result.scratchTaken, 0u);
-        }
+        for (Enumerator choice : {Enumerator::fastest, Enumerator::general, Enumerator::wide})
+            for (int k = 2; k <= 8; ++k) {
+                const auto source = randomBytes(9 * 16, 1);
+                const int64_t rows = modelBinomial(9, k);
+                std::vector<unsigned char> got(rows * k * 16, 0xA5);
+                job = {source.data(), 9, width, got.data(), rows, k, choice, true};
+                const auto result = standin::call(enumerationGateway, 1, {});
+                ASSERT_FALSE(result.error) << "width " << width << " k " << k;
+                EXPECT_FALSE(job.served) << "width " << width << " k " << k;
+                EXPECT_EQ(std::count(got.begin(), got.end(), 0xA5), static_cast<long>(got.size()));
+                EXPECT_EQ(result.scratchTaken, 0u);
+            }
 }
 
 TEST(Enumerators, GeneralReportsEachFailedAllocation)

@@ -1,6 +1,6 @@
 // P through the stand-in host: against the plain rule bit for bit wherever
 // nothing underflows, against a wide-range model where everything would,
-// against the extended-scale rule one row at a time bit for bit everywhere,
+// against the rule on the unbounded scale bit for bit everywhere,
 // across classes of X and p and both ways of finding a row's items (X's
 // items rising with position, or any X), at the edge of the normal range;
 // the scratch it holds; when P is made.
@@ -64,57 +64,12 @@ std::vector<double> wideRule(const mxArray *sArray, const std::vector<double> &p
     return out;
 }
 
-// The extended scale one row at a time: each factor split by frexp (Inf
-// and NaN as they are, exponent 0), the mantissas multiplied in item order,
-// the exponents summed, and after every 256th item and after the last a
-// mantissa below 2^-256 lifted by 2^256. Where some nonzero finite product
-// is not a normal double, every product goes on the scale of the largest.
-struct ExtendedRow {
-    double mantissa = 1;
-    long exponent = 0;
-};
-
-ExtendedRow extendedRow(const std::vector<double> &s, size_t rows, size_t cols, size_t i,
-                        const std::vector<double> &p)
+// The rule on the unbounded scale (probability_model.h), which P keeps
+// bit for bit everywhere.
+std::vector<double> unboundedRule(const mxArray *sArray, const std::vector<double> &p)
 {
-    ExtendedRow r;
-    for (size_t j = 1; j <= p.size(); ++j) {
-        const double factor = modelRowHolds(s.data(), rows, cols, i, static_cast<double>(j)) ? p[j - 1] : 1 - p[j - 1];
-        int e = 0;
-        r.mantissa *= std::isfinite(factor) ? std::frexp(factor, &e) : factor;
-        r.exponent += e;
-        if ((j % 256 == 0 || j == p.size()) && std::fabs(r.mantissa) < 0x1p-256) {
-            r.mantissa *= 0x1p256;
-            r.exponent -= 256;
-        }
-    }
-    return r;
-}
-
-std::vector<double> extendedRule(const mxArray *sArray, const std::vector<double> &p)
-{
-    const size_t rows = mxGetM(sArray), cols = mxGetN(sArray);
     const std::vector<double> s = standin::asDoubles(sArray);
-    std::vector<ExtendedRow> row(rows);
-    long lowest = std::numeric_limits<long>::max(), highest = std::numeric_limits<long>::min();
-    for (size_t i = 0; i < rows; ++i) {
-        row[i] = extendedRow(s, rows, cols, i, p);
-        if (row[i].mantissa != 0 && std::isfinite(row[i].mantissa)) {
-            const long e = row[i].exponent + std::ilogb(row[i].mantissa);
-            lowest = std::min(lowest, e);
-            highest = std::max(highest, e);
-        }
-    }
-    const long shift = lowest >= -1022 && highest <= 1023 ? 0 : highest;
-    std::vector<double> out(rows);
-    double total = 0;
-    for (size_t i = 0; i < rows; ++i) {
-        out[i] = std::ldexp(row[i].mantissa, static_cast<int>(std::clamp(row[i].exponent - shift, -5000L, 5000L)));
-        total += out[i];
-    }
-    for (double &v : out)
-        v /= total;
-    return out;
+    return modelWideProbabilities(modelWideRows(s.data(), mxGetM(sArray), mxGetN(sArray), p.data(), p.size()));
 }
 
 standin::CallResult orrimund(const Array &x, double k, const Array &p, int outputCount = 2)
@@ -281,8 +236,8 @@ RisingCase risingCase(std::mt19937 &random)
 
 // Rising items (rows walked from X's positions, choosing the positions kept
 // or those left out) and any other order (rows read from S) against the
-// extended-scale rule.
-TEST(Probabilities, EqualsTheExtendedScaleRuleBitForBit)
+// rule on the unbounded scale.
+TEST(Probabilities, EqualsTheUnboundedScaleRuleBitForBit)
 {
     std::mt19937 random(1103);
     for (int trial = 0; trial < 1500; ++trial) {
@@ -292,7 +247,7 @@ TEST(Probabilities, EqualsTheExtendedScaleRuleBitForBit)
         const Array x = standin::makeRow(c.x), p = standin::makeColumn(c.p);
         const auto s = orrimund(x, c.k, p, 1);
         ASSERT_FALSE(s.error);
-        expectIdentical(probabilities(x, c.k, p), extendedRule(s.outputs[0].get(), c.p),
+        expectIdentical(probabilities(x, c.k, p), unboundedRule(s.outputs[0].get(), c.p),
                          "trial " + std::to_string(trial) + ", N " + std::to_string(c.x.size()) + ", K " +
                             std::to_string(static_cast<int>(c.k)) + ", d " + std::to_string(c.p.size()));
     }
@@ -301,7 +256,7 @@ TEST(Probabilities, EqualsTheExtendedScaleRuleBitForBit)
 // Many rows: sets of sixteen rows that flip the same item near the end,
 // sets that take rows as they come, and the rows in reverse where the walk
 // chooses the positions left out; X of other classes read at their width.
-TEST(Probabilities, ManyRowsEqualTheExtendedScaleRule)
+TEST(Probabilities, ManyRowsEqualTheUnboundedScaleRule)
 {
     std::mt19937 random(77);
     const struct { int n, k, d; mxClassID cls; } cases[] = {
@@ -318,7 +273,7 @@ TEST(Probabilities, ManyRowsEqualTheExtendedScaleRule)
                 v = random() % 20 == 0 ? randomChance(random) : std::ldexp(static_cast<double>(random() % 0xffffffffu + 1), -32);
             const Array xa = standin::makeConverted(c.cls, 1, c.n, x), pa = standin::makeColumn(p);
             const auto s = orrimund(xa, c.k, pa, 1);
-            expectIdentical(probabilities(xa, c.k, pa), extendedRule(s.outputs[0].get(), p),
+            expectIdentical(probabilities(xa, c.k, pa), unboundedRule(s.outputs[0].get(), p),
                              "N " + std::to_string(c.n) + ", K " + std::to_string(c.k) + ", d " + std::to_string(c.d) +
                                 (shape == 0 ? ", rising" : ", falling"));
         }

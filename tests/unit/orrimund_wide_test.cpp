@@ -1,22 +1,20 @@
-// The wide enumerator (N - K of 1 or 2) against the plain model at every
-// width, written plainly and streamed, wherever the output starts in a line.
-#include "element_type.h"
+// The wide enumerator (N - K of 1 or 2), chosen through the dispatch,
+// against the plain model at every width, written plainly and streamed,
+// wherever the output starts in a line.
+#include "enumerate/enumerate_subsets.h"
 #include "enumerate/enumerate_wide.h"
 #include "enumerate/stream_store.h"
+#include "host_scratch.h"
 #include "subset_model.h"
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
 void runWide(const std::vector<unsigned char> &source, size_t width, int n, int k,
              unsigned char *destination, int64_t rows)
 {
-    visitUnit(width, [&](auto unit) {
-        using Unit = typename decltype(unit)::type;
-        enumerateWide(reinterpret_cast<const Unit *>(source.data()), n, reinterpret_cast<Unit *>(destination), rows, k);
-    });
+    ASSERT_TRUE(enumerateSubsets(source.data(), n, width, destination, rows, k, hostScratch(), Enumerator::wide));
 }
 
 const unsigned char guard = 0xC3;
@@ -66,18 +64,6 @@ TEST(WideEnumerator, MatchesTheModelStreamedAtAnyStartInALine)
             for (size_t offset : {size_t{0}, size_t{1}, 64 / width - 1})
                 ASSERT_TRUE(wideMatchesModel(width, n, n - gap, offset));
         }
-}
-
-TEST(WideEnumerator, ServesNMinusOneAlwaysAndNMinusTwoFromItsSize)
-{
-    for (size_t width : {1, 2, 4, 8}) {
-        EXPECT_TRUE(wideEnumeratorServes(7, 7, 6, width));
-        EXPECT_TRUE(wideEnumeratorServes(5001, 5001, 5000, width));
-        const int n = leastNReaching(2, width, wideGapTwoBytes);
-        EXPECT_TRUE(wideEnumeratorServes(n, modelBinomial(n, 2), n - 2, width)) << n;
-        EXPECT_FALSE(wideEnumeratorServes(n - 1, modelBinomial(n - 1, 2), n - 3, width)) << n - 1;
-        EXPECT_FALSE(wideEnumeratorServes(300, modelBinomial(300, 3), 297, width));
-    }
 }
 
 }  // namespace
