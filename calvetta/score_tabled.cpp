@@ -2,14 +2,13 @@
 // of the cells around it, and the probabilities put back in input order:
 // four passes over the items (count, place, score, put back), each
 // sequential or within the caches, and no sort.
-#include "score_items.h"
+#include "score_tabled.h"
 
 #include "cell_stretches.h"
 #include "cell_table.h"
 #include "grid_rounding.h"
 #include "host_scratch.h"
 #include "huge_pages.h"
-#include "mex_api.h"
 
 #include <initializer_list>
 
@@ -105,9 +104,11 @@ size_t tabledScratchBytes(int64_t n, const CellRange &range) { return tabledByte
 
 // The entries live in the lower half of probabilities, the first half's
 // probabilities in the upper, until the last pass overwrites both.
-double scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
-                        double *probabilities, const CellRange &range)
+double scoreItemsTabled(const ScoringTask &task, const CellRange &range)
 {
+    const int64_t n = task.n;
+    const double *locations = task.locations, *colors = task.colors;
+    double *probabilities = task.probabilities;
     const StretchPlan plan = planStretches(range, n);
     const size_t bytes = tabledBytes(n, plan);
     void *block = takeScratch(bytes, "Cannot get memory for the cell index.");
@@ -116,7 +117,7 @@ double scoreItemsTabled(double betaV, double betaH, int64_t n, const double *loc
     uint32_t *entries = reinterpret_cast<uint32_t *>(probabilities);
     groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries);
     WeightTable weights;
-    startWeightTable(&weights, betaV, betaH);
+    startWeightTable(&weights, task.betaV, task.betaH);
     fillWeightTable(&weights);
     CellTable table{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
     const GroupedPlaces places{probabilities + (n - plan.half), t.second, t.start[plan.count]};
@@ -125,6 +126,6 @@ double scoreItemsTabled(double betaV, double betaH, int64_t n, const double *loc
     isolatedProbabilities(&weights, isolated);
     const double logTotal =
         ungroupProbabilities(plan, n, locations, colors, t.start, t.cursor, places, isolated, probabilities);
-    mxFree(block);
+    releaseScratch(block);
     return logTotal;
 }
