@@ -1,7 +1,7 @@
 // Through a table indexed by cell (cell_table.h), for a range it serves.
 // Linear whatever the order of the items, with tabledScratchBytes of host
-// scratch: 4 bytes an item for the second half's probabilities, 3.5 of room
-// for crowded cells, the ring (at most 1 MB) and 32 bytes per stretch.
+// scratch: 8 bytes an item for the probabilities in grouped order, 3.5 of
+// room for crowded cells, the ring (at most 1 MB) and 16 bytes per stretch.
 #pragma once
 
 #include "cell_range.h"

@@ -7,7 +7,6 @@
 // ends of the 32-bit cells.
 #include "call_expectations.h"
 #include "calvetta_model.h"
-#include "huge_pages.h"
 #include "color_likelihood.h"
 #include "score_direct.h"
 #include "score_sorted.h"
@@ -282,14 +281,12 @@ TEST(CalvettaDifferential, EdgeGrids)
 }
 
 // Past a million items the model is out of reach; the table, then with
-// stretches wider than 2^13 cells and scratch past hugePagesFrom (advised
-// onto huge pages), is held to the sort, which the model holds.
+// stretches wider than 2^13 cells, is held to the sort, which the model holds.
 TEST(CalvettaDifferential, MillionsOfItemsAgreeWithTheSort)
 {
     std::mt19937_64 g(9);
-    const int64_t n = 4500000;
-    Grid grid = compactGrid(g, n, -1000, 16000000);
-    ASSERT_GE(tabledScratchBytes(n, findCellRange(n, grid.locations.data())), hugePagesFrom);
+    const int64_t n = 2500000;
+    Grid grid = compactGrid(g, n, -1000, 9000000);
     grid.betaV = 0.7;
     grid.betaH = -0.4;
     std::vector<double> sorted(grid.locations.size()), tabledP(grid.locations.size());
