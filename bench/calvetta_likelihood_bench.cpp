@@ -7,7 +7,7 @@
 #include "calvetta_model.h"
 #include "color_likelihood.h"
 #include "grid_rounding.h"
-#include "score_items.h"
+#include "score_direct.h"
 
 #include "kept_times.h"
 
@@ -81,7 +81,7 @@ using Likelihood = double (*)(int64_t, const double *, const double *, double *)
 
 double moduleCall(int64_t n, const double *locations, const double *colors, double *p)
 {
-    return colorLikelihood(betaV, betaH, n, locations, colors, p);
+    return colorLikelihood({betaV, betaH, n, locations, colors, p});
 }
 
 double modelCall(int64_t n, const double *locations, const double *colors, double *p)
@@ -109,13 +109,13 @@ void onGrid(benchmark::State &state)
         benchmark::DoNotOptimize(Run(state.range(0), grid.locations.data(), grid.colors.data(), p.data()));
 }
 
-template <double (*Score)(double, double, int64_t, const double *, const double *, double *)>
+template <double (*Score)(const ScoringTask &)>
 void scorePath(benchmark::State &state)
 {
     Grid grid = realisticGrid(state.range(0), shuffled);
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            Score(betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data()));
+            Score({betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data()}));
 }
 
 const int64_t sizes[] = {10000, 100000, 1000000, 10000000};

@@ -56,12 +56,12 @@ const double *readDoubles(const mxArray *a, int64_t count, void **copy)
 double likelihoodOf(const mxArray *inputs[], int64_t n, double *probabilities)
 {
     if (n == 0)
-        return colorLikelihood(0.0, 0.0, 0, nullptr, nullptr, probabilities);
+        return colorLikelihood({0.0, 0.0, 0, nullptr, nullptr, probabilities});
     void *copies[3];
     const double *params = readDoubles(inputs[0], 2, &copies[0]);
     const double *locations = readDoubles(inputs[1], n, &copies[1]);
     const double *colors = readDoubles(inputs[2], n, &copies[2]);
-    const double likelihood = colorLikelihood(params[0], params[1], n, locations, colors, probabilities);
+    const double likelihood = colorLikelihood({params[0], params[1], n, locations, colors, probabilities});
     for (void *copy : copies)
         mxFree(copy);
     return likelihood;

@@ -3,11 +3,6 @@
 // write (or read) one sequential stream per group, a few hundred, so they
 // stay in the caches however the items are ordered; a table over the cells
 // of four neighbouring stretches then fits there too (cell_table.h).
-//
-// The items of the first half (input order) and those of the second form
-// separate groups, so that the first half's probabilities can wait in the
-// upper half of P itself: putting P back in order overwrites that only
-// after it has read them. Only the second half's need scratch.
 #pragma once
 
 #include "cell_range.h"
@@ -18,13 +13,9 @@ struct StretchPlan {
     int64_t origin;  // a multiple of 4, tableMargin or more below the lowest cell
     int shift;       // 2^shift cells a stretch, at least tableMargin
     int64_t count;   // stretches from origin to the highest cell + tableMargin
-    int64_t half;    // items before this are the first half
 };
 
-StretchPlan planStretches(const CellRange &range, int64_t n);
-
-// Group g is stretch g % count of half g / count.
-inline int64_t groupCount(const StretchPlan &plan) { return 2 * plan.count; }
+StretchPlan planStretches(const CellRange &range);
 
 // The table holds the cells of four stretches, one after another.
 inline int64_t ringCells(const StretchPlan &plan) { return int64_t{4} << plan.shift; }
@@ -35,29 +26,16 @@ inline uint32_t ringIndex(const StretchPlan &plan, int64_t cell)
     return static_cast<uint32_t>((cell - plan.origin) & (ringCells(plan) - 1));
 }
 
-// Where the j-th grouped item's probability waits: the first half's groups
-// come first, `split` items, and their places are in P from P + n - half on
-// (past the entries, 4 bytes an item); the rest in second[j - split].
-struct GroupedPlaces {
-    double *first;
-    double *second;
-    int64_t split;
-};
-
-inline double *placeOf(const GroupedPlaces &places, int64_t j)
-{
-    return j < places.split ? places.first + j : places.second + (j - places.split);
-}
-
-// start (groupCount + 1 entries) becomes where each group begins in entries,
-// and entries the items by group; items on cell INT32_MIN are left out.
-// cursor (groupCount entries) is scratch.
+// start (count + 1 entries) becomes where each stretch's group begins in
+// entries, and entries the items by group; items on cell INT32_MIN are left
+// out. cursor (count entries) is scratch.
 void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
                     int64_t *start, int64_t *cursor, uint32_t *entries);
 
-// probabilities[s] from the places of the grouped items, or for an item on
-// INT32_MIN from isolated[its color, 0 if not 1..7]. Returns the sum of
-// their logarithms in input order (logSum), taken on the way.
+// probabilities[s] from grouped, the grouped items' probabilities in the
+// order of entries, or for an item on INT32_MIN from isolated[its color, 0
+// if not 1..7]. Returns the sum of their logarithms in input order
+// (logSum), taken on the way.
 double ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
-                            const int64_t *start, int64_t *cursor, const GroupedPlaces &places,
-                            const double *isolated, double *probabilities);
+                            const int64_t *start, int64_t *cursor, const double *grouped, const double *isolated,
+                            double *probabilities);

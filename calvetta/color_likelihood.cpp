@@ -4,7 +4,9 @@
 #include "color_likelihood.h"
 
 #include "cell_range.h"
-#include "score_items.h"
+#include "score_direct.h"
+#include "score_sorted.h"
+#include "score_tabled.h"
 
 #include <cmath>
 
@@ -20,21 +22,19 @@ size_t sortedBytes(int64_t n) { return wide(n) ? sortedScratchBytes<uint64_t>(n)
 
 }  // namespace
 
-double scoreItemsIndexed(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
-                         double *probabilities)
+double scoreItemsIndexed(const ScoringTask &task)
 {
-    const CellRange range = findCellRange(n, locations);
-    if (tableServes(n, range) && tabledScratchBytes(n, range) <= sortedBytes(n))
-        return scoreItemsTabled(betaV, betaH, n, locations, colors, probabilities, range);
-    if (wide(n))
-        return scoreItemsSorted<uint64_t>(betaV, betaH, n, locations, colors, probabilities);
-    return scoreItemsSorted<uint32_t>(betaV, betaH, n, locations, colors, probabilities);
+    const CellRange range = findCellRange(task.n, task.locations);
+    if (tableServes(task.n, range) && tabledScratchBytes(task.n, range) <= sortedBytes(task.n))
+        return scoreItemsTabled(task, range);
+    if (wide(task.n))
+        return scoreItemsSorted<uint64_t>(task);
+    return scoreItemsSorted<uint32_t>(task);
 }
 
-double colorLikelihood(double betaV, double betaH, int64_t n, const double *locations,
-                       const double *colors, double *probabilities)
+double colorLikelihood(const ScoringTask &task)
 {
-    if (n <= directLimit)
-        return std::exp(scoreItemsDirect(betaV, betaH, n, locations, colors, probabilities));
-    return std::exp(scoreItemsIndexed(betaV, betaH, n, locations, colors, probabilities));
+    if (task.n <= directLimit)
+        return std::exp(scoreItemsDirect(task));
+    return std::exp(scoreItemsIndexed(task));
 }

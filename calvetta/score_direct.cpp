@@ -1,20 +1,21 @@
-#include "score_items.h"
+#include "score_direct.h"
 
 #include "color_weights.h"
 #include "grid_rounding.h"
+#include "log_sum.h"
 
 namespace {
 
 // The four neighbour tests of item s against every item, in one pass rather
 // than one per color. Cells are 64-bit so that cell + 4 cannot wrap onto
 // INT32_MIN, the cell of NaN and out-of-range locations.
-void countDirect(int64_t n, const double *locations, const double *colors, int64_t s,
-                 NeighborCounts *counts)
+void countDirect(const ScoringTask &task, int64_t s, NeighborCounts *counts)
 {
+    const double *locations = task.locations, *colors = task.colors;
     *counts = NeighborCounts{};
     const int64_t cell = addHalfTruncate(locations[s]);
     const double row = gridRow(locations[s]);
-    for (int64_t t = 0; t < n; ++t) {
+    for (int64_t t = 0; t < task.n; ++t) {
         const int32_t color = addHalfTruncate(colors[t]);
         if (!isColor(color))
             continue;
@@ -28,17 +29,16 @@ void countDirect(int64_t n, const double *locations, const double *colors, int64
 
 }  // namespace
 
-double scoreItemsDirect(double betaV, double betaH, int64_t n, const double *locations,
-                        const double *colors, double *probabilities)
+double scoreItemsDirect(const ScoringTask &task)
 {
     WeightTable table;
-    startWeightTable(&table, betaV, betaH);
-    for (int64_t s = 0; s < n; ++s) {
+    startWeightTable(&table, task.betaV, task.betaH);
+    for (int64_t s = 0; s < task.n; ++s) {
         NeighborCounts counts;
         ColorWeights weights;
-        countDirect(n, locations, colors, s, &counts);
+        countDirect(task, s, &counts);
         weighColors(&table, &counts, &weights);
-        probabilities[s] = colorProbability(&weights, addHalfTruncate(colors[s]));
+        task.probabilities[s] = colorProbability(&weights, addHalfTruncate(task.colors[s]));
     }
-    return logSum(probabilities, n);
+    return logSum(task.probabilities, task.n);
 }

@@ -3,13 +3,13 @@
 // items of a row slot by a cursor that moves forward as the slots of the
 // cell do, so the walk is linear after the sort. Items of one cell and slot
 // have the same counts: their weights are taken once.
-#include "score_items.h"
+#include "score_sorted.h"
 
 #include "cell_index.h"
 #include "color_weights.h"
 #include "grid_rounding.h"
 #include "host_scratch.h"
-#include "mex_api.h"
+#include "log_sum.h"
 
 #include <algorithm>
 
@@ -124,25 +124,25 @@ size_t sortedScratchBytes(int64_t n)
 }
 
 template <typename Index>
-double scoreItemsSorted(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
-                        double *probabilities)
+double scoreItemsSorted(const ScoringTask &task)
 {
     using Item = IndexedItem<Index>;
+    const int64_t n = task.n;
     void *scratch = takeScratch(sortedScratchBytes<Index>(n), "Cannot get memory for the cell index.");
     Item *entries = static_cast<Item *>(scratch);
-    const Item *index = buildCellIndex<Index>(n, locations, colors, entries, entries + n);
-    Walk<Item> walk{index, n, probabilities, {}, 0, 0, 0, 0};
-    startWeightTable(&walk.table, betaV, betaH);
+    const Item *index = buildCellIndex<Index>(n, task.locations, task.colors, entries, entries + n);
+    Walk<Item> walk{index, n, task.probabilities, {}, 0, 0, 0, 0};
+    startWeightTable(&walk.table, task.betaV, task.betaH);
     for (int64_t begin = 0; begin < n;) {
         const int64_t end = cellEnd(&walk, begin);
         scoreCell(&walk, begin, end);
         begin = end;
     }
-    mxFree(scratch);
-    return logSum(probabilities, n);
+    releaseScratch(scratch);
+    return logSum(task.probabilities, n);
 }
 
-template double scoreItemsSorted<uint32_t>(double, double, int64_t, const double *, const double *, double *);
-template double scoreItemsSorted<uint64_t>(double, double, int64_t, const double *, const double *, double *);
+template double scoreItemsSorted<uint32_t>(const ScoringTask &);
+template double scoreItemsSorted<uint64_t>(const ScoringTask &);
 template size_t sortedScratchBytes<uint32_t>(int64_t);
 template size_t sortedScratchBytes<uint64_t>(int64_t);

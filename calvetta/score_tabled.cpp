@@ -2,24 +2,20 @@
 // of the cells around it, and the probabilities put back in input order:
 // four passes over the items (count, place, score, put back), each
 // sequential or within the caches, and no sort.
-#include "score_items.h"
+#include "score_tabled.h"
 
 #include "cell_stretches.h"
 #include "cell_table.h"
 #include "grid_rounding.h"
 #include "host_scratch.h"
 #include "huge_pages.h"
-#include "mex_api.h"
-
-#include <initializer_list>
 
 namespace {
 
-// The scratch, in one block: the second half's probabilities in grouped
-// order, the ring of cells, the group starts and cursors, and room for
-// crowded cells.
+// The scratch, in one block: the probabilities in grouped order, the ring
+// of cells, the group starts and cursors, and room for crowded cells.
 struct TabledScratch {
-    double *second;
+    double *grouped;
     uint64_t *ring;
     int64_t *start, *cursor;
     CrowdedCell *crowded;
@@ -27,32 +23,30 @@ struct TabledScratch {
 
 size_t tabledBytes(int64_t n, const StretchPlan &plan)
 {
-    const size_t items = static_cast<size_t>(n), groups = static_cast<size_t>(groupCount(plan));
-    return static_cast<size_t>(n - plan.half) * sizeof(double) +
-           static_cast<size_t>(ringCells(plan)) * sizeof(uint64_t) + (2 * groups + 1) * sizeof(int64_t) +
-           items / 16 * sizeof(CrowdedCell);
+    const size_t items = static_cast<size_t>(n), groups = static_cast<size_t>(plan.count);
+    return items * sizeof(double) + static_cast<size_t>(ringCells(plan)) * sizeof(uint64_t) +
+           (2 * groups + 1) * sizeof(int64_t) + items / 16 * sizeof(CrowdedCell);
 }
 
 TabledScratch carve(void *block, int64_t n, const StretchPlan &plan)
 {
     TabledScratch t;
-    t.second = static_cast<double *>(block);
-    t.ring = reinterpret_cast<uint64_t *>(t.second + (n - plan.half));
+    t.grouped = static_cast<double *>(block);
+    t.ring = reinterpret_cast<uint64_t *>(t.grouped + n);
     t.start = reinterpret_cast<int64_t *>(t.ring + ringCells(plan));
-    t.cursor = t.start + groupCount(plan) + 1;
-    t.crowded = reinterpret_cast<CrowdedCell *>(t.cursor + groupCount(plan));
+    t.cursor = t.start + plan.count + 1;
+    t.crowded = reinterpret_cast<CrowdedCell *>(t.cursor + plan.count);
     return t;
 }
 
-// Clears stretch b's quarter of the ring and counts its items in, both halves.
+// Clears stretch b's quarter of the ring and counts its items in.
 void fillStretch(CellTable *table, const StretchPlan &plan, const int64_t *start, const uint32_t *entries,
                  int64_t b)
 {
     const uint32_t width = uint32_t{1} << plan.shift;
     clearCells(table, static_cast<uint32_t>(b & 3) * width, width);
-    for (int64_t g : {b, b + plan.count})
-        for (int64_t j = start[g]; j < start[g + 1]; ++j)
-            addEntry(table, entries[j]);
+    for (int64_t j = start[b]; j < start[b + 1]; ++j)
+        addEntry(table, entries[j]);
 }
 
 double entryProbability(const CellTable *table, WeightTable *weights, uint32_t entry)
@@ -70,22 +64,21 @@ double entryProbability(const CellTable *table, WeightTable *weights, uint32_t e
 }
 
 void scoreGroup(const CellTable *table, WeightTable *weights, const uint32_t *entries, int64_t begin,
-                int64_t end, double *place)
+                int64_t end, double *grouped)
 {
     for (int64_t j = begin; j < end; ++j)
-        place[j - begin] = entryProbability(table, weights, entries[j]);
+        grouped[j] = entryProbability(table, weights, entries[j]);
 }
 
 // Stretch b's neighbours lie in b - 1, b and b + 1, all in the ring by now.
-void scoreStretches(const StretchPlan &plan, const TabledScratch &t, const GroupedPlaces &places,
-                    const uint32_t *entries, WeightTable *weights, CellTable *table)
+void scoreStretches(const StretchPlan &plan, const TabledScratch &t, const uint32_t *entries,
+                    WeightTable *weights, CellTable *table)
 {
     fillStretch(table, plan, t.start, entries, 0);
     for (int64_t b = 0; b < plan.count; ++b) {
         if (b + 1 < plan.count)
             fillStretch(table, plan, t.start, entries, b + 1);
-        for (int64_t g : {b, b + plan.count})
-            scoreGroup(table, weights, entries, t.start[g], t.start[g + 1], placeOf(places, t.start[g]));
+        scoreGroup(table, weights, entries, t.start[b], t.start[b + 1], t.grouped);
     }
 }
 
@@ -101,14 +94,16 @@ void isolatedProbabilities(WeightTable *weights, double *isolated)
 
 }  // namespace
 
-size_t tabledScratchBytes(int64_t n, const CellRange &range) { return tabledBytes(n, planStretches(range, n)); }
+size_t tabledScratchBytes(int64_t n, const CellRange &range) { return tabledBytes(n, planStretches(range)); }
 
-// The entries live in the lower half of probabilities, the first half's
-// probabilities in the upper, until the last pass overwrites both.
-double scoreItemsTabled(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
-                        double *probabilities, const CellRange &range)
+// The entries, 4 bytes an item, live in probabilities until the last pass
+// overwrites them.
+double scoreItemsTabled(const ScoringTask &task, const CellRange &range)
 {
-    const StretchPlan plan = planStretches(range, n);
+    const int64_t n = task.n;
+    const double *locations = task.locations, *colors = task.colors;
+    double *probabilities = task.probabilities;
+    const StretchPlan plan = planStretches(range);
     const size_t bytes = tabledBytes(n, plan);
     void *block = takeScratch(bytes, "Cannot get memory for the cell index.");
     adviseHugePages(block, bytes);
@@ -116,15 +111,14 @@ double scoreItemsTabled(double betaV, double betaH, int64_t n, const double *loc
     uint32_t *entries = reinterpret_cast<uint32_t *>(probabilities);
     groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries);
     WeightTable weights;
-    startWeightTable(&weights, betaV, betaH);
+    startWeightTable(&weights, task.betaV, task.betaH);
     fillWeightTable(&weights);
     CellTable table{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
-    const GroupedPlaces places{probabilities + (n - plan.half), t.second, t.start[plan.count]};
-    scoreStretches(plan, t, places, entries, &weights, &table);
+    scoreStretches(plan, t, entries, &weights, &table);
     double isolated[8];
     isolatedProbabilities(&weights, isolated);
     const double logTotal =
-        ungroupProbabilities(plan, n, locations, colors, t.start, t.cursor, places, isolated, probabilities);
-    mxFree(block);
+        ungroupProbabilities(plan, n, locations, colors, t.start, t.cursor, t.grouped, isolated, probabilities);
+    releaseScratch(block);
     return logTotal;
 }

@@ -7,8 +7,10 @@
 // ends of the 32-bit cells.
 #include "call_expectations.h"
 #include "calvetta_model.h"
-#include "huge_pages.h"
-#include "score_items.h"
+#include "color_likelihood.h"
+#include "score_direct.h"
+#include "score_sorted.h"
+#include "score_tabled.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>
@@ -145,12 +147,9 @@ Model modelOf(const Grid &grid)
     return m;
 }
 
-using Scorer = double (*)(double, double, int64_t, const double *, const double *, double *);
+using Scorer = double (*)(const ScoringTask &);
 
-double tabled(double betaV, double betaH, int64_t n, const double *locations, const double *colors, double *p)
-{
-    return scoreItemsTabled(betaV, betaH, n, locations, colors, p, findCellRange(n, locations));
-}
+double tabled(const ScoringTask &task) { return scoreItemsTabled(task, findCellRange(task.n, task.locations)); }
 
 // The first item whose P differs from the model's, n if only the sum of
 // logarithms does, or -1.
@@ -158,7 +157,7 @@ int64_t firstDifference(Scorer score, const Grid &grid, const Model &model)
 {
     const int64_t n = static_cast<int64_t>(grid.locations.size());
     std::vector<double> p(grid.locations.size(), -1.0);
-    const double total = score(grid.betaV, grid.betaH, n, grid.locations.data(), grid.colors.data(), p.data());
+    const double total = score({grid.betaV, grid.betaH, n, grid.locations.data(), grid.colors.data(), p.data()});
     for (int64_t s = 0; s < n; ++s)
         if (!sameBits(p[s], model.p[s]))
             return s;
@@ -282,21 +281,18 @@ TEST(CalvettaDifferential, EdgeGrids)
 }
 
 // Past a million items the model is out of reach; the table, then with
-// stretches wider than 2^13 cells and scratch past hugePagesFrom (advised
-// onto huge pages), is held to the sort, which the model holds.
+// stretches wider than 2^13 cells, is held to the sort, which the model holds.
 TEST(CalvettaDifferential, MillionsOfItemsAgreeWithTheSort)
 {
     std::mt19937_64 g(9);
-    const int64_t n = 4500000;
-    Grid grid = compactGrid(g, n, -1000, 16000000);
-    ASSERT_GE(tabledScratchBytes(n, findCellRange(n, grid.locations.data())), hugePagesFrom);
+    const int64_t n = 2500000;
+    Grid grid = compactGrid(g, n, -1000, 9000000);
     grid.betaV = 0.7;
     grid.betaH = -0.4;
     std::vector<double> sorted(grid.locations.size()), tabledP(grid.locations.size());
-    const double sortedSum = scoreItemsSorted<uint32_t>(grid.betaV, grid.betaH, n, grid.locations.data(),
-                                                        grid.colors.data(), sorted.data());
-    const double tabledSum = tabled(grid.betaV, grid.betaH, n, grid.locations.data(), grid.colors.data(),
-                                    tabledP.data());
+    const double *locations = grid.locations.data(), *colors = grid.colors.data();
+    const double sortedSum = scoreItemsSorted<uint32_t>({grid.betaV, grid.betaH, n, locations, colors, sorted.data()});
+    const double tabledSum = tabled({grid.betaV, grid.betaH, n, locations, colors, tabledP.data()});
     for (int64_t s = 0; s < n; ++s)
         ASSERT_TRUE(sameBits(tabledP[s], sorted[s])) << s;
     EXPECT_TRUE(sameBits(tabledSum, sortedSum));

@@ -261,14 +261,24 @@ TEST(Calvetta, ScratchMemory)
     }
 }
 
+// n items, the i-th on cell floor(i * cellsAnItem).
+Array spaced(int64_t n, double cellsAnItem)
+{
+    std::vector<double> v(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+        v[static_cast<size_t>(i)] = std::floor(cellsAnItem * static_cast<double>(i));
+    return makeColumn(v);
+}
+
 // At most 24 bytes of scratch an item either way: a table by cell for items
-// over about as many cells, the sort (two 12-byte entries an item) for
-// sparse ones, or where NaN sits next to cells near -2^31. Either way a
-// refused block ends the call.
+// over fewer than 4 n cells, the sort (two 12-byte entries an item) for
+// sparser ones, or where NaN sits next to cells near -2^31. The sparsest
+// grids the table takes have the largest ring for their items: 1051 and
+// 8405 items just past a power of two of cells. Either way a refused block
+// ends the call.
 TEST(Calvetta, ScratchPerItem)
 {
     const Array params = makeRow({ln2, ln3});
-    const Array colors = column(100000, [](int64_t i) { return double(i % 7 + 1); });
     const struct {
         const char *what;
         Array locations;
@@ -276,16 +286,21 @@ TEST(Calvetta, ScratchPerItem)
     } cases[] = {
         {"one item a cell", column(100000, [](int64_t i) { return double(i); }), false},
         {"two items a cell", column(100000, [](int64_t i) { return double(i / 2); }), false},
-        {"one item in 5 cells", column(100000, [](int64_t i) { return double(5 * i); }), true},
+        {"1051 items, one in 3.9 cells", spaced(1051, 3.9), false},
+        {"8405 items, one in 3.9 cells", spaced(8405, 3.9), false},
+        {"one item in 5 cells", spaced(100000, 5), true},
         {"NaN beside -2^31 + 2",
          column(100000, [](int64_t i) { return i == 7 ? std::nan("") : -2147483646.0 + double(i); }), true},
     };
     for (const auto &c : cases) {
+        const int64_t n = static_cast<int64_t>(mxGetM(c.locations.get()));
+        const Array colors = column(n, [](int64_t i) { return double(i % 7 + 1); });
+        const size_t sortBytes = 24 * static_cast<size_t>(n);
         const auto result = calvetta(params, c.locations, colors);
         ASSERT_FALSE(result.error) << c.what;
         EXPECT_EQ(result.scratchTaken, 1u) << c.what;
-        EXPECT_LE(result.scratchBytes, 24u * 100000) << c.what;
-        EXPECT_EQ(result.scratchBytes == 24u * 100000, c.sorted) << c.what << ": " << result.scratchBytes;
+        EXPECT_LE(result.scratchPeak, sortBytes) << c.what;
+        EXPECT_EQ(result.scratchBytes == sortBytes, c.sorted) << c.what << ": " << result.scratchBytes;
         standin::failMallocAt(1);
         const auto refused = calvetta(params, c.locations, colors);
         standin::failMallocAt(0);

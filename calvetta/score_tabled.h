@@ -1,0 +1,22 @@
+// Through a table indexed by cell (cell_table.h), for a range it serves.
+// Linear whatever the order of the items, with tabledScratchBytes of host
+// scratch: 8 bytes an item for the probabilities in grouped order, 3.5 of
+// room for crowded cells, the ring (at most 1 MB) and 16 bytes per stretch.
+#pragma once
+
+#include "cell_range.h"
+#include "scoring_task.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Whether the table serves n items over range: any items on INT32_MIN are
+// apart, and the range is under 4 n cells, so that clearing the table costs
+// no more than 32 bytes an item.
+inline bool tableServes(int64_t n, const CellRange &range)
+{
+    return minimumApart(range) && range.highest - range.lowest < 4 * n;
+}
+
+double scoreItemsTabled(const ScoringTask &task, const CellRange &range);
+size_t tabledScratchBytes(int64_t n, const CellRange &range);
