@@ -3,14 +3,15 @@
 ## file beside the .mex: the modules' help files move there, so that each
 ## is found once.
 function post_install (desc)
-  built = dir (fullfile (desc.archprefix, "*", "Orrimund.mex"));
+  built = dir (fullfile (desc.archprefix, "*", "*.mex"));
   if (isempty (built))
     error ("tessaly: the built modules are not in %s", desc.archprefix);
   endif
-  for name = {"Orrimund.m", "Calvetta.m"}
-    [ok, msg] = movefile (fullfile (desc.dir, name{1}), built(1).folder);
+  for i = 1:numel (built)
+    [~, name] = fileparts (built(i).name);
+    [ok, msg] = movefile (fullfile (desc.dir, [name ".m"]), built(i).folder);
     if (! ok)
-      error ("tessaly: cannot move the help file %s: %s", name{1}, msg);
+      error ("tessaly: cannot move the help file %s.m: %s", name, msg);
     endif
   endfor
 endfunction

@@ -15,10 +15,9 @@ function tessaly_build(outdir)
 %   C++17 compiler set up for mex (in MATLAB: mex -setup C++). In Octave,
 %   pkg install of the package is the simpler way.
 %
-%   Each module is built from the sources its folder's sources.txt lists
-%   (orrimund/, calvetta/), with that folder and the host seam host/ on the
-%   include path; a module whose folder has no sources.txt is skipped with
-%   a message.
+%   One module is built for each NAME.sources file in orrimund/ and
+%   calvetta/, from the sources it lists, with that folder and the host seam
+%   host/ on the include path.
 %
 %   The compiler flags are those of every build of these sources, from
 %   host/compile_flags.txt: GCC and clang (Octave everywhere; MATLAB on
@@ -54,15 +53,10 @@ function tessaly_build(outdir)
   family = compilerFamily();
   flags = familyFlags(root, family);
   fprintf('tessaly %s\n', release{1});
-  modules = {'Orrimund', 'orrimund'; 'Calvetta', 'calvetta'};
-  for i = 1:size(modules, 1)
-    name = modules{i, 1};
-    folder = fullfile(root, modules{i, 2});
-    files = moduleSources(folder);
-    if isempty(files)
-      fprintf('%s: no sources in %s, not built\n', name, modules{i, 2});
-      continue;
-    end
+  modules = moduleLists(root, {'orrimund', 'calvetta'});
+  for i = 1:numel(modules)
+    [folder, name] = fileparts(modules{i});
+    files = moduleSources(modules{i});
     clear(name);
     buildModule(name, files, {fullfile(root, 'host'), folder}, outdir, stage, family, flags);
     clear(name);
@@ -75,14 +69,23 @@ function tessaly_build(outdir)
   writeReleaseHelp(fullfile(root, 'src', 'Contents.m.in'), release, outdir);
 end
 
-% The lines of folder/sources.txt that are not comments, as full paths; none
-% when the folder has no list.
-function files = moduleSources(folder)
-  files = {};
-  list = fullfile(folder, 'sources.txt');
-  if ~exist(list, 'file')
-    return;
+% Every NAME.sources file in the module folders: one module each.
+function lists = moduleLists(root, folders)
+  lists = {};
+  for i = 1:numel(folders)
+    found = dir(fullfile(root, folders{i}, '*.sources'));
+    if isempty(found)
+      fprintf('%s: no NAME.sources, nothing built from it\n', folders{i});
+    end
+    for j = 1:numel(found)
+      lists{end+1} = fullfile(root, folders{i}, found(j).name); %#ok<AGROW>
+    end
   end
+end
+
+% The lines of a NAME.sources file that are not comments, as full paths.
+function files = moduleSources(list)
+  folder = fileparts(list);
   lines = strtrim(regexp(fileread(list), '\r?\n', 'split'));
   lines = lines(~cellfun(@isempty, lines) & ~strncmp(lines, '#', 1));
   files = cellfun(@(f) fullfile(folder, f), lines, 'UniformOutput', false);

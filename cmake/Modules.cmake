@@ -48,20 +48,34 @@ function(restrict_exports target)
   endif()
 endfunction()
 
-# The module in this folder's sources.txt (one path a line, relative to the
+# The sources a NAME.sources file lists (one path a line, relative to its
 # folder; # starts a comment), as absolute paths in VAR.
-function(module_sources var)
-  set(_list ${CMAKE_CURRENT_SOURCE_DIR}/sources.txt)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_list})
-  file(STRINGS ${_list} _lines REGEX "^[^#]")
+function(module_sources var list)
+  get_filename_component(_folder ${list} DIRECTORY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+  file(STRINGS ${list} _lines REGEX "^[^#]")
   set(_sources "")
   foreach(_line IN LISTS _lines)
     string(STRIP "${_line}" _line)
     if(_line)
-      list(APPEND _sources ${CMAKE_CURRENT_SOURCE_DIR}/${_line})
+      list(APPEND _sources ${_folder}/${_line})
     endif()
   endforeach()
   set(${var} ${_sources} PARENT_SCOPE)
+endfunction()
+
+# One module for each NAME.sources in this folder: NAME.mex for the host,
+# with its help file inst/NAME.m, and name_standin (lower case) over the
+# stand-in host for the unit tests and fuzzers.
+function(add_folder_modules)
+  file(GLOB _lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.sources)
+  foreach(_list IN LISTS _lists)
+    get_filename_component(_name ${_list} NAME_WE)
+    string(TOLOWER ${_name} _lower)
+    module_sources(_sources ${_list})
+    add_standin_module(${_lower}_standin ${_sources})
+    add_host_module(${_name} ${CMAKE_SOURCE_DIR}/inst/${_name}.m ${_sources})
+  endforeach()
 endfunction()
 
 # The sources of one module, compiled against the stand-in host, which brings

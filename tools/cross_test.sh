@@ -77,20 +77,22 @@ run_corpus() {
 # mx* and mex*, the stand-in host: only mexFunction may leave it (MinGW
 # exports every function unless one is marked dllexport).
 check_exports() {
-  local target="$1" flags link dir module exported
+  local target="$1" flags link list dir name module exported
   read -r -a flags <<< "$(sed -n 's/^gnu: *//p' "$root/host/compile_flags.txt")"
   link="link_$target[@]"
-  for dir in orrimund calvetta; do
-    module="$build/${dir}_module.so"
+  for list in "$root"/orrimund/*.sources "$root"/calvetta/*.sources; do
+    dir="$(basename "$(dirname "$list")")"
+    name="$(basename "$list" .sources)"
+    module="$build/${name}_module.so"
     local sources=()
-    mapfile -t sources < <(sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e "s|^|$dir/|" "$root/$dir/sources.txt")
+    mapfile -t sources < <(sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e "s|^|$dir/|" "$list")
     if (cd "$root" && "${!link}" "${flags[@]}" -shared -DMEXAPI_STANDIN -Ihost -Ihost/standin -I"$dir" \
           "${sources[@]}" host/standin/standin.cpp -o "$module") >> "$log" 2>&1 &&
        exported=$("exports_$target" "$module" | tr '\n' ' ') && [ "$exported" = "mexFunction " ]; then
       passed=$((passed + 1))
     else
       failed=$((failed + 1))
-      echo "$target: the $dir module exports $(wc -w <<< "${exported:-}") symbols, not just mexFunction:" \
+      echo "$target: the $name module exports $(wc -w <<< "${exported:-}") symbols, not just mexFunction:" \
            "$(cut -c1-200 <<< "${exported:-?}") (see $log)" >&2
     fi
   done

@@ -17,7 +17,7 @@
 %!   endfor
 %!   assert (strfind (evalc ("help tessaly"), ["Version " release{1}]) > 0);
 %!   names = {"Orrimund"};
-%!   if (exist (fullfile (root, "calvetta", "sources.txt"), "file"))
+%!   if (exist (fullfile (root, "calvetta", "Calvetta.sources"), "file"))
 %!     names{end+1} = "Calvetta";
 %!   endif
 %!   addpath (out);

@@ -22,8 +22,8 @@
 %!  for name = {"Orrimund.m", "Calvetta.m"}
 %!    copyfile (fullfile (root, "inst", name{1}), fullfile (fake, "inst"));
 %!  endfor
-%!  for module = {"orrimund", "calvetta"}
-%!    write_file (fullfile (fake, module{1}, "sources.txt"), "# a comment\na.cpp\n");
+%!  for module = {"orrimund", "Orrimund"; "calvetta", "Calvetta"}'
+%!    write_file (fullfile (fake, module{1}, [module{2} ".sources"]), "# a comment\na.cpp\n");
 %!    fclose (fopen (fullfile (fake, module{1}, "a.cpp"), "w"));
 %!  endfor
 %!  text = fileread (fullfile (root, "tessaly_build.m"));

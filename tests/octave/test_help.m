@@ -7,13 +7,20 @@
 %!  line = regexp (text, "(?m)^%([A-Z_]+  [^\n]*)$", "tokens", "once"){1};
 %!endfunction
 
-%!function names = shipped_functions ()
-%!  names = {"Orrimund", "Calvetta", "tessaly_selftest"};
+## Each function of inst/ and a word a user would search for it by.
+%!function [names, words] = shipped_functions ()
+%!  table = {"Orrimund",         "combinations"
+%!           "Calvetta",         "likelihood"
+%!           "tessaly_selftest", "self-test"};
+%!  names = table(:, 1)';
+%!  words = table(:, 2)';
+%!  root = fileparts (fileparts (fileparts (which ("test_help"))));
+%!  shipped = strrep ({dir(fullfile (root, "inst", "*.m")).name}, ".m", "");
+%!  assert (sort (shipped), sort (names), "every function of inst/ needs a row here");
 %!endfunction
 
 %!test  # each first line is one sentence, and lookfor returns it
-%! words = {"combinations", "likelihood", "self-test"};
-%! names = shipped_functions ();
+%! [names, words] = shipped_functions ();
 %! for i = 1:numel (names)
 %!   line = first_help_line (names{i});
 %!   assert (regexp (line, "^[A-Z_]+  [A-Z][^.]*\\.$", "once"), 1, line);

@@ -11,7 +11,8 @@ shift
 # calls the modules it built as the rest of the suite does) and the help
 # files' tests.
 if [ $# -eq 0 ]; then
-  set -- $(ls "$here"/test_*.m | grep -v '/test_build') Orrimund.m Calvetta.m tessaly_selftest.m
+  set -- $(ls "$here"/test_*.m | grep -v '/test_build') $(cd "$mexdir" && ls *.mex | sed 's/\.mex$/.m/') \
+    tessaly_selftest.m
 fi
 log="$mexdir/../valgrind.log"
 status=0
