@@ -38,6 +38,15 @@ void checkInputs(const mxArray *params, const mxArray *locations, const mxArray 
         mexErrMsgIdAndTxt(badInput, "colors must have at least as many elements as locations has rows.");
 }
 
+// A row of locations is documented as one item (n is its row count), but a
+// user who passes one almost always meant one item per element.
+void warnRowLocations(const mxArray *locations)
+{
+    if (mxGetM(locations) == 1 && mxGetNumberOfElements(locations) > 1)
+        mexWarnMsgIdAndTxt("Korvel:Tessaly:RowVectorLocations",
+                           "locations is a row vector: it is one item. Use locations(:) for one item per element.");
+}
+
 // The first count elements as doubles: the real data itself, or a converted
 // copy in scratch memory that *copy is set to.
 const double *readDoubles(const mxArray *a, int64_t count, void **copy)
@@ -74,8 +83,10 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
 {
     checkCall(outputCount, inputCount);
     const int64_t n = static_cast<int64_t>(mxGetM(inputs[1]));
-    if (n > 0)
+    if (n > 0) {
         checkInputs(inputs[0], inputs[1], inputs[2], n);
+        warnRowLocations(inputs[1]);
+    }
     mxArray *likelihood = mxCreateDoubleMatrix_700(1, 1, mxREAL);
     mxArray *probabilities = mxCreateDoubleMatrix_700(static_cast<mwSize>(n), 1, mxREAL);
     *mxGetPr(likelihood) = likelihoodOf(inputs, n, mxGetPr(probabilities));

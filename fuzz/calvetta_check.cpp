@@ -113,12 +113,25 @@ void checkScratchFailure(const FuzzCall &call, const standin::CallResult &result
 
 }  // namespace
 
+// Once the inputs pass their checks, a row of more than one location warns.
+std::vector<Message> warningsOf(const FuzzCall &call, size_t n)
+{
+    const mxArray *locations = call.inputs[1].get();
+    if (n == 1 && mxGetNumberOfElements(locations) > 1)
+        return {{"Korvel:Tessaly:RowVectorLocations",
+                 "locations is a row vector: it is one item. Use locations(:) for one item per element."}};
+    return {};
+}
+
 void checkCalvetta(const FuzzCall &call, const standin::CallResult &result)
 {
-    require(result.warnings.empty(), "Calvetta warned");
-    if (call.inputs.size() != 3 || call.outputCount > 2)
+    if (call.inputs.size() != 3 || call.outputCount > 2) {
+        require(result.warnings.empty(), "Calvetta warned");
         return require(expectError(result, {"", callText}));
+    }
     const size_t n = mxGetM(call.inputs[1].get());
+    const bool checked = n == 0 || !inputError(call, n);
+    require(result.warnings == (checked ? warningsOf(call, n) : std::vector<Message>{}), "Calvetta's warnings");
     if (n > 0) {
         if (const auto error = inputError(call, n))
             return require(expectError(result, *error));

@@ -84,6 +84,12 @@ void checkLateFailure(const FuzzCall &call, const DriverPlan &plan, const standi
     require(result.outputs.empty(), "an error returned outputs");
 }
 
+// p of one row and more than one element: read as one item, with a warning.
+bool rowOfMany(const mxArray *p)
+{
+    return mxGetM(p) == 1 && mxGetNumberOfElements(p) > 1;
+}
+
 void checkSuccess(const FuzzCall &call, const DriverPlan &plan, const standin::CallResult &result)
 {
     require(result.outputs.size() == static_cast<size_t>(std::max(call.outputCount, 1)), "output count");
@@ -100,15 +106,18 @@ void checkOrrimund(const FuzzCall &call, const standin::CallResult &result)
     if (const auto error = argumentError(call))
         return require(expectError(result, *error));
     const DriverPlan plan = planDriver(call);
-    const std::vector<Message> warnings = plan.kind == SubsetCase::shortInput
-                                              ? std::vector<Message>{orrimundMessage(OrrimundMessage::shortInput)}
-                                              : std::vector<Message>{};
+    std::vector<Message> warnings;
+    if (plan.kind == SubsetCase::shortInput)
+        warnings.push_back(orrimundMessage(OrrimundMessage::shortInput));
+    const bool madeS = !(plan.kind == SubsetCase::enumeration && guardRefuses(plan)) && !driverScratchFailure(call, plan);
+    const OrrimundCheck &pCheck = orrimundCheck(OrrimundMessage::badP);
+    if (madeS && call.outputCount == 2 && !pCheck.fails(call.outputCount, call.inputs) && rowOfMany(call.inputs[2].get()))
+        warnings.push_back(orrimundMessage(OrrimundMessage::rowVectorP));
     require(result.warnings == warnings, "warnings");
     if (plan.kind == SubsetCase::enumeration && guardRefuses(plan))
         return require(expectError(result, orrimundMessage(OrrimundMessage::tooLargeOutput)));
     if (const auto failure = driverScratchFailure(call, plan))
         return require(expectError(result, *failure));
-    const OrrimundCheck &pCheck = orrimundCheck(OrrimundMessage::badP);
     if (pCheck.fails(call.outputCount, call.inputs))
         return require(expectError(result, pCheck.message));
     if (result.error)

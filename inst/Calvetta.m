@@ -54,6 +54,11 @@ function varargout = Calvetta(varargin)
 %   fewer than n colours are errors Korvel:Tessaly:BadInput. With no
 %   locations, L = 1 and P is 0-by-1 whatever params and colors are.
 %
+%   locations is read by rows: a row vector is one item, and a row of more
+%   than one element warns Korvel:Tessaly:RowVectorLocations ("locations is
+%   a row vector: it is one item. Use locations(:) for one item per
+%   element.").
+%
 %   L is a product of n probabilities and underflows for large n: at 1/7 per
 %   item it is 0 from n = 383. Use sum(log(P)) as the log-likelihood.
 %
@@ -91,6 +96,14 @@ end
 %! assert (Calvetta([0 0], (1:382)', ones(382, 1)) > 0);
 %!error <Invalid calling method> Calvetta(1, 2)
 %!error <params must have at least two elements> Calvetta(1, 1, 1)
+%!warning id=Korvel:Tessaly:RowVectorLocations Calvetta ([1 1], [1 2 5 6], [1 1 1 1]);
+%!test  # the row is one item, as documented
+%! warning ("off", "Korvel:Tessaly:RowVectorLocations", "local");
+%! assert (Calvetta ([1 1], [1 2 5 6], [1 1 1 1]), 1 / 7, eps);
+%! lastwarn ("");
+%! Calvetta ([1 1], [1; 2; 5; 6], [1 1 1 1]);
+%! Calvetta ([1 1], 5, 1);
+%! assert (lastwarn (), "");
 
 %!demo
 %! ## Five items on a grid four cells wide, all of colour 3: each item's

@@ -52,7 +52,8 @@ function varargout = Orrimund(varargin)
 %      looked at at all (Orrimund(X, K, []) is the usual form then).
 %    - d is the number of rows of p when p has at least one column, else 0;
 %      only the first column is read. A row vector p is d = 1: only p(1)
-%      counts. With d = 0 (p = [], zeros(0, 3), zeros(1, 0)) P is uniform.
+%      counts, and a row of more than one element warns (RowVectorP). With
+%      d = 0 (p = [], zeros(0, 3), zeros(1, 0)) P is uniform.
 %    - p may be any full numeric or logical array; its values are converted
 %      to double (the real part of a complex p). p(j) outside [0, 1] is
 %      used as it is.
@@ -100,6 +101,8 @@ function varargout = Orrimund(varargin)
 %   Warnings:
 %      Korvel:Tessaly:ShortInput    Too short input: K > N.
 %      Korvel:Tessaly:LargeOutput   Output will be large and take a long time.
+%      Korvel:Tessaly:RowVectorP    p is a row vector: only p(1) counts. Use p(:) for one probability per item.
+%                                   (only with two outputs: a row p is d = 1, which is rarely meant)
 %
 %   Size guard. The guard looks at one column of S: nchoosek(N, K) times the
 %   bytes per element of X. Above 5e8 bytes it warns (LargeOutput) and goes
@@ -149,6 +152,7 @@ end
 %!   [~, P] = Orrimund (1:4, 2, p{1});
 %!   assert (P, ones (6, 1) / 6);
 %! endfor
+%! warning ("off", "Korvel:Tessaly:RowVectorP", "local");
 %! [~, P] = Orrimund (1:3, 2, [0.8 0.5 0.5]);
 %! assert (P, [0.8; 0.8; 0.2] / 1.8, 4 * eps);
 %! [~, P] = Orrimund ([1 2 7], 2, [0.8; 0.5]);
@@ -166,6 +170,13 @@ end
 %! assert (size (P), [0 1]);
 
 %!warning <Too short input> Orrimund (1:3, 4, []);
+%!warning id=Korvel:Tessaly:RowVectorP [S, P] = Orrimund ([1 2 3 4], 2, [0.9 0.5 0.2 0.1]);
+%!test  # a row p warns only when P is made, and not for one element
+%! lastwarn ("");
+%! S = Orrimund (1:3, 2, [0.9 0.5 0.2]);
+%! [S, P] = Orrimund (1:3, 2, 0.5);
+%! [S, P] = Orrimund (1:3, 2, [0.9; 0.5; 0.2]);
+%! assert (lastwarn (), "");
 
 %!test  # classes of X count by value, classes of p convert to double
 %! p = [0.9; 0.1; 0.7; 0.35; 0.5];

@@ -17,6 +17,15 @@ void checkProbabilities(const mxArray *p)
     requireFullValues(p, CharInput::refused, "Korvel:Tessaly:BadPInput", failure, failure);
 }
 
+// A row p is documented as one item (d = 1, only p(1) counts), but a user
+// who passes one almost always meant one probability per item.
+void warnRowProbabilities(const mxArray *p)
+{
+    if (mxGetM(p) == 1 && mxGetNumberOfElements(p) > 1)
+        mexWarnMsgIdAndTxt("Korvel:Tessaly:RowVectorP",
+                           "p is a row vector: only p(1) counts. Use p(:) for one probability per item.");
+}
+
 mxArray *probabilityColumn(const mxArray *x, const mxArray *s, const mxArray *p)
 {
     const ArrayView subsets = viewOf(s);
@@ -33,5 +42,6 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     if (outputCount < 2)
         return;
     checkProbabilities(inputs[2]);
+    warnRowProbabilities(inputs[2]);
     outputs[1] = probabilityColumn(inputs[0], outputs[0], inputs[2]);
 }

@@ -16,7 +16,7 @@ enum class OrrimundMessage {
     badInputCount, badOutputCount, badXClass, sparseX, badK,  // the arguments, before any work
     tooLargeOutput, badElementWidth, noMemoryB, noMemoryF, noMemoryA,  // making S
     badP, noMemoryForP,  // making P, with two outputs only
-    shortInput, largeOutput,  // warnings
+    shortInput, largeOutput, rowVectorP,  // warnings
 };
 
 // Asked only of a call that passed every check before it.
@@ -83,6 +83,8 @@ inline const OrrimundCheck orrimundWarnings[] = {
      {"Korvel:Tessaly:ShortInput", "Too short input: K > N."}},
     {OrrimundMessage::largeOutput, "1 < K < N and one column of S over 5e8 bytes, under 1e9", nullptr,
      {"Korvel:Tessaly:LargeOutput", "Output will be large and take a long time."}},
+    {OrrimundMessage::rowVectorP, "two outputs, p passes its check, one row and more than one element", nullptr,
+     {"Korvel:Tessaly:RowVectorP", "p is a row vector: only p(1) counts. Use p(:) for one probability per item."}},
 };
 
 inline const OrrimundCheck &orrimundCheck(OrrimundMessage which)

@@ -348,3 +348,25 @@ TEST(Calvetta, PeakScratchWithConvertedInputs)
 }
 
 }  // namespace
+
+namespace {
+
+// A row of locations is one item, as documented, and warns; a column, one
+// location, or a call refused on its inputs does not.
+TEST(Calvetta, RowOfLocationsWarns)
+{
+    const Message rowLocations{"Korvel:Tessaly:RowVectorLocations",
+                               "locations is a row vector: it is one item. Use locations(:) for one item per element."};
+    const Array params = makeRow({1, 1});
+    const auto row = calvetta(params, makeRow({1, 2, 5, 6}), makeRow({1, 1, 1, 1}));
+    ASSERT_FALSE(row.error);
+    EXPECT_EQ(row.warnings, std::vector<Message>{rowLocations});
+    EXPECT_NEAR(standin::values<double>(row.outputs[0])[0], 1 / 7.0, 1e-16);
+    EXPECT_TRUE(calvetta(params, makeColumn({1, 2, 5, 6}), makeRow({1, 1, 1, 1})).warnings.empty());
+    EXPECT_TRUE(calvetta(params, makeRow({5}), makeRow({1})).warnings.empty());
+    const auto refused = calvetta(makeRow({1}), makeRow({1, 2}), makeRow({1, 1}));
+    ASSERT_TRUE(refused.error);
+    EXPECT_TRUE(refused.warnings.empty());
+}
+
+}  // namespace

@@ -153,6 +153,35 @@ TEST(Probabilities, WorkedCases)
     }
 }
 
+// A row p of more than one element is d = 1 as documented, with a warning
+// once p has passed its check; never with one output or one element.
+TEST(Probabilities, RowPWarnsWhenPIsMade)
+{
+    const Message rowP{"Korvel:Tessaly:RowVectorP",
+                       "p is a row vector: only p(1) counts. Use p(:) for one probability per item."};
+    const Array x = standin::makeRow({1, 2, 3});
+    const struct {
+        const char *what;
+        Array p;
+        int outputs;
+        std::vector<Message> warnings;
+    } cases[] = {
+        {"row p, two outputs", standin::makeRow({0.8, 0.5, 0.5}), 2, {rowP}},
+        {"row p, one output", standin::makeRow({0.8, 0.5, 0.5}), 1, {}},
+        {"one element", standin::makeRow({0.8}), 2, {}},
+        {"column p", standin::makeColumn({0.8, 0.5, 0.5}), 2, {}},
+        {"1 x 0 p", standin::makeDouble(1, 0, {}), 2, {}},
+        {"1 x 1 x 3 p", standin::makeArrayDims(mxDOUBLE_CLASS, {1, 1, 3}), 2, {rowP}},
+    };
+    for (const auto &c : cases) {
+        const auto result = orrimund(x, 2, c.p, c.outputs);
+        ASSERT_FALSE(result.error) << c.what;
+        EXPECT_EQ(result.warnings, c.warnings) << c.what;
+    }
+    const auto shortRow = orrimund(x, 4, standin::makeRow({0.8, 0.5, 0.5}));
+    EXPECT_EQ(shortRow.warnings, (std::vector<Message>{{"Korvel:Tessaly:ShortInput", "Too short input: K > N."}, rowP}));
+}
+
 TEST(Probabilities, KLargerThanNWarnsAndGivesAnEmptyColumn)
 {
     const auto result = orrimund(standin::makeRow({1, 2, 3}), 4, ones(3, 0.5));
