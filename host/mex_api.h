@@ -27,6 +27,23 @@ inline int mxSetDimensions_700(mxArray *a, const mwSize *dims, mwSize count)
 #endif
 #endif
 
+#include <cstdint>
+
+// The most elements one array may hold: MATLAB's 32-bit size interface
+// (-compatibleArrayDims, which defines MX_COMPAT_32) documents 2^31 - 1, and
+// a module must refuse before asking for more; Octave's sizes are 64-bit.
+// The stand-in answers as the host it acts as.
+inline int64_t hostElementLimit()
+{
+#if defined(MEXAPI_STANDIN)
+    return standinElementLimit();
+#elif defined(MX_COMPAT_32)
+    return INT32_MAX;
+#else
+    return INT64_MAX;
+#endif
+}
+
 // The one symbol a module exports: a DLL export on Windows, with MSVC and
 // MinGW alike (PE has no ELF visibility), default visibility elsewhere.
 #if defined(_WIN32)

@@ -108,7 +108,11 @@ function varargout = Orrimund(varargin)
 %   bytes per element of X. Above 5e8 bytes it warns (LargeOutput) and goes
 %   on; from 1e9 bytes on it refuses (TooLargeOutput) before making S. The
 %   whole S is K times that: N = 28, K = 14 passes silently and makes
-%   4.5e9 bytes.
+%   4.5e9 bytes. In MATLAB, whose arrays hold at most 2^31 - 1 elements
+%   through the interface the modules are built with (-compatibleArrayDims),
+%   S is also refused (TooLargeOutput, with no warning first) where
+%   nchoosek(N, K) * K is more than that: Orrimund(uint8(1:141), 5, []) is
+%   refused there, and made in Octave.
 %
 %   Cost and memory. S costs about the time of writing its bytes, and it
 %   holds nchoosek(N, K) * K elements. P costs at most O(d + K) per row,

@@ -43,6 +43,7 @@ mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k)
 {
     const int64_t n = source.count;
     const SubsetCount count = countSubsets(n, k);
+    guardElementCount(count.estimate, k);
     guardOutputSize(count.estimate, source.width);
     mxArray *s = mxCreateNumericMatrix_700(static_cast<mwSize>(count.rows), static_cast<mwSize>(k),
                                            mxGetClassID(x), mxREAL);
@@ -52,6 +53,16 @@ mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k)
 }
 
 }  // namespace
+
+// S as a whole must fit the host's arrays: with MATLAB's 32-bit interface a
+// 1-byte X passes the column guard with up to 1e9 rows, and K columns of
+// them are more than MATLAB could hold. Before the column guard, so that a
+// refused call does not warn first.
+void guardElementCount(double estimate, int64_t k)
+{
+    if (estimate * static_cast<double>(k) > static_cast<double>(hostElementLimit()))
+        mexErrMsgIdAndTxt("Korvel:Tessaly:TooLargeOutput", "Output would be too large.");
+}
 
 // Only the estimate decides: the guard sees one output column, not K of them.
 void guardOutputSize(double estimate, size_t width)

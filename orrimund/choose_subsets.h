@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Ends the call where S would hold more elements than the host's arrays can.
+void guardElementCount(double estimate, int64_t k);
+
 // Warns above 5e8 bytes of estimated column size, ends the call from 1e9.
 void guardOutputSize(double estimate, size_t width);
 

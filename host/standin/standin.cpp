@@ -213,8 +213,17 @@ bool mxIsDouble(const mxArray *a) { return a->cls == mxDOUBLE_CLASS; }
 bool mxIsComplex(const mxArray *a) { return !a->imag.empty(); }
 bool mxIsSparse(const mxArray *a) { return a->sparse; }
 
+int64_t standinElementLimit()
+{
+    return standin::host == standin::Host::matlab ? INT32_MAX : INT64_MAX;
+}
+
+// MATLAB's 32-bit interface cannot make more than 2^31 - 1 elements: the
+// call ends there.
 mxArray *mxCreateNumericMatrix_700(mwSize m, mwSize n, mxClassID c, mxComplexity f)
 {
+    if (int64_t{m} * n > standinElementLimit())
+        throw standin::HostError{{"", "array of more elements than the host's 32-bit interface holds"}};
     standin::refuseBeyondLimit(int64_t{m} * n, c);
     return standin::hostCreated(standin::newArray(c, {m, n}, f == mxCOMPLEX));
 }

@@ -2,6 +2,8 @@
 // host declares them (32-bit sizes, as the _700 entry points take).
 #pragma once
 
+#include <cstdint>
+
 #include <cstddef>
 
 struct mxArray_tag;
@@ -48,6 +50,8 @@ bool mxIsComplex(const mxArray *a);
 bool mxIsSparse(const mxArray *a);
 
 mxArray *mxCreateNumericMatrix_700(mwSize m, mwSize n, mxClassID c, mxComplexity f);
+// 2^31 - 1 when acting as MATLAB with its 32-bit interface, else INT64_MAX.
+int64_t standinElementLimit();
 mxArray *mxCreateDoubleMatrix_700(mwSize m, mwSize n, mxComplexity f);
 mxArray *mxDuplicateArray(const mxArray *a);
 void mxDestroyArray(mxArray *a);

@@ -57,7 +57,8 @@ inline const OrrimundCheck orrimundErrors[] = {
      },
      {"Korvel:Tessaly:BadNInput", "Input K must be a numerical scalar."}},
     {OrrimundMessage::tooLargeOutput, "1 < K < N and one column of S, C(N, K) times X's bytes per element, "
-                                      "at least 1e9 bytes", nullptr,
+                                      "at least 1e9 bytes, or S of more elements than the host's arrays hold "
+                                      "(2^31 - 1 in MATLAB's 32-bit interface)", nullptr,
      {"Korvel:Tessaly:TooLargeOutput", "Output would be too large."}},
     {OrrimundMessage::badElementWidth, "1 < K < N and X's elements not 1, 2, 4 or 8 bytes wide (on no host)",
      nullptr, {"Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element."}},

@@ -388,6 +388,36 @@ TEST(Driver, GuardSeesOneColumnAtItsBoundaries)
     standin::limitArrayBytes(0);
 }
 
+// MATLAB's 32-bit interface holds at most 2^31 - 1 elements: a 1-byte X
+// whose columns pass the guard is still refused, before any warning, where
+// S as a whole would not fit. Octave's 64-bit sizes ask the host for it.
+TEST(Driver, SRefusedWhereTheHostCannotHoldIt)
+{
+    const Message &large = orrimundMessage(Says::largeOutput);
+    const Message &tooLarge = orrimundMessage(Says::tooLargeOutput);
+    const auto hostRefuses = [](uint64_t bytes) {
+        return Message{"", "failed to allocate " + std::to_string(bytes) + " bytes of memory"};
+    };
+    const struct { const char *what; standin::Host host; int n, k; std::vector<Message> warnings; Message error; } cases[] = {
+        {"1800 choose 3 uint8 in MATLAB: 2.9e9 elements", standin::Host::matlab, 1800, 3, {}, tooLarge},
+        {"1800 choose 3 uint8 in Octave", standin::Host::octave, 1800, 3, {large}, hostRefuses(970380600ull * 3)},
+        {"1490 choose 3 uint8 in MATLAB: 1.65e9 elements", standin::Host::matlab, 1490, 3, {large},
+         hostRefuses(550215280ull * 3)},
+        {"141 choose 5 uint8 in MATLAB: 4.3e8 bytes a column, 2^31 + 1.4e7 elements", standin::Host::matlab, 141, 5, {},
+         tooLarge},
+        {"141 choose 5 uint8 in Octave", standin::Host::octave, 141, 5, {}, hostRefuses(432295143ull * 5)},
+    };
+    standin::limitArrayBytes(1 << 20);
+    for (const auto &c : cases) {
+        standin::actAs(c.host);
+        const auto result = choose(standin::makeArray(mxUINT8_CLASS, 1, c.n), c.k);
+        EXPECT_EQ(expectError(result, c.error), "") << c.what;
+        EXPECT_EQ(result.warnings, c.warnings) << c.what;
+    }
+    standin::actAs(standin::Host::matlab);
+    standin::limitArrayBytes(0);
+}
+
 TEST(Driver, SuccessfulCallsHoldNoScratch)
 {
     std::vector<double> values(12);
