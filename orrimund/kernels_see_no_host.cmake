@@ -1,18 +1,16 @@
-# Run by ctest: fails where a kernel source of Orrimund (enumerate/,
-# probabilities/, count_subsets.cpp) reaches mex_api.h, directly or through
-# any header, by the compiler's own list of the files it reads. Kernels
-# take plain views; only the gateway and the driver see the host.
+# Run by ctest: every kernel source of Orrimund (enumerate/, probabilities/,
+# count_subsets.cpp) must preprocess with no host at all, neither a host's
+# mex.h nor the stand-in on the include path. A kernel that reaches the
+# host's seam header, directly or through any other header, fails here with
+# the compiler's chain of includes. Kernels take plain views; only the
+# gateway and the driver see the host.
 file(GLOB sources ${MODULE_DIR}/enumerate/*.cpp ${MODULE_DIR}/probabilities/*.cpp ${MODULE_DIR}/count_subsets.cpp)
 foreach(source IN LISTS sources)
-  execute_process(COMMAND ${COMPILER} -std=c++17 -MM -DMEXAPI_STANDIN -I${HOST_DIR} -I${HOST_DIR}/standin
-                          -I${MODULE_DIR} ${source}
-                  OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "Cannot list the headers of ${source}.")
-  endif()
-  if(headers MATCHES "mex_api\\.h")
-    message(FATAL_ERROR "${source} reaches mex_api.h: kernels never see the host.")
+  execute_process(COMMAND ${COMPILER} -std=c++17 -M -I${HOST_DIR} -I${MODULE_DIR} ${source}
+                  OUTPUT_VARIABLE headers ERROR_VARIABLE failure RESULT_VARIABLE failed)
+  if(failed OR headers MATCHES "standin|mex[_a-z]*\\.h")
+    message(FATAL_ERROR "${source} needs the host: kernels never see it.\n${failure}")
   endif()
 endforeach()
 list(LENGTH sources count)
-message(STATUS "${count} kernel sources, none reaching mex_api.h")
+message(STATUS "${count} kernel sources, none needing the host")
