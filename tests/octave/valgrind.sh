@@ -7,11 +7,12 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 mexdir="$(cd "$1" && pwd)"
 shift
-# By default every test file but the build's (which compiles, and only
-# calls the modules it built as the rest of the suite does) and the help
-# files' tests.
+# By default every test file and the help files' tests, but the build's
+# (which compiles, and calls the modules it built as the rest of the suite
+# does) and the help's (lookfor reads every help text on the path, which
+# takes minutes under valgrind and runs none of our code).
 if [ $# -eq 0 ]; then
-  set -- $(ls "$here"/test_*.m | grep -v '/test_build') $(cd "$mexdir" && ls *.mex | sed 's/\.mex$/.m/') \
+  set -- $(ls "$here"/test_*.m | grep -vE '/test_(build|help)') $(cd "$mexdir" && ls *.mex | sed 's/\.mex$/.m/') \
     tessaly_selftest.m
 fi
 log="$mexdir/../valgrind.log"
