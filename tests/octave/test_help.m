@@ -12,6 +12,7 @@
 %!  table = {"Orrimund",         "combinations"
 %!           "OrrimundCount",    "combinations"
 %!           "OrrimundRank",     "ranks"
+%!           "OrrimundRows",     "slice"
 %!           "Calvetta",         "likelihood"
 %!           "tessaly_selftest", "self-test"};
 %!  names = table(:, 1)';
