@@ -34,8 +34,9 @@ function varargout = OrrimundRows(varargin)
 %      that name none, it is the coefficient of t^K in
 %         prod over j = 1..d of ((1 - p(j)) + p(j) ((1 + t)^m(j) - 1)), times (1 + t)^m0,
 %      computed on the extended scale of Orrimund's products, in O((N + d) K)
-%      steps and without division. p is read as Orrimund reads it and only
-%      with two outputs.
+%      steps and without division; for K == N the one row is its own total,
+%      so P is 1 (or NaN) as Orrimund's is. p is read as Orrimund reads it
+%      and only with two outputs.
 %
 %   first and count are whole numbers: a double is exact to 2^53, any
 %   integer class (uint64 to 2^64 - 1) exactly as it is. Where either is a
@@ -82,7 +83,8 @@ function varargout = OrrimundRows(varargin)
 %
 %   Cost. A slice of c rows costs O(c K) for S, plus O(K^2 log N) to find
 %   its first row; the rows before it cost nothing. P costs O(d + K log K)
-%   a row, as Orrimund's general path does, plus O((N + d) K) for the total.
+%   a row, as Orrimund's general path does, plus O((N + d) K) for the total
+%   (none for K == N).
 %
 %   See also Orrimund, OrrimundCount, OrrimundRank.
 
@@ -107,6 +109,8 @@ end
 %! assert (size (OrrimundRows (1:4, 0, [], 1, 0)), [0 0]);
 %! [S, P] = OrrimundRows (1:3, 2, [1; 1; 1], 1, 3);
 %! assert (all (isnan (P)));
+%! [~, P] = OrrimundRows (1:3, 3, [0.3; 0.6; 0.9], 1, 1);
+%! assert (P, 1);
 
 %!warning <Too short input> OrrimundRows (1:3, 4, [], 1, 0);
 %!error <5 inputs required> OrrimundRows (1:3, 2, [], 1)

@@ -49,14 +49,18 @@ void sliceProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView 
 {
     if (s.rows == 0)
         return;
-    const WideValue total = sliceTotal(x, s.cols, p, scratch);
+    // With K = N the one row is the total, and P is Orrimund's x / x.
+    const bool onlyRow = s.cols == x.count;
+    WideValue total = onlyRow ? WideValue{} : sliceTotal(x, s.cols, p, scratch);
     ItemFactors f = takeFactors(p, 0, scratch);
     auto *held = static_cast<int64_t *>(scratch.take(static_cast<size_t>(s.cols) * sizeof(int64_t),
                                                      "Cannot get memory for the probabilities."));
     visitElements(s, [&](const auto *data) {
         for (int64_t i = 0; i < s.rows; ++i) {
-            const int64_t count = heldItems(data, s.rows, s.cols, i, f.items, held);
-            out[i] = over(rowProduct(held, count, f), total);
+            const Chain row = rowProduct(held, heldItems(data, s.rows, s.cols, i, f.items, held), f);
+            if (onlyRow)
+                total = {row.mantissa, row.exponent};
+            out[i] = over(row, total);
         }
     });
     scratch.release(held);

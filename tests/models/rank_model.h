@@ -19,8 +19,8 @@ public:
             }
         }
     }
-    // C(n, k), 0 for k > n; UINT64_MAX where it is that or more.
-    uint64_t operator()(int n, int k) const { return k > n ? 0 : c_[static_cast<size_t>(n) * rows_ + k]; }
+    // C(n, k), 0 for k < 0 or k > n; UINT64_MAX where it is that or more.
+    uint64_t operator()(int n, int k) const { return k < 0 || k > n ? 0 : c_[static_cast<size_t>(n) * rows_ + k]; }
     // Only 2^64 - 1 itself is no entry of the triangle below n = 2^64 - 1.
     bool saturated(int n, int k) const { return (*this)(n, k) == UINT64_MAX; }
 

@@ -53,3 +53,12 @@
 %! for first = [1 17 60 126]
 %!   assert (OrrimundRows (1:9, 4, [], first, 1), S(first, :));
 %! endfor
+
+%!test  # where every product and both totals are exact, a slice's P is Orrimund's, bit for bit
+%! p = [0.5; 0.25; 0.75; 0.5; 0.125; 0.5; 0.875; 0.5];
+%! for x = {1:8, [8 1 7 2 6 3 5 4], [1 1 2 9 3 5 5 8]}
+%!   [S, P] = Orrimund (x{1}, 3, p);
+%!   [s, q] = OrrimundRows (x{1}, 3, p, 1, 20);
+%!   [t, r] = OrrimundRows (x{1}, 3, p, 21, 36);
+%!   assert (isequal ([s; t], S) && isequal ([q; r], P));
+%! endfor
