@@ -39,10 +39,11 @@ function varargout = OrrimundRows(varargin)
 %      and only with two outputs.
 %
 %   first and count are whole numbers: a double is exact to 2^53, any
-%   integer class (uint64 to 2^64 - 1) exactly as it is. Where either is a
-%   double, every row number of the slice must be at most 2^53; otherwise at
-%   most 2^64 - 1. So rows past 2^64 - 1 (nchoosek(100, 50) is about 1e29)
-%   cannot be reached. The size guard of Orrimund applies to the slice's
+%   integer class (uint64 to 2^64 - 1) exactly as it is. The slice's row
+%   numbers, first to first + count - 1, are of first's class: with a
+%   double first each must be at most 2^53, with an integer first at most
+%   2^64 - 1; a double count must be at most 2^53. So rows past 2^64 - 1
+%   (nchoosek(100, 50) is about 1e29) cannot be reached. The size guard of Orrimund applies to the slice's
 %   one column: count times the bytes of an element of X, refused from 1e9
 %   bytes; so every row below that limit can be reached in slices that pass
 %   it.

@@ -47,11 +47,13 @@ Slice readSlice(const mxArray *first, const mxArray *count)
         mexErrMsgIdAndTxt(badSlice, "Inputs first and count must be real double or integer scalars.");
     const Slice s{wholeFrom(first, 1, "Input first must be a whole number, 1 or more."),
                   wholeFrom(count, 0, "Input count must be a whole number, 0 or more.")};
-    const bool inDouble = mxIsDouble(first) || mxIsDouble(count);
-    const uint64_t limit = inDouble ? uint64_t{1} << 53 : UINT64_MAX;
-    // Row numbers first .. first + count - 1, and first itself where count is 0.
-    if (s.first > limit || (s.count > 0 && s.count - 1 > limit - s.first)) {
-        if (inDouble)
+    // The row numbers first .. first + count - 1 (first itself where count
+    // is 0) are of first's class; count holds its own value exactly.
+    const uint64_t exactDouble = uint64_t{1} << 53;
+    const uint64_t limit = mxIsDouble(first) ? exactDouble : UINT64_MAX;
+    const bool countInexact = mxIsDouble(count) && s.count > exactDouble;
+    if (countInexact || s.first > limit || (s.count > 0 && s.count - 1 > limit - s.first)) {
+        if (limit == exactDouble || countInexact)
             mexErrMsgIdAndTxt("Korvel:Tessaly:SliceOverflow",
                               "The slice passes row 2^53, the last a double holds exactly; use uint64.");
         mexErrMsgIdAndTxt("Korvel:Tessaly:SliceOverflow", "The slice passes row 2^64 - 1.");

@@ -12,8 +12,8 @@ struct Slice {
 };
 
 // Ends the call unless both are real scalars of those classes, first a whole
-// number from 1 and count from 0, and the slice's row numbers all within
-// what their classes hold exactly (2^53 where either is a double).
+// number from 1 and count from 0, count within what its class holds
+// exactly, and the slice's row numbers within what first's class holds.
 Slice readSlice(const mxArray *first, const mxArray *count);
 
 // Ends the call where the slice reaches past the last of rows.

@@ -93,7 +93,8 @@ TEST(RowsSlices, FarRowsAndTheGuard)
     for (int i = 0; i < 67; ++i)
         items[i] = i + 1;
     const Array x = standin::makeConverted(mxUINT8_CLASS, 1, 67, items);
-    const auto last = rows(x, 33, standin::makeDouble(0, 0, {}), whole(14226520737620288370u), whole(1), 1);
+    const auto last = rows(x, 33, standin::makeDouble(0, 0, {}), whole(14226520737620288370u),
+                           standin::makeScalar(1), 1);
     ASSERT_FALSE(last.error) << describe(last.error);
     const auto s = standin::values<uint8_t>(last.outputs[0]);
     for (int t = 0; t < 33; ++t)
@@ -135,6 +136,9 @@ TEST(RowsSlices, ChecksInOrder)
         {{x, k, p, standin::makeScalar(1e300), standin::makeScalar(0)}, 1,
          {"Korvel:Tessaly:SliceOverflow", "The slice passes row 2^53, the last a double holds exactly; use uint64."}},
         {{x, k, p, whole(UINT64_MAX), whole(2)}, 1, {"Korvel:Tessaly:SliceOverflow", "The slice passes row 2^64 - 1."}},
+        {{x, k, p, whole(1), standin::makeScalar(0x1p53 + 2)}, 1,
+         {"Korvel:Tessaly:SliceOverflow", "The slice passes row 2^53, the last a double holds exactly; use uint64."}},
+        {{x, k, p, whole(0x1p53), standin::makeScalar(2)}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},
         {{x, k, p, standin::makeScalar(3), two}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},
         {{x, k, p, standin::makeScalar(5), standin::makeScalar(0)}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},
         {{x, standin::makeScalar(4), p, one, one}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},
