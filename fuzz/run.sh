@@ -11,7 +11,7 @@ seconds="$2"
 jobs="${3:-1}"
 shift $(($# < 3 ? $# : 3))
 modules=("$@")
-[ ${#modules[@]} -eq 0 ] && modules=(orrimund calvetta)
+[ ${#modules[@]} -eq 0 ] && modules=(orrimund orrimundrows calvetta)
 fork=()
 [ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
 

@@ -10,6 +10,9 @@
 ## Each function of inst/ and a word a user would search for it by.
 %!function [names, words] = shipped_functions ()
 %!  table = {"Orrimund",         "combinations"
+%!           "OrrimundCount",    "combinations"
+%!           "OrrimundRank",     "ranks"
+%!           "OrrimundRows",     "slice"
 %!           "Calvetta",         "likelihood"
 %!           "tessaly_selftest", "self-test"};
 %!  names = table(:, 1)';

@@ -1,0 +1,97 @@
+// [S, P] = OrrimundRows(X, K, p, first, count): rows first .. first + count - 1
+// of what Orrimund(X, K, p) returns, each case as Orrimund has it, the size
+// guard on the slice. P's rows take Orrimund's row products over the total
+// of all rows, found without enumerating them.
+#include "choose_subsets.h"
+#include "element_type.h"
+#include "host_scratch.h"
+#include "mex_api.h"
+#include "probability_column.h"
+#include "ranks/subset_ranks.h"
+#include "rows/slice_probabilities.h"
+#include "rows/slice_subsets.h"
+#include "slice_arguments.h"
+#include "subset_arguments.h"
+
+#include <cstring>
+
+namespace {
+
+void checkArguments(int outputCount, int inputCount)
+{
+    if (inputCount != 5)
+        mexErrMsgIdAndTxt("Korvel:Tessaly:BadNInput", "5 inputs required.");
+    if (outputCount > 2)
+        mexErrMsgIdAndTxt("Korvel:Tessaly:BadNInput", "2 output allowed.");
+}
+
+// Orrimund's row count; 2^64 - 1 where it is more, which no slice passes.
+uint64_t orrimundRows(int64_t n, int64_t k)
+{
+    if (n == 0 || k <= 0 || k > n)
+        return 0;
+    if (k == 1 || k == n)
+        return k == 1 ? static_cast<uint64_t>(n) : 1;
+    uint64_t rows = 0;
+    return binomialWithin(static_cast<uint64_t>(n), static_cast<uint64_t>(k), UINT64_MAX, &rows) ? rows : UINT64_MAX;
+}
+
+// rows-by-cols of X's class and complexity, from X's elements at `from` on.
+mxArray *copiedElements(const mxArray *x, int64_t from, int64_t rows, int64_t cols)
+{
+    const mxComplexity complexity = mxIsComplex(x) ? mxCOMPLEX : mxREAL;
+    mxArray *s = mxCreateNumericMatrix_700(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxGetClassID(x),
+                                           complexity);
+    const size_t width = mxGetElementSize(x), bytes = static_cast<size_t>(rows * cols) * width;
+    const size_t offset = static_cast<size_t>(from) * width;
+    if (bytes > 0) {
+        std::memcpy(mxGetData(s), static_cast<const char *>(mxGetData(x)) + offset, bytes);
+        if (complexity == mxCOMPLEX)
+            std::memcpy(mxGetImagData(s), static_cast<const char *>(mxGetImagData(x)) + offset, bytes);
+    }
+    return s;
+}
+
+mxArray *enumerated(const mxArray *x, int64_t k, const Slice &slice)
+{
+    const ArrayView source = viewOf(x);
+    guardOutputSize(static_cast<double>(slice.count), source.width);
+    const int64_t rows = static_cast<int64_t>(slice.count);
+    mxArray *s = mxCreateNumericMatrix_700(static_cast<mwSize>(rows), static_cast<mwSize>(k), mxGetClassID(x), mxREAL);
+    if (!sliceSubsets(source, static_cast<uint64_t>(k), slice.first - 1, rows, hostScratch(), mxGetData(s)))
+        mexErrMsgIdAndTxt("Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element.");
+    return s;
+}
+
+mxArray *sliceOf(const mxArray *x, int64_t k, const Slice &slice)
+{
+    const int64_t n = static_cast<int64_t>(mxGetNumberOfElements(x));
+    const int64_t rows = static_cast<int64_t>(slice.count);
+    if (n == 0 || k <= 0)
+        return mxCreateNumericMatrix_700(0, 0, mxGetClassID(x), mxREAL);
+    if (k == 1)
+        return copiedElements(x, static_cast<int64_t>(slice.first) - 1, rows, 1);
+    if (k < n)
+        return enumerated(x, k, slice);
+    if (k == n)
+        return copiedElements(x, 0, rows, n);
+    mexWarnMsgIdAndTxt("Korvel:Tessaly:ShortInput", "Too short input: K > N.");
+    return mxCreateNumericMatrix_700(0, 0, mxGetClassID(x), mxREAL);
+}
+
+}  // namespace
+
+MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
+{
+    checkArguments(outputCount, inputCount);
+    const mxArray *x = inputs[0];
+    checkSubsetInputs(x, inputs[1]);
+    const Slice slice = readSlice(inputs[3], inputs[4]);
+    const int64_t k = roundSubsetSize(mxGetScalar(inputs[1]));
+    requireWithin(slice, orrimundRows(static_cast<int64_t>(mxGetNumberOfElements(x)), k));
+    outputs[0] = sliceOf(x, k, slice);
+    if (outputCount < 2)
+        return;
+    checkProbabilityInput(inputs[2]);
+    outputs[1] = probabilityColumnOf(x, outputs[0], inputs[2], sliceProbabilities);
+}

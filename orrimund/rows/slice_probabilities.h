@@ -1,0 +1,13 @@
+// P for a slice of S: each row's product taken exactly as Orrimund's
+// kernels take it (the chain of chain_steps.h, in item order, on the
+// extended scale), over the total of every row of the whole S (slice_total),
+// so the slices of a split, put together, give Orrimund's P within the
+// bounds the help states.
+#pragma once
+
+#include "array_view.h"
+#include "scratch.h"
+
+// P into out, one entry for each of the s.rows rows of the slice S; x is
+// the whole X, p any full numeric or logical array (checked by the gateway).
+void sliceProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out);

@@ -1,0 +1,96 @@
+// OrrimundRank through the stand-in host: ranks of every row of small S in
+// each class of R, the class of r, each check in its order, and no scratch
+// left held.
+#include "call_expectations.h"
+#include "error_cases.h"
+#include "standin.h"
+#include "subset_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using standin::Array;
+
+Array uint64Scalar(uint64_t n) { return standin::makeTyped<uint64_t>(mxUINT64_CLASS, 1, 1, {n}); }
+
+// The model's rows, 1-based, in class T, column-major.
+template <typename T>
+Array positionsOf(const std::vector<std::vector<int>> &rows, int k, mxClassID cls)
+{
+    std::vector<T> values(rows.size() * k);
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (int t = 0; t < k; ++t)
+            values[t * rows.size() + i] = static_cast<T>(rows[i][t] + 1);
+    return standin::makeTyped<T>(cls, static_cast<int64_t>(rows.size()), k, values);
+}
+
+TEST(RankGateway, EveryRowRanksToItsNumber)
+{
+    for (int n = 1; n <= 9; ++n)
+        for (int k = 1; k <= n; ++k) {
+            const auto rows = modelSubsets(n, k);
+            std::vector<double> want(rows.size());
+            std::vector<uint64_t> wantUint(rows.size());
+            for (size_t i = 0; i < rows.size(); ++i)
+                want[i] = static_cast<double>(wantUint[i] = i + 1);
+            const auto plain = standin::call(mexFunction, 1, {standin::makeScalar(n),
+                                                             positionsOf<double>(rows, k, mxDOUBLE_CLASS)});
+            ASSERT_FALSE(plain.error);
+            ASSERT_EQ(standin::asDoubles(plain.outputs[0].get()), want);
+            ASSERT_EQ(plain.scratchHeld, 0u);
+            const auto wide = standin::call(mexFunction, 1, {uint64Scalar(n),
+                                                            positionsOf<int16_t>(rows, k, mxINT16_CLASS)});
+            ASSERT_FALSE(wide.error);
+            ASSERT_EQ(standin::values<uint64_t>(wide.outputs[0]), wantUint);
+        }
+}
+
+TEST(RankGateway, ChecksInOrder)
+{
+    const Array five = standin::makeScalar(5), pair = standin::makeRow({1, 2});
+    const std::string notMatrix = "Input R must be a full, real numerical matrix.";
+    const std::string badRow = "Each row of R must be K increasing whole numbers in 1..N.";
+    expectErrors(mexFunction, {
+        {{five}, 1, {"Korvel:Tessaly:BadNInput", "2 inputs required."}},
+        {{five, pair}, 2, {"Korvel:Tessaly:BadNInput", "1 output allowed."}},
+        {{standin::makeScalar(-2), standin::makeArray(mxCELL_CLASS, 1, 2)}, 1,
+         {"Korvel:Tessaly:BadItemCount", "Input N must be a whole number, 0 or more."}},
+        {{five, standin::makeArray(mxCELL_CLASS, 1, 2)}, 1, {"Korvel:Tessaly:BadRankInput", notMatrix}},
+        {{five, standin::makeArray(mxCHAR_CLASS, 1, 2)}, 1, {"Korvel:Tessaly:BadRankInput", notMatrix}},
+        {{five, standin::makeArray(mxLOGICAL_CLASS, 1, 2)}, 1, {"Korvel:Tessaly:BadRankInput", notMatrix}},
+        {{five, standin::makeArray(mxDOUBLE_CLASS, 1, 2, true)}, 1, {"Korvel:Tessaly:BadRankInput", notMatrix}},
+        {{five, standin::makeSparse(1, 2, 2)}, 1, {"Korvel:Tessaly:BadRankInput", notMatrix}},
+        {{five, standin::makeArrayDims(mxDOUBLE_CLASS, {1, 2, 2})}, 1, {"Korvel:Tessaly:BadRankInput", notMatrix}},
+        {{five, standin::makeDouble(1, 0, {})}, 1,
+         {"Korvel:Tessaly:BadRankInput", "Input R must have at least one column."}},
+        {{standin::makeScalar(2), standin::makeRow({0, 0, 0})}, 1,
+         {"Korvel:Tessaly:BadRankInput", "Input R must have at most N columns."}},
+        {{standin::makeScalar(100), standin::makeDouble(1, 50, std::vector<double>(50, 0))}, 1,
+         {"Korvel:Tessaly:CountOverflow", "The count exceeds 2^53, the most a double holds exactly; use uint64(N)."}},
+        {{five, standin::makeRow({2, 1})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
+        {{five, standin::makeRow({1, 1})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
+        {{five, standin::makeRow({0, 1})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
+        {{five, standin::makeRow({1, 6})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
+        {{five, standin::makeRow({1, 2.5})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
+        {{five, standin::makeRow({1, NAN})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
+        {{five, standin::makeRow({-INFINITY, 2})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
+        {{five, standin::makeDouble(2, 2, {1, 3, 2, 3})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
+        {{five, standin::makeTyped<int8_t>(mxINT8_CLASS, 1, 2, {-1, 2})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
+        {{uint64Scalar(3), standin::makeTyped<uint64_t>(mxUINT64_CLASS, 1, 2, {1, UINT64_MAX})}, 1,
+         {"Korvel:Tessaly:BadRankInput", badRow}},
+    });
+}
+
+// The row scratch comes from the host, and a refusal is the host's error.
+TEST(RankGateway, RefusedScratch)
+{
+    standin::failMallocAt(1);
+    const auto result = standin::call(mexFunction, 1, {standin::makeScalar(5), standin::makeRow({1, 2})});
+    standin::failMallocAt(0);
+    EXPECT_EQ(expectError(result, {"Korvel:Tessaly:NoMemory", "Cannot get memory for a row."}), "");
+}
+
+}  // namespace
