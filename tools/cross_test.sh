@@ -108,12 +108,12 @@ for target in "${targets[@]}"; do
   started=$SECONDS
   configure_and_build "${!toolchain}" || { echo "$target: build failed, see $log"; status=1; continue; }
   passed=0 failed=0 replayed=0
-  for program in orrimund_unit calvetta_unit calvetta_fused_unit; do
-    run_unit "$target" "$build/tests/$program$suffix"
+  for program in "$build"/tests/*_unit"$suffix"; do
+    run_unit "$target" "$program"
   done
   check_exports "$target"
-  for module in orrimund calvetta; do
-    run_corpus "$target" "$module"
+  for corpus in "$root"/fuzz/corpus/*/; do
+    run_corpus "$target" "$(basename "$corpus")"
   done
   echo "$target: $passed passed, $failed failed (unit tests, exports), $replayed fuzz inputs replayed, $((SECONDS - started)) s"
   [ "$failed" -eq 0 ] || status=1
