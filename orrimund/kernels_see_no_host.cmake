@@ -1,8 +1,8 @@
 # Run by ctest: fails where a kernel source of Orrimund (enumerate/,
-# probabilities/, count_subsets.cpp) reaches mex_api.h, directly or through
+# probabilities/, design/, count_subsets.cpp) reaches mex_api.h, directly or through
 # any header, by the compiler's own list of the files it reads. Kernels
 # take plain views; only the gateway and the driver see the host.
-file(GLOB sources ${MODULE_DIR}/enumerate/*.cpp ${MODULE_DIR}/probabilities/*.cpp ${MODULE_DIR}/count_subsets.cpp)
+file(GLOB sources ${MODULE_DIR}/enumerate/*.cpp ${MODULE_DIR}/probabilities/*.cpp ${MODULE_DIR}/design/*.cpp ${MODULE_DIR}/count_subsets.cpp)
 foreach(source IN LISTS sources)
   execute_process(COMMAND ${COMPILER} -std=c++17 -MM -DMEXAPI_STANDIN -I${HOST_DIR} -I${HOST_DIR}/standin
                           -I${MODULE_DIR} ${source}

@@ -10,6 +10,8 @@
 ## Each function of inst/ and a word a user would search for it by.
 %!function [names, words] = shipped_functions ()
 %!  table = {"Orrimund",         "combinations"
+%!           "OrrimundInclusion", "inclusion"
+%!           "OrrimundWorking",  "working"
 %!           "Calvetta",         "likelihood"
 %!           "tessaly_selftest", "self-test"};
 %!  names = table(:, 1)';
