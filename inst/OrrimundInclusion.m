@@ -37,22 +37,25 @@ function varargout = OrrimundInclusion(varargin)
 %   pik(i) comes as a / (a + c) from the two positive sums a, c of the items
 %   with and without i, so no step cancels. Checked against exact rational
 %   arithmetic (the sums of P over the rows, every p taken as the rational
-%   it is), each pik(i) is within a relative (4 d + 2 K + 8) eps of the
-%   exact value and each pikl(i, j) within 40 times that, wherever the exact
-%   value is at least realmin (below it, within that times realmin). The
-%   hard cases measured there, ties and near-ties included, stay within
-%   3 eps (pik) and 16 eps (pikl).
+%   it is), each pik(i) is within a relative B = (4 d + 2 K + 8) eps of the
+%   exact value and each pikl(i, j) within 2048 (B + 2 eps), wherever the
+%   exact value is at least realmin (below it, within that times realmin).
+%   Measured there, on hard cases (ties, near-ties, extreme odds) and random
+%   ones: pik within 3 eps, pikl within 810 eps (2e-13).
 %   Ties. pikl by the closed form (pik(i) w(j) - pik(j) w(i)) / (w(j) - w(i))
-%   cancels as the odds meet and is 0/0 at ties. It is used only where its
-%   two terms differ by more than 1/8 of their sum; closer pairs, ties and
-%   pairs too small to compare in double take the sum e(K-2; w without i, j)
-%   itself, formed along the items in order of their odds.
+%   costs O(1) a pair but cancels as its two terms meet: it loses about
+%   log2(2 T / |w(j) - w(i)|) bits, T the odds where pik would be 1/2, and
+%   at ties it is 0/0. It is used only where it loses at most 10 bits;
+%   closer pairs, ties, and pairs too small to compare in double, take the
+%   sum e(K-2; w without i, j) itself, formed along the items in order of
+%   their odds at O(K) a pair.
 %
 %   Cost. pik: O(d K) time, O(sqrt(d) K) memory (the products of the
 %   items after each block of sqrt(d) items are kept, and the rest made
 %   again). pikl: O(d^2) for the pairs by the closed form, O(K) for each
 %   pair of close odds (O(d^2 K) when all odds are equal), O(d K) memory
-%   besides the d-by-d result.
+%   besides the d-by-d result. Measured at d = 1000, K = 100 (make
+%   bench-peers): pik 1.5 ms, pikl 32 ms.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  2 inputs required.

@@ -1,9 +1,11 @@
 // Design. For free items i and j of odds w_i < w_j the closed form
 //   pi_ij = (pi_i w_j - pi_j w_i) / (w_j - w_i)
 // costs O(1) a pair, but its numerator cancels as the two terms meet, which
-// they do for close odds and, at ties, exactly. Where they are within a
-// factor 1 + 1/8 of each other (or too small to compare in double), the pair
-// takes the guarded path instead:
+// they do for close odds and, at ties, exactly. It loses log2 of
+//   c = (pi_i w_j + pi_j w_i) / |pi_i w_j - pi_j w_i|
+// bits to cancellation, about 2 T / |w_j - w_i| with T the odds at which pi
+// is 1/2, so for most pairs a few. Where c exceeds 1024 (or the terms are too
+// small to compare in double), the pair takes the guarded path instead:
 //   pi_ij = w_i w_j e_{k-2}(w without i, j) / e_k(w),
 // the sum as coefficient k - 2 of (product over the items before i and
 // between i and j) times (product over those after j), positive terms only.
@@ -50,14 +52,13 @@ SortedItems sortedByOdds(const FreeItems &items, const double *p, const double *
     return s;
 }
 
-// The closed form's two terms agree to within 1/8 of their sum: it would
-// lose more than 4 bits to cancellation.
+// The closed form would lose more than 10 bits to cancellation.
 bool guarded(const SortedItems &s, int64_t a, int64_t b)
 {
     const double x = s.pi[a] * s.odds[b], y = s.pi[b] * s.odds[a];
     if (!(x >= 0x1p-900 && y >= 0x1p-900))
         return true;
-    return x + y > 16 * std::fabs(x - y);
+    return x + y > 1024 * std::fabs(x - y);
 }
 
 double closedForm(const SortedItems &s, int64_t a, int64_t b)

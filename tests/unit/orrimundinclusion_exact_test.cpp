@@ -20,7 +20,7 @@ using standin::makeColumn;
 
 // The bounds the help states, in units of eps = 2^-52.
 double piBound(int d, int k) { return (4.0 * d + 2.0 * k + 8) * 0x1p-52; }
-double jointBound(int d, int k) { return 40 * piBound(d, k); }
+double jointBound(int d, int k) { return 2048 * (piBound(d, k) + 0x1p-51); }
 
 struct Computed {
     std::vector<double> pi, pikl;
