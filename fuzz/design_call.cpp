@@ -46,6 +46,8 @@ DesignCall takeDesignCall(const uint8_t *data, size_t size)
     return call;
 }
 
+namespace {
+
 bool documentedError(const standin::CallResult &result)
 {
     static const std::string ids[] = {"Korvel:Tessaly:BadNInput", "Korvel:Tessaly:BadPInput",
@@ -55,6 +57,19 @@ bool documentedError(const standin::CallResult &result)
         if (result.error->id == id)
             return true;
     return false;
+}
+
+}  // namespace
+
+std::vector<standin::Array> runDesignCall(const DesignCall &call)
+{
+    const standin::CallResult result = standin::call(mexFunction, call.outputCount, call.inputs);
+    if (result.error) {
+        require(documentedError(result), "a documented error");
+        return {};
+    }
+    require(result.scratchHeld == 0, "a successful call gives back its scratch");
+    return result.outputs;
 }
 
 void checkInclusion(const std::vector<double> &p, int k, const std::vector<double> &pi, const std::vector<double> *pikl)

@@ -21,8 +21,10 @@ struct DesignCall {
 // rescaled to sum to K less the ones; then one byte per value.
 DesignCall takeDesignCall(const uint8_t *data, size_t size);
 
-// Whether the call was refused by one of the documented checks.
-bool documentedError(const standin::CallResult &result);
+// The outputs of the call through the stand-in host; none where it was
+// refused, which must be by one of the documented checks. A successful call
+// must give back all its scratch.
+std::vector<standin::Array> runDesignCall(const DesignCall &call);
 
 // pi and, when given, pi_ij against the exact design, within the help's bounds.
 void checkInclusion(const std::vector<double> &p, int k, const std::vector<double> &pi, const std::vector<double> *pikl);
