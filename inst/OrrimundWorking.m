@@ -37,7 +37,7 @@ function varargout = OrrimundWorking(varargin)
 %   log-likelihood does not fall. pi and 1 - pi come from the same sums as
 %   OrrimundInclusion's, so no logit cancels near 0 or 1 and nothing
 %   underflows at any d. The steps end when the largest logit gap is below
-%   1e-14, or when rounding stops it from falling; a gap above 5e-13 then
+%   1e-13, or when rounding stops it from falling; a gap above 5e-13 then
 %   is the error NotConverged. Last, one factor on all odds makes sum(p) = K.
 %
 %   Cost. Each step costs one or a few evaluations of pi, O(d K) time and

@@ -28,6 +28,19 @@ inline Wide wideNormal(double m, int64_t s)
     return {m, s};
 }
 
+// A sum of at most 2^60 mantissas of products at one exponent, the largest
+// at least 2^-128: at most two steps down or one up.
+inline Wide wideOfSum(double m, int64_t s)
+{
+    if (m == 0)
+        return wideZero;
+    while (m >= 0x1p64) {
+        m *= 0x1p-128;
+        ++s;
+    }
+    return wideNormal(m, s);
+}
+
 inline Wide wideOf(double x)
 {
     if (x == 0)

@@ -25,7 +25,7 @@ namespace {
 
 const double ln2 = 0.69314718055994530942;
 const int stepLimit = 500;
-const double settled = 1e-14;    // largest logit change that ends the steps
+const double settled = 1e-13;    // largest logit gap that ends the steps
 const double acceptable = 5e-13; // what the steps must reach at least
 
 // exp(lambda) on the extended scale.
@@ -141,7 +141,7 @@ void newtonStep(Steps &s, Scratch scratch)
     }
     double rz = dot(s.r, s.z, m);
     const double start = rz;
-    for (int iteration = 0; iteration < 100 && rz > 1e-8 * start; ++iteration) {
+    for (int iteration = 0; iteration < 30 && rz > 1e-8 * start; ++iteration) {
         covarianceTimes(s, s.dir, scratch);
         const double curvature = dot(s.dir, s.product, m);
         if (!(curvature > 0))
@@ -173,7 +173,7 @@ bool settle(Steps &s, Scratch scratch)
     double value = evaluate(s, s.lambda, scratch, gap);
     double bestGap = gap;
     std::copy(s.lambda, s.lambda + m, s.best);
-    for (int round = 0, stale = 0; round < stepLimit && bestGap > settled && stale < 4 && std::isfinite(gap);
+    for (int round = 0, stale = 0; round < stepLimit && bestGap > settled && stale < 2 && std::isfinite(gap);
          ++round) {
         if (gap > 0.25 * lastGap)
             newtonStep(s, scratch);
