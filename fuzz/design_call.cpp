@@ -3,6 +3,7 @@
 #include "design_model.h"
 #include "fuzz_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -91,6 +92,9 @@ void checkWorking(const std::vector<double> &pik, int k, const std::vector<doubl
     std::vector<double> target(pik);
     rescale(target, k);
     const ModelDesign exact = modelDesign(p, k);
+    double coarsest = 0;  // a p near 1 holds its odds to eps / (1 - p)
+    for (double x : p)
+        coarsest = x < 1 ? std::max(coarsest, 0x1p-52 / (1 - x)) : coarsest;
     for (size_t i = 0; i < p.size(); ++i)
-        require(modelRelativeError(target[i], exact.pi[i]) <= 1e-12, "the design of p has the targets");
+        require(modelRelativeError(target[i], exact.pi[i]) <= 1e-12 + coarsest, "the design of p has the targets");
 }

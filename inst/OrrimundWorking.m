@@ -24,8 +24,12 @@ function varargout = OrrimundWorking(varargin)
 %   items get the targets pik * (K - c) / (their sum): pik * K / sum(pik)
 %   where no pik is 1, and otherwise the same rescaling kept to the free
 %   items, so that the certain ones stay exactly 1. The design of p has
-%   the targets as inclusion probabilities to 1e-12 relative (both pi and
-%   1 - pi; measured at 1e-14 and below), and sum(p) = K to rounding.
+%   the targets as inclusion probabilities to 1e-12 relative (measured at
+%   1e-14 and below), and sum(p) = K to rounding; but a p near 1 holds its
+%   odds p / (1 - p) to eps / (1 - p) only, so where some p is within 1e-4
+%   of 1 the targets are met to 1e-12 + eps / (1 - p) instead. Targets
+%   near 1 keep their complements 1 - target, rescaled together so that
+%   they agree with the other targets' sum.
 %
 %   Method. Newton's method on the log-odds lambda = log(p / (1 - p)),
 %   which maximise the concave log-likelihood sum(target .* lambda) -

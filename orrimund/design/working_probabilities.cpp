@@ -28,9 +28,12 @@ const int stepLimit = 500;
 const double settled = 1e-13;    // largest logit gap that ends the steps
 const double acceptable = 5e-13; // what the steps must reach at least
 
-// exp(lambda) on the extended scale.
+// exp(lambda) on the extended scale. A trial step may go anywhere; beyond
+// +-1e5 (odds of 2^+-144000, far past any target's) lambda is held there,
+// so that the exponents of k such odds stay far from the zero's.
 Wide wideOfLog(double lambda)
 {
+    lambda = std::min(1e5, std::max(-1e5, lambda));
     const double s = std::floor(lambda / (128 * ln2));
     return wideNormal(std::exp(lambda - s * 128 * ln2), static_cast<int64_t>(s));
 }
@@ -69,7 +72,7 @@ double sizeShift(const double *lambda, int64_t m, int64_t k)
 struct Steps {
     FreeItems items;
     int64_t m;
-    double *target, *lambda, *best, *trial, *step, *pi, *notPi, *shiftedPi, *shiftedNotPi;
+    double *target, *notTarget, *lambda, *best, *trial, *step, *pi, *notPi, *shiftedPi, *shiftedNotPi;
     double *x, *r, *z, *dir, *product;  // conjugate gradients
 };
 
@@ -90,7 +93,7 @@ double evaluate(Steps &s, const double *lambda, Scratch scratch, double &gap)
     gap = 0;
     for (int64_t f = 0; f < s.m; ++f) {
         const double t = s.target[f];
-        const double d = (std::log(t) - std::log1p(-t)) - (std::log(s.pi[f]) - std::log(s.notPi[f]));
+        const double d = (std::log(t) - std::log(s.notTarget[f])) - (std::log(s.pi[f]) - std::log(s.notPi[f]));
         gap = std::isfinite(d) ? std::max(gap, std::fabs(d)) : INFINITY;
         s.step[f] = d;
         value += t * lambda[f];
@@ -98,10 +101,10 @@ double evaluate(Steps &s, const double *lambda, Scratch scratch, double &gap)
     return value;
 }
 
-// target - pi, from 1 - pi where pi is above 1/2 (1 - target is exact there).
+// target - pi, from 1 - pi where pi is above 1/2.
 double residual(const Steps &s, int64_t f)
 {
-    return s.pi[f] > 0.5 ? s.notPi[f] - (1 - s.target[f]) : s.target[f] - s.pi[f];
+    return s.pi[f] > 0.5 ? s.notPi[f] - s.notTarget[f] : s.target[f] - s.pi[f];
 }
 
 // product = C v, by a forward difference of pi along v.
@@ -157,12 +160,28 @@ void newtonStep(Steps &s, Scratch scratch)
             s.dir[f] = s.z[f] + next / rz * s.dir[f];
         rz = next;
     }
-    if (dot(s.x, s.x, m) > 0)
+    // Differences of pi at the rounding floor (items near 0 or 1 among few)
+    // can make the solution wild; the cheap step, always an ascent, stays.
+    double cheap = 0, newton = 0;
+    for (int64_t f = 0; f < m; ++f) {
+        cheap = std::max(cheap, std::fabs(s.step[f]));
+        newton = std::max(newton, std::fabs(s.x[f]));
+    }
+    if (newton > 0 && newton <= 64 * cheap)
         std::copy(s.x, s.x + m, s.step);
 }
 
 // Rounding in L near the top: no try is refused for less.
 double noiseOf(double value) { return 1e-13 * std::max(1.0, std::fabs(value)); }
+
+// A try is taken where L rises beyond its rounding, or, where L cannot tell
+// (items near 0 or 1 move it by less), where it stays and the gap falls.
+bool better(double tried, double triedGap, double value, double gap)
+{
+    if (tried > value + noiseOf(value))
+        return true;
+    return tried >= value - noiseOf(value) && triedGap < gap;
+}
 
 // Leaves in s.best the lambda of the smallest gap met; the steps end there
 // or once rounding keeps them from improving it.
@@ -184,10 +203,10 @@ bool settle(Steps &s, Scratch scratch)
             for (int64_t f = 0; f < m; ++f)
                 s.trial[f] = s.lambda[f] + length * s.x[f];
             tried = evaluate(s, s.trial, scratch, triedGap);
-            if (tried >= value - noiseOf(value))
+            if (better(tried, triedGap, value, gap))
                 break;
         }
-        if (!(tried >= value - noiseOf(value)))
+        if (!better(tried, triedGap, value, gap))
             return false;
         std::copy(s.trial, s.trial + m, s.lambda);
         value = tried;
@@ -199,6 +218,50 @@ bool settle(Steps &s, Scratch scratch)
         }
     }
     return bestGap <= acceptable;
+}
+
+// Sums of doubles with their rounding errors carried (Neumaier's way).
+struct CarriedSum {
+    double sum = 0, carry = 0;
+    void add(double x)
+    {
+        const double t = sum + x;
+        carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+        sum = t;
+    }
+    double value() const { return sum + carry; }
+};
+
+// 1 - target for each free item, so that the targets below 1/2 and the
+// complements of those above sum to what pi does, size - (count above):
+// rounded targets near 1 hold their complements to a few bits only where
+// those are tiny, and no design could meet both. The complements above
+// 1/2 take up the difference, each in proportion, which moves those
+// targets by far less than their rounding. False where they cannot.
+bool consistentComplements(Steps &s, int64_t size)
+{
+    CarriedSum gap, above;
+    int64_t count = 0;
+    for (int64_t f = 0; f < s.m; ++f) {
+        s.notTarget[f] = 1 - s.target[f];  // exact from 1/2 on
+        if (s.target[f] > 0.5) {
+            gap.add(-s.notTarget[f]);
+            above.add(s.notTarget[f]);
+            ++count;
+        } else {
+            gap.add(s.target[f]);
+        }
+    }
+    gap.add(-static_cast<double>(size - count));
+    if (count == 0)
+        return true;
+    const double factor = 1 + gap.value() / above.value();
+    if (!(factor > 0))
+        return false;
+    for (int64_t f = 0; f < s.m; ++f)
+        if (s.target[f] > 0.5)
+            s.notTarget[f] *= factor;
+    return true;
 }
 
 }  // namespace
@@ -220,8 +283,8 @@ WorkingResult workingProbabilities(const double *pik, int64_t d, int64_t k, Scra
     for (int64_t i = 0; i < d; ++i)
         p[i] = pik[i] == 1 ? 1.0 : 0.0;
     const size_t count = static_cast<size_t>(std::max<int64_t>(m, 1));
-    double *memory = static_cast<double *>(scratch.take(14 * count * sizeof(double), "Cannot get memory for the steps."));
-    double **const arrays[] = {&s.target, &s.lambda, &s.best, &s.trial, &s.step, &s.pi, &s.notPi, &s.shiftedPi,
+    double *memory = static_cast<double *>(scratch.take(15 * count * sizeof(double), "Cannot get memory for the steps."));
+    double **const arrays[] = {&s.target, &s.notTarget, &s.lambda, &s.best, &s.trial, &s.step, &s.pi, &s.notPi, &s.shiftedPi,
                                &s.shiftedNotPi, &s.x, &s.r, &s.z, &s.dir, &s.product};
     for (size_t a = 0; a < std::size(arrays); ++a)
         *arrays[a] = memory + a * count;
@@ -233,8 +296,11 @@ WorkingResult workingProbabilities(const double *pik, int64_t d, int64_t k, Scra
         s.target[f] = pik[s.items.index[f]] * static_cast<double>(left) / free;
         if (left < m && s.target[f] >= 1)
             result = WorkingResult::reachesOne;
-        s.lambda[f] = std::log(s.target[f]) - std::log1p(-s.target[f]);
     }
+    if (result == WorkingResult::fine && !consistentComplements(s, left))
+        result = WorkingResult::reachesOne;
+    for (int64_t f = 0; f < m; ++f)
+        s.lambda[f] = std::log(s.target[f]) - std::log(s.notTarget[f]);
     if (result == WorkingResult::fine && left > 0 && left < m) {
         if (!settle(s, scratch))
             result = WorkingResult::notConverged;

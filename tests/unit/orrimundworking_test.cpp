@@ -87,6 +87,32 @@ TEST(OrrimundWorking, ExactDesignOfTheResult)
     }
 }
 
+// Targets near 0 and 1 among few items, where the design couples them most.
+TEST(OrrimundWorking, ExtremeTargets)
+{
+    const struct {
+        std::vector<double> pik;
+        int k;
+    } cases[] = {
+        {{1e-300, 0.3, 0.7}, 1},
+        {{0.999999999, 0.5000000005, 0.5000000005}, 2},
+        {{1e-12, 1e-12, 1 - 2e-12}, 1},
+        {{0.9999, 0.9999, 0.0001, 0.0001}, 2},
+    };
+    for (const auto &c : cases) {
+        const std::vector<double> p = working(c.pik, c.k);
+        ASSERT_EQ(p.size(), c.pik.size());
+        const ModelDesign exact = modelDesign(p, c.k);
+        const std::vector<double> t = targets(c.pik, c.k);
+        // A p near 1 holds its odds to eps / (1 - p) only: the help's limit.
+        double coarsest = 0;
+        for (double x : p)
+            coarsest = x < 1 ? std::max(coarsest, 0x1p-52 / (1 - x)) : coarsest;
+        for (size_t i = 0; i < p.size(); ++i)
+            EXPECT_LE(modelRelativeError(t[i], exact.pi[i]), 1e-12 + coarsest) << c.pik[0] << ", item " << i;
+    }
+}
+
 // Where plain products underflow, and with items at 0 and 1.
 TEST(OrrimundWorking, LargeDesignsReproducePik)
 {
