@@ -15,7 +15,7 @@ ratio() { awk -v r="$1" -v o="$2" 'BEGIN { if (r == "NA") print "failed"; else p
 
 echo "| N, n | pi: ours | R | pi_ij: ours | R | working p: ours | R | pi vs R | pi_ij vs R | working p vs R | pi(p) vs pik | sum(pi) vs n |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
-for c in "1000 100" "5000 500" "100000 10000"; do
+for c in "1000 100" "5000 500" "10000 1000" "100000 10000"; do
   read -r N n <<<"$c"
   rm -f "$work"/*.bin
   read -r r_pi r_pi2 r_work < <(timeout "$cap" Rscript "$here/time_design.R" "$N" "$n" "$work" 2>/dev/null || echo "NA NA NA")
