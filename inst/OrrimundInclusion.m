@@ -54,8 +54,9 @@ function varargout = OrrimundInclusion(varargin)
 %   items after each block of sqrt(d) items are kept, and the rest made
 %   again). pikl: O(d^2) for the pairs by the closed form, O(K) for each
 %   pair of close odds (O(d^2 K) when all odds are equal), O(d K) memory
-%   besides the d-by-d result. Measured at d = 1000, K = 100 (make
-%   bench-peers): pik 1.5 ms, pikl 32 ms.
+%   besides the d-by-d result. Measured here (make bench-peers): at
+%   d = 1000, K = 100, pik in about 2 ms and pikl in about 25 ms; at
+%   d = 10000, K = 1000, pik in about 0.13 s.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  2 inputs required.

@@ -46,8 +46,9 @@ function varargout = OrrimundWorking(varargin)
 %
 %   Cost. Each step costs one or a few evaluations of pi, O(d K) time and
 %   O(sqrt(d) K) memory each; a diagonal step one, a Newton step one per
-%   conjugate gradient iteration and one per halving. A few to a few dozen
-%   evaluations in all for designs measured here.
+%   conjugate gradient iteration and one per halving: a few to a few dozen
+%   in all. Measured here (make bench-peers): about 10 ms at d = 1000,
+%   K = 100, and 0.5 s at d = 10000, K = 1000.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  2 inputs required.
