@@ -11,14 +11,22 @@ cap=${PEERS_CAP_SECONDS:-600}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-ratio() { awk -v r="$1" -v o="$2" 'BEGIN { if (r == "NA") print "failed"; else printf "%.3g s (%.0fx)", r, r / o }'; }
+# R's seconds against ours; NA where sampling stopped with an error, CAP where it ran out of time.
+ratio() {
+  awk -v r="$1" -v o="$2" -v cap="$cap" \
+    'BEGIN { if (r == "NA") print "failed"; else if (r == "CAP") printf "> %s s", cap; else printf "%.3g s (%.0fx)", r, r / o }'
+}
 
 echo "| N, n | pi: ours | R | pi_ij: ours | R | working p: ours | R | pi vs R | pi_ij vs R | working p vs R | pi(p) vs pik | sum(pi) vs n |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
 for c in "1000 100" "5000 500" "10000 1000" "100000 10000"; do
   read -r N n <<<"$c"
   rm -f "$work"/*.bin
-  read -r r_pi r_pi2 r_work < <(timeout "$cap" Rscript "$here/time_design.R" "$N" "$n" "$work" 2>/dev/null || echo "NA NA NA")
+  status=0
+  r_times=$(timeout "$cap" Rscript "$here/time_design.R" "$N" "$n" "$work" 2>/dev/null) || status=$?
+  [ $status -eq 124 ] && r_times="CAP CAP CAP"
+  [ -n "$r_times" ] || r_times="NA NA NA"
+  read -r r_pi r_pi2 r_work <<<"$r_times"
   [ -f "$work/pik.bin" ] || Rscript -e "x <- ((((1:$N) * 7919) %% 1000) + 1) / 1000; writeBin($n * x / sum(x), '$work/pik.bin')"
   read -r o_pi o_pi2 o_work g_pi g_pikl g_work g_own g_sum < <(timeout "$cap" octave-cli --no-gui --norc --no-history \
       --path "$mexdir" "$here/time_design.m" "$N" "$n" "$work")
