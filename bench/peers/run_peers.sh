@@ -54,3 +54,4 @@ for c in "${cases[@]}"; do
 done
 echo "Each time is the median of up to three runs (fewer once 10 s are spent), in"
 echo "parentheses as a multiple of Orrimund's; every tool builds the whole matrix."
+bash "$here/run_design_peers.sh" "$mexdir"

@@ -13,6 +13,8 @@
 %!           "OrrimundCount",    "combinations"
 %!           "OrrimundRank",     "ranks"
 %!           "OrrimundRows",     "slice"
+%!           "OrrimundInclusion", "inclusion"
+%!           "OrrimundWorking",  "working"
 %!           "Calvetta",         "likelihood"
 %!           "tessaly_selftest", "self-test"};
 %!  names = table(:, 1)';

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# bench/peers/run_design_peers.sh MEXDIR: OrrimundInclusion (pi, pi_ij) and
+# OrrimundWorking beside R's sampling package (UPMEpikfromq(UPMEqfromw(w, n)),
+# UPmaxentropypi2, UPMEpiktildefrompik) on the same pik, in this run, as one
+# table; then the sizes where sampling fails, checked by a second method.
+set -euo pipefail
+
+mexdir=${1:?usage: run_design_peers.sh MEXDIR}
+here=$(cd "$(dirname "$0")" && pwd)
+cap=${PEERS_CAP_SECONDS:-600}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# R's seconds against ours; NA where sampling stopped with an error, CAP where it ran out of time.
+ratio() {
+  awk -v r="$1" -v o="$2" -v cap="$cap" \
+    'BEGIN { if (r == "NA") print "failed"; else if (r == "CAP") printf "> %s s", cap; else printf "%.3g s (%.0fx)", r, r / o }'
+}
+
+echo "| N, n | pi: ours | R | pi_ij: ours | R | working p: ours | R | pi vs R | pi_ij vs R | working p vs R | pi(p) vs pik | sum(pi) vs n |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+for c in "1000 100" "5000 500" "10000 1000" "100000 10000"; do
+  read -r N n <<<"$c"
+  rm -f "$work"/*.bin
+  status=0
+  r_times=$(timeout "$cap" Rscript "$here/time_design.R" "$N" "$n" "$work" 2>/dev/null) || status=$?
+  [ $status -eq 124 ] && r_times="CAP CAP CAP"
+  [ -n "$r_times" ] || r_times="NA NA NA"
+  read -r r_pi r_pi2 r_work <<<"$r_times"
+  [ -f "$work/pik.bin" ] || Rscript -e "x <- ((((1:$N) * 7919) %% 1000) + 1) / 1000; writeBin($n * x / sum(x), '$work/pik.bin')"
+  read -r o_pi o_pi2 o_work g_pi g_pikl g_work g_own g_sum < <(timeout "$cap" octave-cli --no-gui --norc --no-history \
+      --path "$mexdir" "$here/time_design.m" "$N" "$n" "$work")
+  row="| $N, $n | $(printf '%.3g s' "$o_pi") | $(ratio "$r_pi" "$o_pi")"
+  if [ "$o_pi2" = NaN ]; then row+=" | - | -"; else row+=" | $(printf '%.3g s' "$o_pi2") | $(ratio "$r_pi2" "$o_pi2")"; fi
+  row+=" | $(printf '%.3g s' "$o_work") | $(ratio "$r_work" "$o_work") | $g_pi | $g_pikl | $g_work | $g_own | $g_sum |"
+  echo "$row"
+done
+echo "R's times in parentheses as a multiple of ours; each of ours is the best of three (one run past N = 10000). pi vs R: pi from"
+echo "R's own working p, relative; pi_ij vs R: absolute; working p vs R: relative. pi(p) vs pik: our pi of"
+echo "our working p against the target, relative; sum(pi) vs n, relative. pi_ij is not asked past N = 2000."

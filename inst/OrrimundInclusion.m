@@ -1,0 +1,131 @@
+function varargout = OrrimundInclusion(varargin)
+%ORRIMUNDINCLUSION  Inclusion probabilities (first order and joint) of the conditional Poisson design.
+%
+%   Examples
+%      pik = OrrimundInclusion([0.9; 0.5; 0.2; 0.1], 2)
+%      % pik = [0.9692; 0.7407; 0.2000; 0.0901]: the shares of Orrimund's P
+%      % over the pairs that hold each item
+%      [pik, pikl] = OrrimundInclusion([0.8; 0.5; 0.5], 2)
+%      % pik = [8/9; 5/9; 5/9], pikl = [8/9 4/9 4/9; 4/9 5/9 1/9; 4/9 1/9 5/9]
+%      % 10000 items: no product of them fits in a double, pi still sums to K
+%      pik = OrrimundInclusion(rand(10000, 1), 1000);  sum(pik)
+%
+%   pik = OrrimundInclusion(p, K) returns the first-order inclusion
+%   probabilities of the design that draws each item j independently with
+%   chance p(j) and keeps the draw only when exactly K items occur (the
+%   conditional Poisson, or maximum-entropy, design of fixed size K):
+%   pik(i) is the chance that item i is in the sample. It is the sum of
+%   Orrimund(1:d, K, p)'s P over the rows that hold i, found without
+%   listing the rows. [pik, pikl] = OrrimundInclusion(p, K) also returns the
+%   d-by-d joint probabilities pikl(i, j), the chance that i and j are both
+%   in the sample, with pikl(i, i) = pik(i).
+%
+%   p is a vector of d values in [0, 1] of any numeric class or logical
+%   (converted to double); K a whole number from the count of p == 1 to the
+%   count of p > 0. pik is d-by-1, pikl d-by-d, both double; sum(pik) = K
+%   and sum(pikl, 2) = K * pik up to rounding. Items with p = 0 are never
+%   drawn (pik = 0), items with p = 1 always (pik = 1); the others, with
+%   odds w = p / (1 - p), share the K - (count of p == 1) places left:
+%      pik(i) = w(i) e(K-1; w without i) / e(K; w),
+%      pikl(i, j) = w(i) w(j) e(K-2; w without i, j) / e(K; w),
+%   e(t; w) the t-th elementary symmetric sum. Only the ratios of the odds
+%   count: p and any p with odds c * w give the same design.
+%
+%   Accuracy. The sums are kept on an extended scale (a mantissa and a
+%   separate power of two, as Orrimund's P), so nothing overflows or
+%   underflows at any d. Each coefficient is a sum of positive terms, and
+%   pik(i) comes as a / (a + c) from the two positive sums a, c of the items
+%   with and without i, so no step cancels. Checked against exact rational
+%   arithmetic (the sums of P over the rows, every p taken as the rational
+%   it is), each pik(i) is within a relative B = (4 d + 2 K + 8) eps of the
+%   exact value and each pikl(i, j) within 2048 (B + 2 eps), wherever the
+%   exact value is at least realmin (below it, within that times realmin).
+%   Measured there, on hard cases (ties, near-ties, extreme odds) and random
+%   ones: pik within 3 eps, pikl within 810 eps (2e-13).
+%   Ties. pikl by the closed form (pik(i) w(j) - pik(j) w(i)) / (w(j) - w(i))
+%   costs O(1) a pair but cancels as its two terms meet: it loses about
+%   log2(2 T / |w(j) - w(i)|) bits, T the odds where pik would be 1/2, and
+%   at ties it is 0/0. It is used only where it loses at most 10 bits;
+%   closer pairs, ties, and pairs too small to compare in double, take the
+%   sum e(K-2; w without i, j) itself, formed along the items in order of
+%   their odds at O(K) a pair.
+%
+%   Cost. pik: O(d K) time, O(sqrt(d) K) memory (the products of the
+%   items after each block of sqrt(d) items are kept, and the rest made
+%   again). pikl: O(d^2) for the pairs by the closed form, O(K) for each
+%   pair of close odds (O(d^2 K) when all odds are equal), O(d K) memory
+%   besides the d-by-d result. Measured here (make bench-peers): at
+%   d = 1000, K = 100, pik in about 2 ms and pikl in about 25 ms; at
+%   d = 10000, K = 1000, pik in about 0.13 s.
+%
+%   Errors (identifier, message), checked in this order:
+%      Korvel:Tessaly:BadNInput  2 inputs required.
+%      Korvel:Tessaly:BadNInput  At most 2 outputs allowed.
+%      Korvel:Tessaly:BadPInput  Input p must be a full real numerical vector.
+%                                (char, cell, struct, sparse, complex p)
+%      Korvel:Tessaly:BadPInput  Input p must be a vector.
+%      Korvel:Tessaly:BadNInput  Input K must be a numerical scalar.
+%      Korvel:Tessaly:BadKInput  Input K must be a non-negative whole number.
+%      Korvel:Tessaly:BadPInput  Input p must not hold NaN.
+%      Korvel:Tessaly:BadPInput  Input p must lie in [0, 1].
+%      Korvel:Tessaly:BadKInput  Input K is smaller than the number of items with p = 1.
+%      Korvel:Tessaly:BadKInput  Input K is larger than the number of items with p > 0.
+%      Korvel:Tessaly:NoMemory   Cannot get memory for the ... (where a host returns)
+%
+%   See also Orrimund, OrrimundWorking.
+
+  error('Korvel:Tessaly:NotBuilt', 'OrrimundInclusion is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
+end
+
+%!test  # the shares of Orrimund's P
+%! p = [0.9; 0.5; 0.2; 0.1; 0.65];
+%! [S, P] = Orrimund (1:5, 3, p);
+%! [pik, pikl] = OrrimundInclusion (p, 3);
+%! for i = 1:5
+%!   assert (pik(i), sum (P(any (S == i, 2))), -1e-14);
+%!   for j = 1:5
+%!     assert (pikl(i, j), sum (P(any (S == i, 2) & any (S == j, 2))), -1e-13);
+%!   endfor
+%! endfor
+
+%!test  # ties and near-ties: the guarded path
+%! p = [0.3; 0.3; 0.3 + 1e-12; 0.7; 0.7];
+%! [S, P] = Orrimund (1:5, 2, p);
+%! [~, pikl] = OrrimundInclusion (p, 2);
+%! assert (pikl(1, 2), sum (P(all (S == [1 2], 2))), -1e-13);
+%! assert (pikl(1, 3), sum (P(all (S == [1 3], 2))), -1e-13);
+%! assert (pikl(4, 5), sum (P(all (S == [4 5], 2))), -1e-13);
+%! assert (pikl, pikl');
+
+%!test  # certain and impossible items, sums
+%! [pik, pikl] = OrrimundInclusion ([1 0 0.5 0.25], 2);
+%! assert (pik(1:2), [1; 0]);
+%! assert (sum (pik), 2, 4 * eps);
+%! assert (sum (pikl, 2), 2 * pik, 8 * eps);
+%! assert (OrrimundInclusion ([], 0), zeros (0, 1));
+
+%!test  # thousands of items
+%! p = [0.5 * ones(3000, 1); 1e-3 * ones(3000, 1)];
+%! pik = OrrimundInclusion (p, 1000);
+%! assert (all (isfinite (pik)));
+%! assert (sum (pik), 1000, 1e-9);
+
+%!error <2 inputs required.> OrrimundInclusion ([0.5 0.5])
+%!error <At most 2 outputs allowed.> [a, b, c] = OrrimundInclusion ([0.5 0.5], 1)
+%!error id=Korvel:Tessaly:BadPInput OrrimundInclusion ("ab", 1)
+%!error <must be a vector> OrrimundInclusion (0.5 * ones (2), 1)
+%!error <non-negative whole number> OrrimundInclusion ([0.5 0.5], 1.5)
+%!error <must not hold NaN> OrrimundInclusion ([0.5 NaN], 1)
+%!error <must lie in \[0, 1\]> OrrimundInclusion ([0.5 1.5], 1)
+%!error <smaller than the number of items with p = 1> OrrimundInclusion ([1 1 0.5], 1)
+%!error <larger than the number of items with p > 0> OrrimundInclusion ([0.5 0 0], 2)
+
+%!demo
+%! ## Each item's chance to be among the 2 drawn, and each pair's.
+%! [pik, pikl] = OrrimundInclusion ([0.9; 0.5; 0.2; 0.1], 2)
+
+%!demo
+%! ## Ten thousand items: the chances sum to K, no product underflows.
+%! p = rand (10000, 1);
+%! tic; pik = OrrimundInclusion (p, 1000); t = toc;
+%! printf ("sum(pik) = %.12f, %.3f s\n", sum (pik), t);

@@ -1,0 +1,107 @@
+function varargout = OrrimundWorking(varargin)
+%ORRIMUNDWORKING  Working probabilities of the conditional Poisson design with given inclusion probabilities.
+%
+%   Examples
+%      p = OrrimundWorking([0.8; 0.6; 0.4; 0.2], 2)
+%      OrrimundInclusion(p, 2)               % [0.8; 0.6; 0.4; 0.2] again
+%      % A design of 1000 out of 10000 items with chances proportional to size:
+%      x = rand(10000, 1);  pik = 1000 * x / sum(x);
+%      p = OrrimundWorking(pik, 1000);
+%      max(abs(OrrimundInclusion(p, 1000) ./ pik - 1))   % about 1e-14
+%
+%   p = OrrimundWorking(pik, K) returns the working probabilities p of the
+%   conditional Poisson design of size K (each item drawn independently with
+%   chance p, the draw kept when exactly K occur; see OrrimundInclusion)
+%   whose inclusion probabilities are pik: the way such a design is usually
+%   set up from the chances one wants. Working probabilities are not unique
+%   (scaling every odds p / (1 - p) by one factor gives the same design);
+%   those returned have sum(p) = K.
+%
+%   pik is a vector of d values in [0, 1] of any numeric class or logical,
+%   summing to K within 1e-9 K; p is d-by-1 double. Items with pik = 0 are
+%   excluded (p = 0) and items with pik = 1 certain (p = 1), as is standard
+%   practice; the c items at 1 take c of the K places. The other, free,
+%   items get the targets pik * (K - c) / (their sum): pik * K / sum(pik)
+%   where no pik is 1, and otherwise the same rescaling kept to the free
+%   items, so that the certain ones stay exactly 1. The design of p has
+%   the targets as inclusion probabilities to 1e-12 relative (measured at
+%   1e-14 and below), and sum(p) = K to rounding; but a p near 1 holds its
+%   odds p / (1 - p) to eps / (1 - p) only, so where some p is within 1e-4
+%   of 1 the targets are met to 1e-12 + eps / (1 - p) instead. Targets
+%   near 1 keep their complements 1 - target, rescaled together so that
+%   they agree with the other targets' sum.
+%
+%   Method. Newton's method on the log-odds lambda = log(p / (1 - p)),
+%   which maximise the concave log-likelihood sum(target .* lambda) -
+%   log e(K; exp(lambda)). Where the items are weakly coupled each step
+%   moves lambda by logit(target) - logit(pi), which is Newton's step with
+%   the design's covariance taken as its diagonal; where that stalls (items
+%   near 1 among few) the step is Newton's own, by conjugate gradients with
+%   that diagonal as preconditioner. Each step halves until the
+%   log-likelihood does not fall. pi and 1 - pi come from the same sums as
+%   OrrimundInclusion's, so no logit cancels near 0 or 1 and nothing
+%   underflows at any d. The steps end when the largest logit gap is below
+%   1e-13, or when rounding stops it from falling; a gap above 5e-13 then
+%   is the error NotConverged. Last, one factor on all odds makes sum(p) = K.
+%
+%   Cost. Each step costs one or a few evaluations of pi, O(d K) time and
+%   O(sqrt(d) K) memory each; a diagonal step one, a Newton step one per
+%   conjugate gradient iteration and one per halving: a few to a few dozen
+%   in all. Measured here (make bench-peers): about 10 ms at d = 1000,
+%   K = 100, and 0.5 s at d = 10000, K = 1000.
+%
+%   Errors (identifier, message), checked in this order:
+%      Korvel:Tessaly:BadNInput  2 inputs required.
+%      Korvel:Tessaly:BadNInput  At most 1 output allowed.
+%      Korvel:Tessaly:BadPikInput  Input pik must be a full real numerical vector.
+%                                (char, cell, struct, sparse, complex pik)
+%      Korvel:Tessaly:BadPikInput  Input pik must be a vector.
+%      Korvel:Tessaly:BadNInput  Input K must be a numerical scalar.
+%      Korvel:Tessaly:BadKInput  Input K must be a non-negative whole number.
+%      Korvel:Tessaly:BadPikInput  Input pik must not hold NaN.
+%      Korvel:Tessaly:BadPikInput  Input pik must lie in [0, 1].
+%      Korvel:Tessaly:BadKInput  Input K is smaller than the number of items with pik = 1.
+%      Korvel:Tessaly:BadKInput  Input K is larger than the number of items with pik > 0.
+%      Korvel:Tessaly:BadPikInput  Input pik must sum to K.
+%                                (|sum(pik) - K| > 1e-9 K)
+%      Korvel:Tessaly:BadPikInput  Input pik scaled to sum K reaches 1 outside the items with pik = 1.
+%      Korvel:Tessaly:NotConverged  Working probabilities did not converge.
+%      Korvel:Tessaly:NoMemory   Cannot get memory for the ... (where a host returns)
+%
+%   See also OrrimundInclusion, Orrimund.
+
+  error('Korvel:Tessaly:NotBuilt', 'OrrimundWorking is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
+end
+
+%!test  # the design of the result has pik
+%! pik = [0.8; 0.6; 0.4; 0.2];
+%! p = OrrimundWorking (pik, 2);
+%! assert (sum (p), 2, 4 * eps);
+%! assert (OrrimundInclusion (p, 2), pik, -1e-12);
+
+%!test  # against Orrimund's P, items at 0 and 1 kept
+%! pik = [1; 0.9; 0.55; 0.3; 0.25; 0];
+%! p = OrrimundWorking (pik, 3);
+%! assert (p([1 6]), [1; 0]);
+%! [S, P] = Orrimund (1:6, 3, p);
+%! for i = 2:5
+%!   assert (sum (P(any (S == i, 2))), pik(i), -1e-12);
+%! endfor
+
+%!test  # a sum off by less than 1e-9 K is rescaled
+%! pik = [0.5; 0.3; 0.2] * (1 + 1e-10);
+%! assert (OrrimundInclusion (OrrimundWorking (pik, 1), 1), pik / sum (pik), -1e-12);
+
+%!error <2 inputs required.> OrrimundWorking ([0.5 0.5])
+%!error <At most 1 output allowed.> [a, b] = OrrimundWorking ([0.5 0.5], 1)
+%!error id=Korvel:Tessaly:BadPikInput OrrimundWorking ({0.5}, 1)
+%!error <must lie in \[0, 1\]> OrrimundWorking ([1.5 -0.5], 1)
+%!error <must sum to K> OrrimundWorking ([0.5 0.6], 1)
+%!error <smaller than the number of items with pik = 1> OrrimundWorking ([1 1 0], 1)
+
+%!demo
+%! ## Working probabilities for inclusion chances proportional to size.
+%! x = [1; 2; 3; 4; 10];
+%! pik = 2 * x / sum (x);
+%! p = OrrimundWorking (pik, 2)
+%! check = OrrimundInclusion (p, 2) - pik

@@ -1,0 +1,17 @@
+// First-order inclusion probabilities of the conditional Poisson design:
+// pi_i = w_i e_{k-1}(w without i) / e_k(w), from the sums of the odds w of the
+// free items (design_items.h) on the extended scale.
+#pragma once
+
+#include "design_items.h"
+#include "scratch.h"
+
+#include <cstdint>
+
+// For each free item, pi and 1 - pi, each to a few roundings per item and
+// per unit of size, since both come from sums of positive terms alone.
+// Returns log e_k(w), the log of the design's normalising sum.
+double inclusionOfFree(const FreeItems &items, Scratch scratch, double *pi, double *notPi);
+
+// pi for all d items of a checked p (checkDesign), 0 and 1 included.
+void inclusionProbabilities(const double *p, int64_t d, int64_t k, Scratch scratch, double *pi);

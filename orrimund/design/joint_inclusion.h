@@ -1,0 +1,11 @@
+// Joint inclusion probabilities pi_ij of the conditional Poisson design, d x d
+// and column-major, pi_ii = pi_i.
+#pragma once
+
+#include "scratch.h"
+
+#include <cstdint>
+
+// pikl (d * d, zeroed by the caller) for a checked p (checkDesign); pi is
+// inclusionProbabilities' result for the same p and k.
+void jointInclusion(const double *p, int64_t d, int64_t k, const double *pi, Scratch scratch, double *pikl);

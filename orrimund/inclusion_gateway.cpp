@@ -1,0 +1,20 @@
+// [pik, pikl] = OrrimundInclusion(p, K): every argument error first, then pi,
+// and pi_ij only when asked for.
+#include "design/inclusion.h"
+#include "design/joint_inclusion.h"
+#include "design_arguments.h"
+#include "host_scratch.h"
+#include "mex_api.h"
+
+MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
+{
+    const DesignInput in = readDesign(outputCount, inputCount, inputs, {"p", "Korvel:Tessaly:BadPInput", 2});
+    outputs[0] = designColumn(in.d);
+    double *pi = mxGetPr(outputs[0]);
+    inclusionProbabilities(in.values, in.d, in.k, hostScratch(), pi);
+    if (outputCount >= 2) {
+        outputs[1] = mxCreateDoubleMatrix_700(static_cast<mwSize>(in.d), static_cast<mwSize>(in.d), mxREAL);
+        jointInclusion(in.values, in.d, in.k, pi, hostScratch(), mxGetPr(outputs[1]));
+    }
+    releaseScratch(in.values);
+}
