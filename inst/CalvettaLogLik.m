@@ -121,10 +121,13 @@ end
 %! [ll, g, H] = CalvettaLogLik ([0 0], locations, colors)
 
 %!demo
-%! ## Newton's method on a random field: a few steps reach the maximum,
-%! ## where the gradient vanishes.
+%! ## Newton's method on a striped field with noise: a few steps reach the
+%! ## maximum, where the gradient vanishes.
+%! rand ("seed", 1);
 %! locations = (1:2000)';
-%! colors = mod (floor (locations / 3) .* 5, 7) + 1;
+%! colors = mod (ceil (locations / 4), 7) + 1;
+%! noisy = rand (2000, 1) < 0.4;
+%! colors(noisy) = ceil (7 * rand (nnz (noisy), 1));
 %! b = [0; 0];
 %! for k = 1:6
 %!   [ll, g, H] = CalvettaLogLik (b, locations, colors);

@@ -11,6 +11,7 @@
 %!function [names, words] = shipped_functions ()
 %!  table = {"Orrimund",         "combinations"
 %!           "Calvetta",         "likelihood"
+%!           "CalvettaLogLik",   "pseudo-likelihood"
 %!           "tessaly_selftest", "self-test"};
 %!  names = table(:, 1)';
 %!  words = table(:, 2)';
