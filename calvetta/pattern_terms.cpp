@@ -5,14 +5,14 @@
 
 namespace {
 
-// The conditional law of the color given the counts.
-bool colorLaw(double betaV, double betaH, const NeighborCounts &counts, double *law)
+// The conditional law of the color given the counts. An exponent of -Inf
+// is a color of no chance; a NaN one, one of +Inf, or all of -Inf leave
+// NaN in the law, and so in the terms.
+void colorLaw(double betaV, double betaH, const NeighborCounts &counts, double *law)
 {
     double exponent[7], largest = -std::numeric_limits<double>::infinity();
     for (int c = 0; c < 7; ++c) {
         exponent[c] = betaV * counts.vertical[c] + betaH * counts.horizontal[c];
-        if (!std::isfinite(exponent[c]))
-            return false;
         largest = std::fmax(largest, exponent[c]);
     }
     double total = 0.0;
@@ -22,14 +22,6 @@ bool colorLaw(double betaV, double betaH, const NeighborCounts &counts, double *
     }
     for (int c = 0; c < 7; ++c)
         law[c] /= total;
-    return true;
-}
-
-void addNaN(Curvature *sum)
-{
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    sum->gradient[0] = sum->gradient[1] = nan;
-    sum->hessian[0][0] = sum->hessian[0][1] = sum->hessian[1][0] = sum->hessian[1][1] = nan;
 }
 
 }  // namespace
@@ -40,8 +32,7 @@ void addPatternTerms(double betaV, double betaH, const NeighborCounts &counts, c
                      Curvature *sum)
 {
     double law[7];
-    if (!colorLaw(betaV, betaH, counts, law))
-        return addNaN(sum);
+    colorLaw(betaV, betaH, counts, law);
     double meanV = 0.0, meanH = 0.0, ownV = 0.0, ownH = 0.0, items = 0.0;
     for (int c = 0; c < 7; ++c) {
         meanV += law[c] * counts.vertical[c];

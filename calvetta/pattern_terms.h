@@ -16,6 +16,6 @@ struct Curvature {
 
 // Adds the terms of count[c] items of color c + 1 with these counts, c = 0..6.
 // The law is taken with the largest exponent subtracted, so that it never
-// overflows nor underflows to nothing; a non-finite exponent gives NaN.
+// overflows nor underflows to nothing.
 void addPatternTerms(double betaV, double betaH, const NeighborCounts &counts, const int64_t *count,
                      Curvature *sum);

@@ -32,9 +32,10 @@ function varargout = CalvettaLogLik(varargin)
 %   the moments taken over c = 1..7 under p. ln P is a log-softmax, linear
 %   in the weights, so ll is concave in them: H is negative semi-definite.
 %   The law is taken with its largest exponent subtracted, so g and H never
-%   overflow where the weights do; an exponent that is not finite (an
-%   infinite or NaN weight, or one of about 1e306 or more) gives g and H
-%   NaN.
+%   overflow where the weights do. Where the law is not defined in double
+%   arithmetic (a NaN weight, betaV * V(c) + betaH * H(c) of +Inf for some
+%   c or -Inf for all: infinite weights, or weights of 1e306 and more), g
+%   and H are NaN.
 %
 %   ll = CalvettaLogLik(params, locations, colors, owned) sums only the
 %   terms of the items where owned is true; every item still counts as a
@@ -82,9 +83,10 @@ function varargout = CalvettaLogLik(varargin)
 %   items of one cell and row share their counts, and the weights, P and
 %   the moments are taken once for each distinct pattern of counts (a few
 %   hundred on most fields), so the cost grows about linearly with n. Peak
-%   memory beyond the inputs is about 28 bytes an item (32 from 2^29 items
-%   on), and 8 more for each of locations and colors that is not double. It
-%   runs on the calling thread.
+%   memory beyond the inputs is 28 bytes an item (32 from 2^29 items on),
+%   8 more for each of locations and colors that is not double, and about
+%   300 bytes for each distinct pattern (at most one for each cell and row
+%   of a cell). It runs on the calling thread.
 %
 %   Octave and MATLAB. Neither host lets a refused allocation return: the
 %   NoMemory errors come only from a host that does (see help Calvetta).

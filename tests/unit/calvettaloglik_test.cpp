@@ -144,6 +144,9 @@ TEST(CalvettaLogLik, AgainstThePlainModel)
         {"colors outside 1..7", 150, 150, true, 0.5, 0.5},
         {"weights that overflow", 120, 60, false, 800, -300},
         {"weights that underflow", 120, 60, false, -900, -900},
+        {"products that overflow to -Inf", 80, 40, false, -1e308, 0.5},
+        {"an infinite weight", 80, 40, false, inf, 0},
+        {"a NaN weight", 40, 40, false, 0.5, nan},
     };
     for (const auto &c : cases) {
         const Field f = randomField(g, c.n, c.cells, c.oddColors);
