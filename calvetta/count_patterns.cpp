@@ -79,16 +79,54 @@ NeighborCounts countsOf(const CellWalk<Item> &w, int64_t cell, int slot)
     return counts;
 }
 
+// Counts below 8, 6 bits a color, with the top bit set; 0 for any other.
+uint64_t smallKey(const NeighborCounts &counts)
+{
+    uint64_t key = uint64_t{1} << 63;
+    for (int c = 0; c < 7; ++c) {
+        const uint32_t v = static_cast<uint32_t>(counts.vertical[c]), h = static_cast<uint32_t>(counts.horizontal[c]);
+        if ((v | h) >= 8)
+            return 0;
+        key |= uint64_t{8 * v + h} << (6 * c);
+    }
+    return key;
+}
+
+// The patterns by number. A hash of all 14 counts costs most of the walk
+// where nearly every lookup finds a pattern already known (a grid has a
+// few hundred): small counts go through a direct-mapped cache of their
+// packed key first, and only its misses reach the map.
 struct PatternBook {
     std::unordered_map<PatternKey, uint64_t, PatternHash> numbers;
     std::vector<NeighborCounts> *patterns;
+    std::vector<uint64_t> cachedKey, cachedNumber;
 
-    uint64_t numberOf(const NeighborCounts &counts)
+    explicit PatternBook(std::vector<NeighborCounts> *known)
+        : patterns(known), cachedKey(cacheSlots, 0), cachedNumber(cacheSlots, 0)
+    {
+    }
+
+    static const size_t cacheSlots = 4096;
+
+    uint64_t mapped(const NeighborCounts &counts)
     {
         const auto found = numbers.emplace(PatternKey{counts}, static_cast<uint64_t>(patterns->size()));
         if (found.second)
             patterns->push_back(counts);
         return found.first->second;
+    }
+
+    uint64_t numberOf(const NeighborCounts &counts)
+    {
+        const uint64_t key = smallKey(counts);
+        if (key == 0)
+            return mapped(counts);
+        const size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 52);
+        if (cachedKey[slot] != key) {
+            cachedKey[slot] = key;
+            cachedNumber[slot] = mapped(counts);
+        }
+        return cachedNumber[slot];
     }
 };
 
@@ -120,7 +158,7 @@ void walkCells(int64_t n, const double *locations, const double *colors, Scratch
     void *block = scratch.take(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
     Item *entries = static_cast<Item *>(block);
     CellWalk<Item> walk{buildCellIndex<Index>(n, locations, colors, entries, entries + n), n, 0, 0, 0, 0};
-    PatternBook book{{}, patterns};
+    PatternBook book(patterns);
     for (int64_t begin = 0; begin < n;)
         begin = codeCell(&walk, begin, &book, codes);
     scratch.release(block);
