@@ -1,167 +1,19 @@
-// The items sorted by cell and, within a cell, by row slot (cell_index.h).
-// The walk visits the cells in ascending order; the runs of the cells 4
-// and 1 below and above are found by four cursors that only move forward,
-// so the walk is linear after the sort. All items of one cell and slot have
-// the same counts: they are counted, and their pattern looked up, once.
+// Which way the neighbours are counted: by a table over the range of cells
+// where it serves the grid and takes no more scratch than the sort, else
+// by the sort, as Calvetta chooses.
 #include "count_patterns.h"
 
 #include "cell_index.h"
-#include "grid_rounding.h"
-
-#include <cstring>
-#include <unordered_map>
+#include "count_ways.h"
+#include "score_tabled.h"
 
 namespace {
 
-struct PatternKey {
-    NeighborCounts counts;
-    bool operator==(const PatternKey &o) const { return std::memcmp(&counts, &o.counts, sizeof counts) == 0; }
-};
-
-struct PatternHash {
-    size_t operator()(const PatternKey &k) const
-    {
-        uint64_t h = 0x9E3779B97F4A7C15u;
-        for (int c = 0; c < 7; ++c)
-            h = (h ^ static_cast<uint32_t>(k.counts.vertical[c]) ^ uint64_t{static_cast<uint32_t>(k.counts.horizontal[c])} << 32) *
-                0xBF58476D1CE4E5B9u;
-        return static_cast<size_t>(h ^ (h >> 31));
-    }
-};
-
-template <typename Item>
-struct CellWalk {
-    const Item *index;
-    int64_t n;
-    int64_t below4, below1, above1, above4;  // cursors at the runs of cell - 4, - 1, + 1, + 4
-};
-
-template <typename Item>
-int64_t firstAtOrPast(const CellWalk<Item> &w, int64_t from, int64_t cell)
+template <typename Code>
+size_t sortedCountBytes(int64_t n)
 {
-    while (from < w.n && w.index[from].cell < cell)
-        ++from;
-    return from;
-}
-
-// Adds the colors of the items of `cell` from `from` on that `take`.
-template <typename Item, typename Take>
-void addColors(const CellWalk<Item> &w, int64_t from, int64_t cell, Take take, int32_t *counts)
-{
-    for (int64_t j = from; j < w.n && w.index[j].cell == cell; ++j)
-        if (w.index[j].color != 0 && take(w.index[j]))
-            ++counts[w.index[j].color - 1];
-}
-
-// A vertical neighbour is in any slot; a horizontal one in the slot that
-// shares the item's row, and a slot outside 0..1 is no row at all.
-template <typename Item>
-void addCell(const CellWalk<Item> &w, int64_t from, int64_t cell, int32_t *counts)
-{
-    addColors(w, from, cell, [](const Item &) { return true; }, counts);
-}
-
-template <typename Item>
-void addSlot(const CellWalk<Item> &w, int64_t from, int64_t cell, int slot, int32_t *counts)
-{
-    if (slot == 0 || slot == 1)
-        addColors(w, from, cell, [slot](const Item &t) { return t.slot == slot; }, counts);
-}
-
-template <typename Item>
-NeighborCounts countsOf(const CellWalk<Item> &w, int64_t cell, int slot)
-{
-    NeighborCounts counts{};
-    addCell(w, w.below4, cell - 4, counts.vertical);
-    addCell(w, w.above4, cell + 4, counts.vertical);
-    addSlot(w, w.below1, cell - 1, leftSlot(cell, slot), counts.horizontal);
-    addSlot(w, w.above1, cell + 1, rightSlot(cell, slot), counts.horizontal);
-    return counts;
-}
-
-// Counts below 8, 6 bits a color, with the top bit set; 0 for any other.
-uint64_t smallKey(const NeighborCounts &counts)
-{
-    uint64_t key = uint64_t{1} << 63;
-    for (int c = 0; c < 7; ++c) {
-        const uint32_t v = static_cast<uint32_t>(counts.vertical[c]), h = static_cast<uint32_t>(counts.horizontal[c]);
-        if ((v | h) >= 8)
-            return 0;
-        key |= uint64_t{8 * v + h} << (6 * c);
-    }
-    return key;
-}
-
-// The patterns by number. A hash of all 14 counts costs most of the walk
-// where nearly every lookup finds a pattern already known (a grid has a
-// few hundred): small counts go through a direct-mapped cache of their
-// packed key first, and only its misses reach the map.
-struct PatternBook {
-    std::unordered_map<PatternKey, uint64_t, PatternHash> numbers;
-    std::vector<NeighborCounts> *patterns;
-    std::vector<uint64_t> cachedKey, cachedNumber;
-
-    explicit PatternBook(std::vector<NeighborCounts> *known)
-        : patterns(known), cachedKey(cacheSlots, 0), cachedNumber(cacheSlots, 0)
-    {
-    }
-
-    static const size_t cacheSlots = 4096;
-
-    uint64_t mapped(const NeighborCounts &counts)
-    {
-        const auto found = numbers.emplace(PatternKey{counts}, static_cast<uint64_t>(patterns->size()));
-        if (found.second)
-            patterns->push_back(counts);
-        return found.first->second;
-    }
-
-    uint64_t numberOf(const NeighborCounts &counts)
-    {
-        const uint64_t key = smallKey(counts);
-        if (key == 0)
-            return mapped(counts);
-        const size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 52);
-        if (cachedKey[slot] != key) {
-            cachedKey[slot] = key;
-            cachedNumber[slot] = mapped(counts);
-        }
-        return cachedNumber[slot];
-    }
-};
-
-// Cells in 64 bits: cell + 4 of the largest cell must not wrap onto
-// INT32_MIN, the cell of NaN and out-of-range locations.
-template <typename Item, typename Code>
-int64_t codeCell(CellWalk<Item> *w, int64_t begin, PatternBook *book, Code *codes)
-{
-    const int64_t cell = w->index[begin].cell;
-    w->below4 = firstAtOrPast(*w, w->below4, cell - 4);
-    w->below1 = firstAtOrPast(*w, w->below1, cell - 1);
-    w->above1 = firstAtOrPast(*w, w->above1, cell + 1);
-    w->above4 = firstAtOrPast(*w, w->above4, cell + 4);
-    int64_t j = begin;
-    while (j < w->n && w->index[j].cell == cell) {
-        const int slot = w->index[j].slot;
-        const uint64_t pattern = book->numberOf(countsOf(*w, cell, slot));
-        for (; j < w->n && w->index[j].cell == cell && w->index[j].slot == slot; ++j)
-            codes[w->index[j].item] = static_cast<Code>(pattern << 3 | w->index[j].color);
-    }
-    return j;
-}
-
-template <typename Index, typename Code>
-void walkCells(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
-               std::vector<NeighborCounts> *patterns)
-{
-    using Item = IndexedItem<Index>;
-    void *block = scratch.take(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
-    Item *entries = static_cast<Item *>(block);
-    CellWalk<Item> walk{buildCellIndex<Index>(n, locations, colors, entries, entries + n), n, 0, 0, 0, 0};
-    PatternBook book(patterns);
-    for (int64_t begin = 0; begin < n;)
-        begin = codeCell(&walk, begin, &book, codes);
-    scratch.release(block);
+    const size_t item = n > static_cast<int64_t>(UINT32_MAX) ? sizeof(IndexedItem<uint64_t>) : sizeof(IndexedItem<uint32_t>);
+    return 2 * static_cast<size_t>(n) * item;
 }
 
 }  // namespace
@@ -171,10 +23,12 @@ void countPatterns(int64_t n, const double *locations, const double *colors, Scr
                    std::vector<NeighborCounts> *patterns)
 {
     patterns->clear();
-    if (n > static_cast<int64_t>(UINT32_MAX))
-        walkCells<uint64_t>(n, locations, colors, scratch, codes, patterns);
+    PatternBook book(patterns);
+    const CellRange range = findCellRange(n, locations);
+    if (tableServes(n, range) && tabledCountBytes<Code>(n, range) <= sortedCountBytes<Code>(n))
+        countTabled(n, locations, colors, range, scratch, codes, &book);
     else
-        walkCells<uint32_t>(n, locations, colors, scratch, codes, patterns);
+        countSorted(n, locations, colors, scratch, codes, &book);
 }
 
 template void countPatterns(int64_t, const double *, const double *, Scratch, uint32_t *, std::vector<NeighborCounts> *);

@@ -79,11 +79,12 @@ function varargout = CalvettaLogLik(varargin)
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the count patterns.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the cell index.
 %
-%   Cost and memory. The items are sorted by cell and counted once; the
-%   items of one cell and row share their counts, and the weights, P and
-%   the moments are taken once for each distinct pattern of counts (a few
-%   hundred on most fields), so the cost grows about linearly with n. Peak
-%   memory beyond the inputs is 28 bytes an item (32 from 2^29 items on),
+%   Cost and memory. The neighbours are counted once, as Calvetta counts
+%   them (a table by cell, or a sort by cell where the cells lie far
+%   apart); the weights, P and the moments are taken once for each distinct
+%   pattern of counts (a few hundred on most fields), so the cost grows
+%   about linearly with n, in whatever order the items come. Peak memory
+%   beyond the inputs is at most 28 bytes an item (32 from 2^29 items on),
 %   8 more for each of locations and colors that is not double, and about
 %   300 bytes for each distinct pattern (at most one for each cell and row
 %   of a cell). It runs on the calling thread.

@@ -102,11 +102,13 @@ void expectModel(const Outputs &o, const calvetta_loglik_model::Result &m, doubl
 int uniform(std::mt19937_64 &g, int low, int high) { return std::uniform_int_distribution<int>(low, high)(g); }
 
 // Items on cells 1..cells, a quarter of them with a fraction that moves
-// their raw row, some stacked on one cell, a few at NaN or the 32-bit edge.
-Field randomField(std::mt19937_64 &g, int n, int cells, bool oddColors)
+// their raw row, a few at NaN, Inf or -1 and, unless compact, at the ends
+// of the 32-bit range: the cells then span too far for the table by cell,
+// and the items are sorted instead.
+Field randomField(std::mt19937_64 &g, int n, int cells, bool oddColors, bool compact = false)
 {
     static const double fractions[] = {0.4, -0.4, 0.45, -0.5};
-    static const double edges[] = {nan, inf, -2147483648.0, 2147483647.0, 2147483644.0, -1, 0};
+    static const double edges[] = {nan, inf, -1, 0, -2147483648.0, 2147483647.0, 2147483644.0};
     Field f;
     for (int s = 0; s < n; ++s) {
         double x = uniform(g, 1, cells);
@@ -114,10 +116,12 @@ Field randomField(std::mt19937_64 &g, int n, int cells, bool oddColors)
         if (kind < 4)
             x += fractions[uniform(g, 0, 3)];
         else if (kind == 4)
-            x = edges[uniform(g, 0, 6)];
+            x = edges[uniform(g, 0, compact ? 3 : 6)];
         f.locations.push_back(x);
         f.colors.push_back(oddColors && uniform(g, 0, 30) == 0 ? 8.0 : uniform(g, 1, 7) + 0.3);
     }
+    if (!compact)
+        f.locations[0] = 2147483647.0;
     return f;
 }
 
@@ -140,7 +144,8 @@ TEST(CalvettaLogLik, AgainstThePlainModel)
     } cases[] = {
         {"sparse grid", 200, 800, false, 0.4, 0.8},
         {"dense grid", 300, 300, false, -0.7, 1.3},
-        {"crowded cells", 400, 24, false, 0.2, -0.1},
+        {"a few items a cell", 400, 24, false, 0.2, -0.1},
+        {"crowded cells: over 15 of a color", 600, 4, false, 0.02, -0.01},
         {"colors outside 1..7", 150, 150, true, 0.5, 0.5},
         {"weights that overflow", 120, 60, false, 800, -300},
         {"weights that underflow", 120, 60, false, -900, -900},
@@ -148,13 +153,17 @@ TEST(CalvettaLogLik, AgainstThePlainModel)
         {"an infinite weight", 80, 40, false, inf, 0},
         {"a NaN weight", 40, 40, false, 0.5, nan},
     };
-    for (const auto &c : cases) {
-        const Field f = randomField(g, c.n, c.cells, c.oddColors);
+    for (const auto &c : cases)
+        for (bool compact : {false, true}) {
+        const std::string what = std::string(c.what) + (compact ? ", tabled" : ", sorted");
+        const Field f = randomField(g, c.n, c.cells, c.oddColors, compact);
+        // Sorting takes the codes' 4 bytes an item and the index's 24.
+        const auto whole = logLikCall(c.bv, c.bh, f);
+        EXPECT_EQ(whole.scratchBytes == 28 * f.locations.size(), !compact) << what << ": " << whole.scratchBytes;
         const std::vector<bool> owned = randomOwned(g, f.locations.size());
-        expectModel(logLik(c.bv, c.bh, f), modelOf(c.bv, c.bh, f), c.n, c.what);
-        expectModel(logLik(c.bv, c.bh, f, &owned), modelOf(c.bv, c.bh, f, &owned), c.n,
-                    std::string(c.what) + ", owned");
-    }
+        expectModel(outputsOf(whole), modelOf(c.bv, c.bh, f), c.n, what);
+        expectModel(logLik(c.bv, c.bh, f, &owned), modelOf(c.bv, c.bh, f, &owned), c.n, what + ", owned");
+        }
 }
 
 // The defined cases of Calvetta's help: ll is the log of the product of P.
