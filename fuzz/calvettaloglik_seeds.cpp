@@ -1,5 +1,5 @@
 // CalvettaLogLik's seeds: the defined cases with and without owned, both
-// ways owned is refused, weights at the edges of the law, the scratch
+// ways of counting, crowded cells, both ways owned is refused, weights at the edges of the law, the scratch
 // refusals in their order, and calls it refuses or reads nothing for.
 #include "calvettaloglik_seeds.h"
 
@@ -31,7 +31,9 @@ std::vector<Seed> calvettaLogLikSeeds()
         {corpus, "five_owned", call(3, {weights(ln2, ln3), five, threes, flags({1, 0, 1, 1, 0})})},
         {corpus, "raw_rows_owned", call(3, {weights(0, ln3), items({3.4, 4.4, 5.4}), items({2, 2, 2}), flags({0, 1, 1})})},
         {corpus, "grid_owned", call(3, {weights(0.45, 0.8), grid, gridColors, full(mxLOGICAL_CLASS, column(300), {1, 0}, Fill::repeat)})},
-        {corpus, "crowded", call(3, {weights(0.5, -0.25), doubles(column(120), {1, 2, 5, 6}, Fill::repeat), doubles(column(120), {}, Fill::colors)})},
+        {corpus, "crowded", call(3, {weights(0.5, -0.25), doubles(column(120), {1, 2, 5, 6}, Fill::repeat), doubles(column(120), {1, 2}, Fill::repeat)})},
+        {corpus, "sorted_owned", call(3, {weights(0.3, 0.6), items({2147483647, 1, 5, 6, 2, 9, 3.4, 4.4}), items({1, 1, 2, 1, 1, 1, 2, 2}),
+                                          flags({1, 1, 0, 1, 1, 0, 1, 1})})},
         {corpus, "edge_weights", call(3, {weights(-1e308, inf), items({1, 5, 6, 2}), items({1, 1, 2, 1})})},
         {corpus, "owned_not_logical", call(3, {weights(0, 0), items({1, 5}), items({1, 1}), items({1, 1})})},
         {corpus, "owned_wrong_size", call(3, {weights(0, 0), items({1, 5}), items({1, 1}), flags({1})})},
