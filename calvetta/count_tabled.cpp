@@ -10,6 +10,8 @@
 #include "grid_rounding.h"
 #include "huge_pages.h"
 
+#include <algorithm>
+
 namespace {
 
 template <typename Code>

@@ -56,21 +56,13 @@
 %! assert (CalvettaLogLik ([0.5 0.25 7], locations', colors), log (1/7));  # one item, cell 1
 %! assert (CalvettaLogLik ({}, zeros (0, 1), {}), 0);
 
-%!test  # stripes of rows, each with one halo row each side, on a parcellfun pool
-%! pkg load parallel
-%! rand ("seed", 5);
-%! rows = 600;
-%! locations = (1:4 * rows)';
-%! colors = randi (7, 4 * rows, 1);
-%! params = [0.45 0.8];
-%! [ll, g, H] = CalvettaLogLik (params, locations, colors);
-%! first = num2cell (1:150:rows);
-%! last = num2cell ((1:150:rows) + 149);
-%! [lls, gs, Hs] = parcellfun (2, @(f, l) loglik_stripe (params, locations, colors, f, l), first, last, ...
-%!                             "UniformOutput", false, "VerboseLevel", 0);
-%! assert (sum ([lls{:}]), ll, 1e-9 * abs (ll));
-%! assert (sum ([gs{:}], 2), g, 1e-9 * norm (g) + 1e-9);
-%! assert (sum (cat (3, Hs{:}), 3), H, 1e-9 * norm (H));
+%!test  # stripes of rows with halos on a parcellfun pool (loglik_pool.m), in an Octave of its own
+%! here = fileparts (which ("loglik_pool"));
+%! mexdir = fileparts (file_in_loadpath ("CalvettaLogLik.mex"));
+%! octave = fullfile (OCTAVE_HOME (), "bin", "octave-cli");
+%! [status, out] = system (sprintf ('"%s" --no-gui --norc --no-history --path "%s" --path "%s" "%s" 2>&1', ...
+%!                                  octave, mexdir, here, fullfile (here, "loglik_pool.m")));
+%! assert (status == 0, "%s", out);
 
 %!error <takes 3 or 4 inputs> CalvettaLogLik (1, 2)
 %!error <takes 3 or 4 inputs> [a, b, c, d] = CalvettaLogLik ([1 2], 1, 1)
