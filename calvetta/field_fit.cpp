@@ -116,21 +116,52 @@ Point evaluate(const double beta[2], const FieldCensus &census)
     return {{beta[0], beta[1]}, censusLogLik(beta[0], beta[1], census), censusCurvature(beta[0], beta[1], census)};
 }
 
-// The Newton step on the identified weights, and its decrement g . step.
-double newtonStep(const Point &at, const bool identified[2], double step[2])
+// The Newton step on the identified weights, and its decrement g . step;
+// false where H is not negative definite on them in double arithmetic (far
+// from the maximum, where every law is nearly certain, it rounds to 0).
+bool newtonStep(const Point &at, const bool identified[2], double step[2], double *decrement)
 {
     const double *g = at.curvature.gradient;
     const double a = -at.curvature.hessian[0][0], b = -at.curvature.hessian[0][1], d = -at.curvature.hessian[1][1];
     step[0] = step[1] = 0;
     if (identified[0] && identified[1]) {
         const double det = a * d - b * b;
+        if (!(a > 0 && det > 0))
+            return false;
         step[0] = (d * g[0] - b * g[1]) / det;
         step[1] = (a * g[1] - b * g[0]) / det;
     } else {
         const int i = identified[0] ? 0 : 1;
-        step[i] = g[i] / (i == 0 ? a : d);
+        const double curvature = i == 0 ? a : d;
+        if (!(curvature > 0))
+            return false;
+        step[i] = g[i] / curvature;
     }
-    return g[0] * step[0] + g[1] * step[1];
+    *decrement = g[0] * step[0] + g[1] * step[1];
+    return std::isfinite(*decrement);
+}
+
+// How far one step may go: as far as the larger weight, at least 1. Far
+// from the maximum H is nearly 0 and a Newton step beyond any scale of the
+// problem, which halving alone would not bring back.
+double reachOf(const Point &at) { return std::fmax(1, std::fmax(std::fabs(at.beta[0]), std::fabs(at.beta[1]))); }
+
+// Where there is no Newton step: along the gradient, as far as the reach.
+void gradientStep(const Point &at, const bool identified[2], double step[2])
+{
+    const double *g = at.curvature.gradient;
+    const double length = std::hypot(identified[0] ? g[0] : 0, identified[1] ? g[1] : 0);
+    for (int i = 0; i < 2; ++i)
+        step[i] = identified[i] && length > 0 ? g[i] / length * reachOf(at) : 0;
+}
+
+// The step shortened to the reach; returns g . step.
+double withinReach(const Point &at, double step[2])
+{
+    const double length = std::hypot(step[0], step[1]), reach = reachOf(at);
+    if (length > reach)
+        step[0] *= reach / length, step[1] *= reach / length;
+    return at.curvature.gradient[0] * step[0] + at.curvature.gradient[1] * step[1];
 }
 
 // Halves the step until ll rises by a quarter of what the decrement
@@ -167,15 +198,18 @@ void newton(const FieldCensus &census, const double start[2], const FitSettings 
     Point at = evaluate(beta, census);
     fit->end = FitEnd::iterationLimit;
     for (;;) {
-        double step[2];
-        const double decrement = newtonStep(at, fit->identified, step);
-        if (decrement < settings.tolerance) {
+        double step[2], decrement = 0;
+        const bool newtonian = newtonStep(at, fit->identified, step, &decrement);
+        if (newtonian && decrement < settings.tolerance) {
             fit->end = FitEnd::converged;
             break;
         }
         if (fit->iterations == settings.maxIterations)
             break;
-        if (!std::isfinite(decrement) || !lineSearch(census, &at, step, decrement)) {
+        if (!newtonian)
+            gradientStep(at, fit->identified, step);
+        const double rise = withinReach(at, step);
+        if (!(rise > 0) || !lineSearch(census, &at, step, rise)) {
             fit->end = FitEnd::stalled;
             break;
         }

@@ -186,4 +186,21 @@ TEST(CalvettaFitKernel, FieldsItDoesNotFinish)
     EXPECT_LT(enough.iterations, 20);
 }
 
+// From far off, where every law is nearly certain and H nearly 0, the line
+// search still brings Newton's method to the same maximum.
+TEST(CalvettaFitKernel, FromFarOff)
+{
+    std::mt19937_64 g(14);
+    const Field f = randomGrid(g, 120, 3);
+    const FieldFit near = fit(f);
+    ASSERT_EQ(near.end, FitEnd::converged);
+    const double starts[][2] = {{25, -25}, {-40, 10}, {1e3, 1e3}};
+    for (const auto &start : starts) {
+        const FieldFit far = fit(f, start[0], start[1]);
+        ASSERT_EQ(far.end, FitEnd::converged) << start[0] << ", " << start[1];
+        EXPECT_NEAR(far.params[0], near.params[0], 1e-9);
+        EXPECT_NEAR(far.params[1], near.params[1], 1e-9);
+    }
+}
+
 }  // namespace
