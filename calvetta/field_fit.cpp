@@ -233,6 +233,7 @@ bool anyColorless(const FieldCensus &census)
 
 }  // namespace
 
+// The largest exponent by a comparison, as in pattern_terms.cpp.
 double censusLogLik(double betaV, double betaH, const FieldCensus &census)
 {
     double total = 0;
@@ -243,7 +244,7 @@ double censusLogLik(double betaV, double betaH, const FieldCensus &census)
         double exponent[7], largest = -inf, sum = 0;
         for (int c = 0; c < 7; ++c) {
             exponent[c] = betaV * x.vertical[c] + betaH * x.horizontal[c];
-            largest = std::fmax(largest, exponent[c]);
+            largest = exponent[c] > largest ? exponent[c] : largest;
         }
         for (int c = 0; c < 7; ++c)
             sum += std::exp(exponent[c] - largest);
