@@ -16,6 +16,7 @@
 %!           "OrrimundInclusion", "inclusion"
 %!           "OrrimundWorking",  "working"
 %!           "Calvetta",         "likelihood"
+%!           "CalvettaLogLik",   "pseudo-likelihood"
 %!           "tessaly_selftest", "self-test"};
 %!  names = table(:, 1)';
 %!  words = table(:, 2)';

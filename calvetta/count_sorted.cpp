@@ -1,0 +1,110 @@
+// The items sorted by cell and, within a cell, by row slot (cell_index.h).
+// The walk visits the cells in ascending order; the runs of the cells 4
+// and 1 below and above are found by four cursors that only move forward,
+// so the walk is linear after the sort. All items of one cell and slot have
+// the same counts: they are counted, and their pattern looked up, once.
+#include "count_ways.h"
+
+#include "cell_index.h"
+#include "grid_rounding.h"
+
+
+namespace {
+
+template <typename Item>
+struct CellWalk {
+    const Item *index;
+    int64_t n;
+    int64_t below4, below1, above1, above4;  // cursors at the runs of cell - 4, - 1, + 1, + 4
+};
+
+template <typename Item>
+int64_t firstAtOrPast(const CellWalk<Item> &w, int64_t from, int64_t cell)
+{
+    while (from < w.n && w.index[from].cell < cell)
+        ++from;
+    return from;
+}
+
+// Adds the colors of the items of `cell` from `from` on that `take`.
+template <typename Item, typename Take>
+void addColors(const CellWalk<Item> &w, int64_t from, int64_t cell, Take take, int32_t *counts)
+{
+    for (int64_t j = from; j < w.n && w.index[j].cell == cell; ++j)
+        if (w.index[j].color != 0 && take(w.index[j]))
+            ++counts[w.index[j].color - 1];
+}
+
+// A vertical neighbour is in any slot; a horizontal one in the slot that
+// shares the item's row, and a slot outside 0..1 is no row at all.
+template <typename Item>
+void addCell(const CellWalk<Item> &w, int64_t from, int64_t cell, int32_t *counts)
+{
+    addColors(w, from, cell, [](const Item &) { return true; }, counts);
+}
+
+template <typename Item>
+void addSlot(const CellWalk<Item> &w, int64_t from, int64_t cell, int slot, int32_t *counts)
+{
+    if (slot == 0 || slot == 1)
+        addColors(w, from, cell, [slot](const Item &t) { return t.slot == slot; }, counts);
+}
+
+template <typename Item>
+NeighborCounts countsOf(const CellWalk<Item> &w, int64_t cell, int slot)
+{
+    NeighborCounts counts{};
+    addCell(w, w.below4, cell - 4, counts.vertical);
+    addCell(w, w.above4, cell + 4, counts.vertical);
+    addSlot(w, w.below1, cell - 1, leftSlot(cell, slot), counts.horizontal);
+    addSlot(w, w.above1, cell + 1, rightSlot(cell, slot), counts.horizontal);
+    return counts;
+}
+
+// Cells in 64 bits: cell + 4 of the largest cell must not wrap onto
+// INT32_MIN, the cell of NaN and out-of-range locations.
+template <typename Item, typename Code>
+int64_t codeCell(CellWalk<Item> *w, int64_t begin, PatternBook *book, Code *codes)
+{
+    const int64_t cell = w->index[begin].cell;
+    w->below4 = firstAtOrPast(*w, w->below4, cell - 4);
+    w->below1 = firstAtOrPast(*w, w->below1, cell - 1);
+    w->above1 = firstAtOrPast(*w, w->above1, cell + 1);
+    w->above4 = firstAtOrPast(*w, w->above4, cell + 4);
+    int64_t j = begin;
+    while (j < w->n && w->index[j].cell == cell) {
+        const int slot = w->index[j].slot;
+        const uint64_t pattern = book->numberOf(countsOf(*w, cell, slot));
+        for (; j < w->n && w->index[j].cell == cell && w->index[j].slot == slot; ++j)
+            codes[w->index[j].item] = static_cast<Code>(pattern << 3 | w->index[j].color);
+    }
+    return j;
+}
+
+template <typename Index, typename Code>
+void walkCells(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
+               PatternBook *book)
+{
+    using Item = IndexedItem<Index>;
+    void *block = scratch.take(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
+    Item *entries = static_cast<Item *>(block);
+    CellWalk<Item> walk{buildCellIndex<Index>(n, locations, colors, entries, entries + n), n, 0, 0, 0, 0};
+    for (int64_t begin = 0; begin < n;)
+        begin = codeCell(&walk, begin, book, codes);
+    scratch.release(block);
+}
+
+}  // namespace
+
+template <typename Code>
+void countSorted(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
+                 PatternBook *book)
+{
+    if (n > static_cast<int64_t>(UINT32_MAX))
+        walkCells<uint64_t>(n, locations, colors, scratch, codes, book);
+    else
+        walkCells<uint32_t>(n, locations, colors, scratch, codes, book);
+}
+
+template void countSorted(int64_t, const double *, const double *, Scratch, uint32_t *, PatternBook *);
+template void countSorted(int64_t, const double *, const double *, Scratch, uint64_t *, PatternBook *);

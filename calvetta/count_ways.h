@@ -1,0 +1,23 @@
+// The two ways countPatterns counts the neighbours; both fill codes alike,
+// one code an item in input order, numbering the patterns in book.
+#pragma once
+
+#include "cell_range.h"
+#include "pattern_book.h"
+#include "scratch.h"
+
+#include <cstdint>
+
+// Through the items sorted by cell: any grid, 24 bytes an item of scratch
+// (32 from 2^32 items on).
+template <typename Code>
+void countSorted(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
+                 PatternBook *book);
+
+// Through a table by cell (cell_table.h) over stretches of cells, for a
+// range the table serves (tableServes): no sort.
+template <typename Code>
+void countTabled(int64_t n, const double *locations, const double *colors, const CellRange &range, Scratch scratch,
+                 Code *codes, PatternBook *book);
+template <typename Code>
+size_t tabledCountBytes(int64_t n, const CellRange &range);

@@ -1,0 +1,40 @@
+// The maximum of the log pseudo-likelihood over the two weights, by
+// Newton's method with a backtracking line search over a census of count
+// patterns (field_census.h): each step costs the number of patterns, not
+// of items. ln P is a log-softmax, linear in the weights, so the objective
+// is concave; where no finite maximum exists, or a weight does not enter
+// it, the fit says so instead of iterating.
+#pragma once
+
+#include "field_census.h"
+
+enum class FitEnd {
+    converged,       // the Newton decrement fell below the tolerance
+    iterationLimit,  // it had not after the most iterations allowed
+    stalled,         // no step raised ll any more, short of the tolerance
+    atInfinity,      // ll rises for ever along direction: no finite maximum
+    unidentified,    // no weight, or only a combination of the two, enters ll
+    undefined,       // an owned item has no color: ll is NaN
+};
+
+struct FitSettings {
+    double tolerance;   // on the Newton decrement g' (-H)^-1 g
+    int maxIterations;
+};
+
+struct FieldFit {
+    double params[2];     // NaN where not identified; +-Inf along direction at infinity
+    double se[2];         // naive: sqrt(diag((-H)^-1)) at the estimate; Inf where not identified
+    double ll;            // at the estimate (summed over patterns, not in item order)
+    double gradient[2];
+    int iterations;
+    FitEnd end;
+    bool identified[2];   // the weight enters ll
+    double direction[2];  // atInfinity only: a unit direction along which ll rises for ever
+};
+
+FieldFit fitCensus(const FieldCensus &census, const double start[2], const FitSettings &settings);
+
+// ln P of the owned items summed pattern by pattern, each ln P taken as the
+// exponent minus the log of the sum of the weights, which never underflows.
+double censusLogLik(double betaV, double betaH, const FieldCensus &census);

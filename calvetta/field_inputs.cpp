@@ -1,0 +1,71 @@
+#include "field_inputs.h"
+
+#include "argument_checks.h"
+#include "host_scratch.h"
+#include "to_double.h"
+
+namespace {
+
+const char *const badInput = "Korvel:Tessaly:BadInput";
+
+// A sparse array stores only its nonzeros: its data is not its elements.
+void requireReadable(const mxArray *a, const char *failure)
+{
+    requireFullValues(a, CharInput::refused, badInput, failure, failure);
+}
+
+}  // namespace
+
+void checkFieldInputs(const mxArray *params, const mxArray *locations, const mxArray *colors)
+{
+    const int64_t n = static_cast<int64_t>(mxGetM(locations));
+    if (n == 0)
+        return;
+    requireReadable(params, "params must be a full numeric or logical array.");
+    if (mxGetNumberOfElements(params) < 2)
+        mexErrMsgIdAndTxt(badInput, "params must have at least two elements.");
+    requireReadable(locations, "locations must be a full numeric or logical array.");
+    if (mxGetN(locations) == 0)
+        mexErrMsgIdAndTxt(badInput, "locations must have at least one column.");
+    requireReadable(colors, "colors must be a full numeric or logical array.");
+    if (static_cast<int64_t>(mxGetNumberOfElements(colors)) < n)
+        mexErrMsgIdAndTxt(badInput, "colors must have at least as many elements as locations has rows.");
+}
+
+namespace {
+
+// The real data itself when it is double, else a converted copy in scratch.
+const double *asDoubles(const mxArray *a, int64_t count, void **copy)
+{
+    *copy = nullptr;
+    if (mxIsDouble(a))
+        return mxGetPr(a);
+    double *converted = static_cast<double *>(
+        takeScratch(static_cast<size_t>(count) * sizeof(double), "Cannot get memory for a converted input."));
+    convertToDouble(a, count, converted);
+    *copy = converted;
+    return converted;
+}
+
+}  // namespace
+
+FieldInputs readFieldInputs(const mxArray *params, const mxArray *locations, const mxArray *colors)
+{
+    FieldInputs in{0.0, 0.0, static_cast<int64_t>(mxGetM(locations)), nullptr, nullptr, {nullptr, nullptr, nullptr}};
+    if (in.n == 0)
+        return in;
+    const double *weights = asDoubles(params, 2, &in.copies[0]);
+    in.betaV = weights[0];
+    in.betaH = weights[1];
+    in.locations = asDoubles(locations, in.n, &in.copies[1]);
+    in.colors = asDoubles(colors, in.n, &in.copies[2]);
+    return in;
+}
+
+void releaseFieldInputs(FieldInputs *inputs)
+{
+    for (void *&copy : inputs->copies) {
+        releaseScratch(copy);
+        copy = nullptr;
+    }
+}

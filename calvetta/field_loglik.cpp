@@ -1,0 +1,61 @@
+// The census of the items (field_census.h), then one pass summing the owned
+// items' ln P in input order, each a lookup by the item's code: the weights
+// and P are taken once a pattern, a logarithm once a code.
+#include "field_loglik.h"
+
+#include "count_patterns.h"
+#include "field_census.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// ln P for each code that an owned item has, P as Calvetta takes it.
+std::vector<double> codeLogs(double betaV, double betaH, const FieldCensus &census)
+{
+    std::vector<double> logs(census.owned.size(), std::numeric_limits<double>::quiet_NaN());
+    WeightTable table;
+    startWeightTable(&table, betaV, betaH);
+    for (size_t p = 0; p < census.patterns.size(); ++p) {
+        ColorWeights weights;
+        bool weighed = false;
+        for (int32_t color = 0; color < 8; ++color) {
+            if (census.owned[8 * p + color] == 0)
+                continue;
+            if (!weighed)
+                weighColors(&table, &census.patterns[p], &weights);
+            weighed = true;
+            logs[8 * p + color] = std::log(colorProbability(&weights, color));
+        }
+    }
+    return logs;
+}
+
+template <typename Code>
+LogLik logLikOf(const LogLikTask &task, Scratch scratch)
+{
+    const int64_t n = task.n;
+    Code *codes = static_cast<Code *>(
+        scratch.take(static_cast<size_t>(n) * sizeof(Code), "Cannot get memory for the count patterns."));
+    const FieldCensus census = takeCensus({n, task.locations, task.colors, task.owned}, scratch, codes);
+    const std::vector<double> logs = codeLogs(task.betaV, task.betaH, census);
+    double ll = 0.0;
+    for (int64_t s = 0; s < n; ++s)
+        if (!task.owned || task.owned[s] != 0)
+            ll += logs[codes[s]];
+    scratch.release(codes);
+    return {ll, censusCurvature(task.betaV, task.betaH, census)};
+}
+
+}  // namespace
+
+LogLik fieldLogLik(const LogLikTask &task, Scratch scratch)
+{
+    if (task.n == 0)
+        return {0.0, {{0.0, 0.0}, {{0.0, 0.0}, {0.0, 0.0}}}};
+    if (needsWideCodes(task.n))
+        return logLikOf<uint64_t>(task, scratch);
+    return logLikOf<uint32_t>(task, scratch);
+}

@@ -1,0 +1,27 @@
+// The log pseudo-likelihood of a field, its gradient and its Hessian in
+// the two weights, over the owned items: ll is the sum of ln P(s) with
+// P(s) bit for bit Calvetta's, taken in input order; the gradient and the
+// Hessian are summed over the distinct count patterns.
+#pragma once
+
+#include "pattern_terms.h"
+#include "scratch.h"
+
+#include <cstdint>
+
+struct LogLikTask {
+    double betaV, betaH;
+    int64_t n;
+    const double *locations;  // n of each
+    const double *colors;
+    const uint8_t *owned;     // n flags, nonzero for an owned item; null: all
+};
+
+struct LogLik {
+    double ll;
+    Curvature curvature;
+};
+
+// With n = 0 reads nothing and gives zeros. An owned item of no color
+// (not 1..7) makes all three NaN, as its P is.
+LogLik fieldLogLik(const LogLikTask &task, Scratch scratch);

@@ -1,0 +1,65 @@
+#include "pattern_terms.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The conditional law of the color given the counts. An exponent of -Inf
+// is a color of no chance; a NaN one, one of +Inf, or all of -Inf leave
+// NaN in the law, and so in the terms.
+// The largest exponent as fmax takes it (a NaN one never is), by a
+// comparison: gcc 12 for aarch64 crashes vectorising fmax in this loop.
+void colorLaw(double betaV, double betaH, const NeighborCounts &counts, double *law)
+{
+    double exponent[7], largest = -std::numeric_limits<double>::infinity();
+    for (int c = 0; c < 7; ++c) {
+        exponent[c] = betaV * counts.vertical[c] + betaH * counts.horizontal[c];
+        largest = exponent[c] > largest ? exponent[c] : largest;
+    }
+    double total = 0.0;
+    for (int c = 0; c < 7; ++c) {
+        law[c] = std::exp(exponent[c] - largest);
+        total += law[c];
+    }
+    for (int c = 0; c < 7; ++c)
+        law[c] /= total;
+}
+
+}  // namespace
+
+// The covariance is taken about the means, not as E[VH] - E[V]E[H], which
+// cancels badly where one color is nearly certain. The counts are made
+// doubles first, once each.
+void addPatternTerms(double betaV, double betaH, const NeighborCounts &counts, const int64_t *count,
+                     Curvature *sum)
+{
+    double law[7], v[7], h[7], items[7];
+    colorLaw(betaV, betaH, counts, law);
+    for (int c = 0; c < 7; ++c) {
+        v[c] = counts.vertical[c];
+        h[c] = counts.horizontal[c];
+        items[c] = static_cast<double>(count[c]);
+    }
+    double meanV = 0.0, meanH = 0.0, ownV = 0.0, ownH = 0.0, owned = 0.0;
+    for (int c = 0; c < 7; ++c) {
+        meanV += law[c] * v[c];
+        meanH += law[c] * h[c];
+        ownV += items[c] * v[c];
+        ownH += items[c] * h[c];
+        owned += items[c];
+    }
+    double vv = 0.0, vh = 0.0, hh = 0.0;
+    for (int c = 0; c < 7; ++c) {
+        const double dv = v[c] - meanV, dh = h[c] - meanH;
+        vv += law[c] * dv * dv;
+        vh += law[c] * dv * dh;
+        hh += law[c] * dh * dh;
+    }
+    sum->gradient[0] += ownV - owned * meanV;
+    sum->gradient[1] += ownH - owned * meanH;
+    sum->hessian[0][0] -= owned * vv;
+    sum->hessian[0][1] -= owned * vh;
+    sum->hessian[1][0] -= owned * vh;
+    sum->hessian[1][1] -= owned * hh;
+}

@@ -1,0 +1,139 @@
+function varargout = CalvettaLogLik(varargin)
+%CALVETTALOGLIK  Log pseudo-likelihood of a grid colour field, with its gradient and Hessian.
+%
+%   Examples
+%      [ll, g, H] = CalvettaLogLik([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1))
+%      % ll = log(6/7 * 1/4 * 1/4 * 1/3 * 1/3), the sum of log(P) of Calvetta
+%      % A field of 4000 items, where Calvetta's L has long underflowed:
+%      locations = (1:4000)';  colors = randi(7, 4000, 1);
+%      ll = CalvettaLogLik([0.4 0.8], locations, colors)
+%      % A Newton step of the weights towards the maximum:
+%      [ll, g, H] = CalvettaLogLik([0 0], locations, colors);  step = -H \ g
+%      % Only the items of rows 2..3, their neighbours taken from all items:
+%      owned = ceil(locations / 4) >= 2 & ceil(locations / 4) <= 3;
+%      ll23 = CalvettaLogLik([0.4 0.8], locations, colors, owned)
+%
+%   ll = CalvettaLogLik(params, locations, colors) is the log pseudo-
+%   likelihood of the field: the sum over the items of ln P(s), with P(s)
+%   each item's probability of its colour given its neighbours, exactly as
+%   [~, P] = Calvetta(params, locations, colors) gives it (the same model,
+%   the same inputs read and rounded the same way; see help Calvetta). The
+%   sum is taken in item order, so ll equals sum(log(P)) of Calvetta's P up
+%   to the rounding of the two sums (Octave's sum may add in another order).
+%
+%   [ll, g] = CalvettaLogLik(...) also gives the 2 x 1 gradient of ll in
+%   (betaV, betaH), and [ll, g, H] = ... its 2 x 2 Hessian. With V(c) and
+%   H(c) the item's vertical and horizontal neighbours of colour c, and
+%   p(c) = W(c) / sum(W) its conditional law (help Calvetta),
+%
+%       g = sum over items of [V(k) - E V; H(k) - E H],  k the item's colour,
+%       H = - sum over items of the covariance matrix of (V, H),
+%
+%   the moments taken over c = 1..7 under p. ln P is a log-softmax, linear
+%   in the weights, so ll is concave in them: H is negative semi-definite.
+%   The law is taken with its largest exponent subtracted, so g and H never
+%   overflow where the weights do. Where the law is not defined in double
+%   arithmetic (a NaN weight, betaV * V(c) + betaH * H(c) of +Inf for some
+%   c or -Inf for all: infinite weights, or weights of 1e306 and more), g
+%   and H are NaN.
+%
+%   ll = CalvettaLogLik(params, locations, colors, owned) sums only the
+%   terms of the items where owned is true; every item still counts as a
+%   neighbour. A grid split into stripes of rows, each stripe given with one
+%   row of neighbours (a halo) above and below and owning its own rows
+%   only, gives results that add up to those of the whole field (up to the
+%   rounding of the sums); the workers of a pool (parcellfun) can then take
+%   one stripe each. With no owned items ll = 0, g = [0; 0], H = zeros(2).
+%
+%   params     [betaV, betaH, ...]: the vertical and the horizontal weight;
+%              further elements are ignored.
+%   locations  the items' cells, one item per row of the first column.
+%   colors     colour codes 1..7, at least n of them.
+%   owned      optional, a logical array of n elements (n the rows of
+%              locations); without it every item is owned.
+%
+%   ll never underflows: it is finite wherever every owned item's P(s) is
+%   greater than 0. An owned item whose own colour is not 1..7 has
+%   P = NaN, and then ll, g and H are NaN. With no locations nothing but
+%   owned is read: ll = 0, g = [0; 0] and H = zeros(2) whatever params and
+%   colors are.
+%
+%   Errors (identifier, message), checked in this order:
+%      Korvel:Tessaly:BadNInput  CalvettaLogLik takes 3 or 4 inputs (params,
+%                                locations, colors, owned) and gives at most
+%                                3 outputs (ll, g, H).
+%   and, where locations has rows, as Calvetta checks them:
+%      Korvel:Tessaly:BadInput   params must be a full numeric or logical array.
+%      Korvel:Tessaly:BadInput   params must have at least two elements.
+%      Korvel:Tessaly:BadInput   locations must be a full numeric or logical array.
+%      Korvel:Tessaly:BadInput   locations must have at least one column.
+%      Korvel:Tessaly:BadInput   colors must be a full numeric or logical array.
+%      Korvel:Tessaly:BadInput   colors must have at least as many elements
+%                                as locations has rows.
+%   then, where owned is given:
+%      Korvel:Tessaly:BadInput   owned must be a full logical array.
+%      Korvel:Tessaly:BadInput   owned must have one element for each row of
+%                                locations.
+%   and while computing:
+%      Korvel:Tessaly:NoMemory   Cannot get memory for a converted input.
+%      Korvel:Tessaly:NoMemory   Cannot get memory for the count patterns.
+%      Korvel:Tessaly:NoMemory   Cannot get memory for the cell index.
+%
+%   Cost and memory. The neighbours are counted once, as Calvetta counts
+%   them (a table by cell, or a sort by cell where the cells lie far
+%   apart); the weights, P and the moments are taken once for each distinct
+%   pattern of counts (a few hundred on most fields), so the cost grows
+%   about linearly with n, in whatever order the items come. Peak memory
+%   beyond the inputs is at most 28 bytes an item (32 from 2^29 items on),
+%   8 more for each of locations and colors that is not double, and about
+%   300 bytes for each distinct pattern (at most one for each cell and row
+%   of a cell). It runs on the calling thread.
+%
+%   Octave and MATLAB. Neither host lets a refused allocation return: the
+%   NoMemory errors come only from a host that does (see help Calvetta).
+%
+%   See also Calvetta.
+
+  error('Korvel:Tessaly:NotBuilt', 'CalvettaLogLik is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
+end
+
+%!test
+%! [ll, g, H] = CalvettaLogLik([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1));
+%! assert (ll, log (6/7 * 1/4 * 1/4 * 1/3 * 1/3), 8 * eps);
+%! assert (size (g), [2 1]);
+%! assert (size (H), [2 2]);
+%! assert (H, H');
+%!test  # ll is the sum of Calvetta's log(P), where L has underflowed
+%! locations = (1:4000)';
+%! colors = mod (locations .* 7919, 7) + 1;
+%! [L, P] = Calvetta([0.4 0.8], locations, colors);
+%! assert (L, 0);
+%! assert (CalvettaLogLik([0.4 0.8], locations, colors), sum (log (P)), 1e-9 * 4000);
+%!test  # nothing owned
+%! [ll, g, H] = CalvettaLogLik([1 2], (1:8)', ones(8, 1), false(8, 1));
+%! assert ({ll, g, H}, {0, [0; 0], zeros(2)});
+%!error <takes 3 or 4 inputs> CalvettaLogLik(1, 2)
+%!error <owned must be a full logical array> CalvettaLogLik([1 2], [1; 5], [1; 1], [1; 1])
+%!error <one element for each row> CalvettaLogLik([1 2], [1; 5], [1; 1], true)
+
+%!demo
+%! ## The log pseudo-likelihood of a striped field (each row one colour)
+%! ## and its gradient: ll rises with the horizontal weight, and g says so.
+%! locations = (1:400)';
+%! colors = mod (ceil (locations / 4), 7) + 1;
+%! [ll, g, H] = CalvettaLogLik ([0 0], locations, colors)
+
+%!demo
+%! ## Newton's method on a striped field with noise: a few steps reach the
+%! ## maximum, where the gradient vanishes.
+%! rand ("seed", 1);
+%! locations = (1:2000)';
+%! colors = mod (ceil (locations / 4), 7) + 1;
+%! noisy = rand (2000, 1) < 0.4;
+%! colors(noisy) = ceil (7 * rand (nnz (noisy), 1));
+%! b = [0; 0];
+%! for k = 1:6
+%!   [ll, g, H] = CalvettaLogLik (b, locations, colors);
+%!   printf ("step %d: betaV = %8.5f, betaH = %8.5f, ll = %.6f, |g| = %.2e\n", k, b, ll, norm (g));
+%!   b = b - H \ g;
+%! endfor
