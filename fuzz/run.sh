@@ -11,7 +11,12 @@ seconds="$2"
 jobs="${3:-1}"
 shift $(($# < 3 ? $# : 3))
 modules=("$@")
-[ ${#modules[@]} -eq 0 ] && modules=(orrimund orrimundrows calvetta)
+# By default every harness the build has.
+if [ ${#modules[@]} -eq 0 ]; then
+  for harness in "$build"/fuzz/*_fuzz; do
+    modules+=("$(basename "$harness" _fuzz)")
+  done
+fi
 fork=()
 [ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
 

@@ -9,7 +9,7 @@ file(GLOB sources ${MODULE_DIR}/enumerate/*.cpp ${MODULE_DIR}/probabilities/*.cp
 foreach(source IN LISTS sources)
   execute_process(COMMAND ${COMPILER} -std=c++17 -M -I${HOST_DIR} -I${MODULE_DIR} ${source}
                   OUTPUT_VARIABLE headers ERROR_VARIABLE failure RESULT_VARIABLE failed)
-  if(failed OR headers MATCHES "standin|mex[_a-z]*\\.h")
+  if(failed OR headers MATCHES "/standin/|[/ ]mex(_api)?\\.h")  # not the C library's bits/timex.h
     message(FATAL_ERROR "${source} needs the host: kernels never see it.\n${failure}")
   endif()
 endforeach()

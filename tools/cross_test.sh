@@ -62,6 +62,12 @@ run_unit() {
 # The committed seeds and reproducers; a failed check aborts the replay.
 run_corpus() {
   local target="$1" module="$2" inputs=("fuzz/corpus/$2")
+  # A harness the configure step skipped (it names each skip and why in the
+  # build log: the design functions' need GMP built for the target).
+  if [ ! -e "$build/fuzz/${module}_fuzz$suffix" ]; then
+    echo "$target: no ${module} harness in this build, its corpus not replayed (see $log)"
+    return
+  fi
   [ -d "$root/fuzz/regressions/$module" ] && inputs+=("fuzz/regressions/$module")
   local out
   if out=$(cd "$root" && "run_$target" "$build/fuzz/${module}_fuzz$suffix" "${inputs[@]}" 2>&1); then

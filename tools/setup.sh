@@ -10,7 +10,7 @@ set -euo pipefail
 
 demo=(cmake make g++ octave liboctave-dev)
 bench=("${demo[@]}" libbenchmark-dev)
-test=("${bench[@]}" gnuplot-nox googletest libgtest-dev clang libclang-rt-14-dev llvm-14 valgrind octave-parallel
+test=("${bench[@]}" gnuplot-nox libgmp-dev googletest libgtest-dev clang libclang-rt-14-dev llvm-14 valgrind octave-parallel
       g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine64)
 peers=(python3-numpy r-base-core r-cran-sampling)
 
