@@ -5,8 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+// MSVC's branch is SSE's _mm_prefetch; TESSALY_PORTABLE takes it with any
+// x86-64 compiler (through xmmintrin.h, the header GCC and clang keep it in),
+// so that it is tested where MSVC is not.
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
+#define PREFETCH_SSE
+#elif defined(TESSALY_PORTABLE) && (defined(__x86_64__) || defined(__i386__))
+#include <xmmintrin.h>
+#define PREFETCH_SSE
 #endif
 
 // g++ counts a prefetch as no effect and drops any call to a function that
@@ -19,10 +26,10 @@
 
 PREFETCH_INLINE void prefetchLine(const void *p)
 {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+#if defined(PREFETCH_SSE) && (defined(_M_X64) || defined(_M_IX86) || defined(TESSALY_PORTABLE))
     _mm_prefetch(static_cast<const char *>(p), _MM_HINT_T0);
+#elif defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
 #else
     (void)p;
 #endif

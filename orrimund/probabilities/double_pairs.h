@@ -1,10 +1,12 @@
 // Two doubles per operation: GCC's and Clang's vector types (SSE2 on x86-64,
 // NEON on AArch64), a plain pair elsewhere. The lane loops are written on
 // pairs because compilers do not reliably pair sixteen scalar chains up on
-// their own. Each operation rounds as its scalar form does.
+// their own. Each operation rounds as its scalar form does. TESSALY_PORTABLE
+// takes the plain pair with any compiler, so that the branch MSVC builds is
+// tested where MSVC is not.
 #pragma once
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(TESSALY_PORTABLE)
 
 typedef double DoublePair __attribute__((vector_size(16)));
 
