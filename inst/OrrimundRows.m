@@ -14,6 +14,23 @@ function varargout = OrrimundRows(varargin)
 %        [S, P] = OrrimundRows(1:40, 6, p, first, min(1e6, c - first + 1));
 %        best = max(best, max(P));
 %      end
+%      % All 1.19e9 6-subsets of 100 items on a pool of workers (Octave's
+%      % parallel package; orrimund_slice.m must be a file on the path:
+%      %   function [best, P1, total] = orrimund_slice(first, count, p)
+%      %     [S, P] = OrrimundRows(uint8(1:100), 6, p, first, count);
+%      %     [P1, at] = max(P);  best = S(at, :);  total = sum(P);
+%      %   end
+%      pkg load parallel
+%      p = rand(100, 1);  c = OrrimundCount(100, 6);  width = 1e7;
+%      firsts = 1:width:c;  counts = min(width, c - firsts + 1);
+%      [best, P1, total] = parcellfun(4, @(f, n) orrimund_slice(f, n, p), ...
+%          num2cell(firsts), num2cell(counts), 'UniformOutput', false);
+%      [~, i] = max([P1{:}]);  best{i}, sum([total{:}])   % the likeliest, and 1
+%      % The same in MATLAB, with a parfor over the slices:
+%      %   parfor i = 1:numel(firsts)
+%      %     [b{i}, q(i), t(i)] = orrimund_slice(firsts(i), counts(i), p);
+%      %   end
+%      % One thread per worker, as MATLAB's pools set it (maxNumCompThreads).
 %
 %   [S, P] = OrrimundRows(X, K, p, first, count) returns rows first through
 %   first + count - 1 (1-based) of what [S, P] = Orrimund(X, K, p) returns,
