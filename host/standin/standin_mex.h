@@ -48,6 +48,7 @@ bool mxIsComplex(const mxArray *a);
 bool mxIsSparse(const mxArray *a);
 
 mxArray *mxCreateNumericMatrix_700(mwSize m, mwSize n, mxClassID c, mxComplexity f);
+mxArray *mxCreateUninitNumericMatrix(size_t m, size_t n, mxClassID c, mxComplexity f);
 mxArray *mxCreateDoubleMatrix_700(mwSize m, mwSize n, mxComplexity f);
 mxArray *mxDuplicateArray(const mxArray *a);
 void mxDestroyArray(mxArray *a);
@@ -59,3 +60,6 @@ void mxFree(void *p);
 [[noreturn]] void mexErrMsgIdAndTxt(const char *id, const char *message, ...);
 [[noreturn]] void mexErrMsgTxt(const char *message);
 void mexWarnMsgIdAndTxt(const char *id, const char *message, ...);
+
+// The stand-in's interrupt flag (standin::interruptAtPoll raises it).
+bool standinInterruptPending();
