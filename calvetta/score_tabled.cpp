@@ -1,7 +1,8 @@
 // The items grouped by stretch of cells, each stretch scored against a table
 // of the cells around it, and the probabilities put back in input order:
 // four passes over the items (count, place, score, put back), each
-// sequential or within the caches, and no sort.
+// sequential or within the caches, and no sort. All but the scoring run in
+// blocks of items on the workers' threads (cell_stretches.h).
 #include "score_tabled.h"
 
 #include "cell_stretches.h"
@@ -17,15 +18,17 @@ namespace {
 struct TabledScratch {
     double *grouped;
     uint64_t *ring;
-    int64_t *start, *cursor;
+    int64_t *start, *cursors;
     CrowdedCell *crowded;
 };
 
+// The cursors: a row of a stretch's worth for each block of items.
 size_t tabledBytes(int64_t n, const StretchPlan &plan)
 {
     const size_t items = static_cast<size_t>(n), groups = static_cast<size_t>(plan.count);
+    const size_t cursors = static_cast<size_t>(itemBlocks(n)) * groups;
     return items * sizeof(double) + static_cast<size_t>(ringCells(plan)) * sizeof(uint64_t) +
-           (2 * groups + 1) * sizeof(int64_t) + items / 16 * sizeof(CrowdedCell);
+           (groups + 1 + cursors) * sizeof(int64_t) + items / 16 * sizeof(CrowdedCell);
 }
 
 TabledScratch carve(void *block, int64_t n, const StretchPlan &plan)
@@ -34,8 +37,8 @@ TabledScratch carve(void *block, int64_t n, const StretchPlan &plan)
     t.grouped = static_cast<double *>(block);
     t.ring = reinterpret_cast<uint64_t *>(t.grouped + n);
     t.start = reinterpret_cast<int64_t *>(t.ring + ringCells(plan));
-    t.cursor = t.start + plan.count + 1;
-    t.crowded = reinterpret_cast<CrowdedCell *>(t.cursor + plan.count);
+    t.cursors = t.start + plan.count + 1;
+    t.crowded = reinterpret_cast<CrowdedCell *>(t.cursors + itemBlocks(n) * plan.count);
     return t;
 }
 
@@ -71,15 +74,21 @@ void scoreGroup(const CellTable *table, WeightTable *weights, const uint32_t *en
 }
 
 // Stretch b's neighbours lie in b - 1, b and b + 1, all in the ring by now.
-void scoreStretches(const StretchPlan &plan, const TabledScratch &t, const uint32_t *entries,
-                    WeightTable *weights, CellTable *table)
+// One thread, which polls for an interrupt every pollStretches.
+const int64_t pollStretches = 64;
+
+bool scoreStretches(const StretchPlan &plan, const TabledScratch &t, const uint32_t *entries,
+                    WeightTable *weights, CellTable *table, const Workers &workers)
 {
     fillStretch(table, plan, t.start, entries, 0);
     for (int64_t b = 0; b < plan.count; ++b) {
         if (b + 1 < plan.count)
             fillStretch(table, plan, t.start, entries, b + 1);
         scoreGroup(table, weights, entries, t.start[b], t.start[b + 1], t.grouped);
+        if (b % pollStretches == pollStretches - 1 && workers.interrupted && workers.interrupted())
+            return false;
     }
+    return true;
 }
 
 // Items on INT32_MIN, apart from all others, have no neighbours: by color.
@@ -109,16 +118,19 @@ double scoreItemsTabled(const ScoringTask &task, const CellRange &range)
     adviseHugePages(block, bytes);
     const TabledScratch t = carve(block, n, plan);
     uint32_t *entries = reinterpret_cast<uint32_t *>(probabilities);
-    groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries);
-    WeightTable weights;
-    startWeightTable(&weights, task.betaV, task.betaH);
-    fillWeightTable(&weights);
-    CellTable table{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
-    scoreStretches(plan, t, entries, &weights, &table);
-    double isolated[8];
-    isolatedProbabilities(&weights, isolated);
-    const double logTotal =
-        ungroupProbabilities(plan, n, locations, colors, t.start, t.cursor, t.grouped, isolated, probabilities);
+    double logTotal = 0.0;
+    if (groupByStretch(plan, n, locations, colors, t.start, t.cursors, entries, task.workers)) {
+        WeightTable weights;
+        startWeightTable(&weights, task.betaV, task.betaH);
+        fillWeightTable(&weights);
+        CellTable table{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
+        if (scoreStretches(plan, t, entries, &weights, &table, task.workers)) {
+            double isolated[8];
+            isolatedProbabilities(&weights, isolated);
+            ungroupProbabilities(plan, n, locations, colors, t.start, t.cursors, t.grouped, isolated,
+                                 probabilities, task.workers, &logTotal);
+        }
+    }
     releaseScratch(block);
     return logTotal;
 }

@@ -24,14 +24,33 @@ inline bool hostInterruptPending() { return utIsInterruptPending(); }
 
 #include "thread_count.h"
 
+// Once seen, an interrupt stays seen for the rest of the call, whatever the
+// host does with its flag meanwhile: a kernel that stopped early must not
+// have its output returned.
+inline bool &interruptSeen()
+{
+    static bool seen = false;
+    return seen;
+}
+
+inline bool interruptLatched()
+{
+#if defined(HOST_HAS_INTERRUPT_FLAG)
+    if (!interruptSeen() && hostInterruptPending())
+        interruptSeen() = true;
+#endif
+    return interruptSeen();
+}
+
 // What a call of `work` (threadsFor's measure) hands its kernels: the host's
 // flag, and its thread count where the work is large enough to use it, so
 // that a small call does not ask.
 inline Workers hostWorkers(int64_t work)
 {
     const int threads = work < threadedWorkMinimum ? 1 : hostThreadCount();
+    interruptSeen() = false;
 #if defined(HOST_HAS_INTERRUPT_FLAG)
-    return {threads, hostInterruptPending};
+    return {threads, interruptLatched};
 #else
     return {threads, nullptr};
 #endif
