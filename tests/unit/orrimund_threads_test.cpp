@@ -3,6 +3,8 @@
 // check against the model. And the worker layer's own promises.
 #include "enumerate/enumerate_subsets.h"
 #include "host_scratch.h"
+#include "orrimund_errors.h"
+#include "standin_arrays.h"
 #include "subset_model.h"
 #include "worker_threads.h"
 
@@ -85,6 +87,32 @@ TEST(OrrimundThreads, SmallWorkStartsNoThread)
     EXPECT_EQ(threadsFor(Workers{8, nullptr}, 4, threadedWorkMinimum - 1), 1);
     EXPECT_EQ(threadsFor(Workers{8, nullptr}, 4, threadedWorkMinimum), 4);
     EXPECT_EQ(threadsFor(Workers{3, nullptr}, 40, threadedWorkMinimum), 3);
+}
+
+// Through the gateway: the flag raised at the first poll or a later one
+// ends the call with the error and no output; never raised, the call polls
+// and S is whole (no element left as the stand-in's garbage).
+TEST(OrrimundThreads, AnInterruptEndsALargeCallWithItsError)
+{
+    std::vector<double> x(60);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<double>(i + 1);
+    const std::vector<standin::Array> inputs = {standin::makeRow(x), standin::makeRow({4}), standin::makeRow({})};
+    for (int poll : {1, 2}) {
+        standin::interruptAtPoll(poll);
+        const standin::CallResult result = standin::call(mexFunction, 2, inputs);
+        standin::interruptAtPoll(0);
+        ASSERT_TRUE(result.error) << poll;
+        EXPECT_EQ(*result.error, orrimundMessage(OrrimundMessage::interrupted));
+    }
+    const standin::CallResult whole = standin::call(mexFunction, 1, inputs);
+    ASSERT_FALSE(whole.error);
+    EXPECT_GE(standin::interruptPolls(), 2);
+    const double *s = mxGetPr(whole.outputs[0].get());
+    const int64_t rows = modelBinomial(60, 4);
+    EXPECT_EQ(s[0], 1);
+    EXPECT_EQ(s[rows - 1], 57);
+    EXPECT_EQ(s[4 * rows - 1], 60);
 }
 
 }  // namespace
