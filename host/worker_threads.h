@@ -19,6 +19,9 @@ struct Workers {
     bool (*interrupted)() = nullptr;     // the host's interrupt flag; null where it has none
 };
 
+// The most threads a call uses, so that per-thread state can sit in fixed arrays.
+constexpr int maximumWorkers = 256;
+
 // Below this much work (bytes written, or a like measure) a call starts no
 // thread: starting and joining one costs tens of microseconds.
 constexpr int64_t threadedWorkMinimum = int64_t{1} << 20;
@@ -28,7 +31,8 @@ inline int threadsFor(const Workers &workers, int64_t tasks, int64_t work)
 {
     if (work < threadedWorkMinimum || workers.threads <= 1)
         return 1;
-    return static_cast<int>(tasks < workers.threads ? tasks : workers.threads);
+    const int64_t most = workers.threads < maximumWorkers ? workers.threads : maximumWorkers;
+    return static_cast<int>(tasks < most ? tasks : most);
 }
 
 // Runs task(t, worker) for t = 0..tasks-1 on up to `threads` threads, worker

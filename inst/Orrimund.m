@@ -113,7 +113,8 @@ function varargout = Orrimund(varargin)
 %   holds nchoosek(N, K) * K elements. P costs at most O(d + K) per row,
 %   much less where the items of X rise with position (X = 1:d, say). P
 %   itself takes 8 bytes a row; its working memory grows with d, not with
-%   the number of rows: at most 28 bytes per item of p.
+%   the number of rows: at most 28 bytes per item of p, and for X whose
+%   items do not rise, up to 10 more for each thread past the first.
 %
 %   Threads. A large call writes S and P on several threads, as many as
 %   OMP_NUM_THREADS says in Octave (else one a core) and maxNumCompThreads

@@ -118,6 +118,67 @@ void walkRows(ItemOf itemOf, int64_t n, int64_t k, int64_t rows, const ItemFacto
     finishTails(w.tails, f, out);
 }
 
+// C(m, i), exact for the counts of any S the driver makes.
+int64_t binomial(int64_t m, int64_t i)
+{
+    if (i < 0 || i > m)
+        return 0;
+    int64_t c = 1;
+    for (int64_t t = 1; t <= i; ++t)
+        c = c * (m - i + t) / t;
+    return c;
+}
+
+// The rows whose first chosen position is c, as the whole walk would make
+// them: the chain up to c is the one the walk carries there (the base
+// factors up to the item of the last position before c that names one),
+// and they follow the C(N, depth) - C(N - c, depth) rows of the positions
+// before c.
+template <typename ItemOf>
+void walkFirst(ItemOf itemOf, int64_t n, int64_t k, int64_t rows, int64_t c, const ItemFactors &f,
+               ScaledRows &out)
+{
+    const int64_t depth = walkDepth(n, k);
+    const int64_t before = binomial(n, depth) - binomial(n - c, depth);
+    const bool reversed = leftOutChosen(n, k);
+    Walk<ItemOf> w{itemOf, n, f, reversed ? rows - 1 - before : before, reversed ? -1 : 1, {}, out};
+    Chain chain{1.0, f.baseExponent, 0};
+    for (int64_t q = c; q >= 0; --q) {
+        const int64_t j = itemOf(q);
+        if (j < 0)
+            continue;
+        advanceTo(chain, j, f);
+        if (q == c)
+            flipAt(chain, j, f);
+        break;
+    }
+    choose(w, depth - 1, c + 1, chain);
+    finishTails(w.tails, f, out);
+}
+
+// Deeper than one, the rows go by first chosen position, a task each; every
+// task keeps its own range of exponents, joined after.
+template <typename ItemOf>
+bool walkRowsOn(ItemOf itemOf, int64_t n, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out,
+                const Workers &workers)
+{
+    const int64_t depth = walkDepth(n, k);
+    const int threads = threadsFor(workers, n, rows * 8);
+    if (depth < 2 || threads <= 1) {
+        walkRows(itemOf, n, k, rows, f, out);
+        return true;
+    }
+    ProductRange ranges[maximumWorkers];
+    const bool done = runTasks(workers, threads, n - depth + 1, [&](int64_t c, int worker) {
+        ScaledRows part{out.out, out.shift, ranges[worker]};
+        walkFirst(itemOf, n, k, rows, c, f, part);
+        ranges[worker] = part.range;
+    });
+    for (int t = 0; t < threads; ++t)
+        joinRange(out.range, ranges[t]);
+    return done;
+}
+
 }  // namespace
 
 bool itemsRise(const ArrayView &x, int64_t items)
@@ -157,11 +218,15 @@ void prepareRising(const ArrayView &x, int64_t k, ItemFactors &f)
     });
 }
 
-void risingProducts(const ArrayView &x, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out)
+bool risingProducts(const ArrayView &x, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out,
+                    const Workers &workers)
 {
     const int64_t n = x.count;
     if (f.extra)
-        walkRows(TableItems{static_cast<const int64_t *>(f.extra)}, n, k, rows, f, out);
-    else
-        visitElements(x, [&](const auto *data) { walkRows(elementItems(data, f.items), n, k, rows, f, out); });
+        return walkRowsOn(TableItems{static_cast<const int64_t *>(f.extra)}, n, k, rows, f, out, workers);
+    bool done = true;
+    visitElements(x, [&](const auto *data) {
+        done = walkRowsOn(elementItems(data, f.items), n, k, rows, f, out, workers);
+    });
+    return done;
 }

@@ -2,6 +2,7 @@
 // large enough to be split; the one-thread output is the one the other tests
 // check against the model. And the worker layer's own promises.
 #include "enumerate/enumerate_subsets.h"
+#include "probabilities/subset_probabilities.h"
 #include "host_scratch.h"
 #include "orrimund_errors.h"
 #include "standin_arrays.h"
@@ -53,6 +54,85 @@ TEST(OrrimundThreads, EveryEnumeratorWritesTheSameBitsOnAnyThreadCount)
         for (int threads : {2, 8, 64})
             EXPECT_TRUE(one == enumerated(c, threads, rows))
                 << "N = " << c.n << ", K = " << c.k << ", width " << c.width << ", " << threads << " threads";
+    }
+}
+
+ArrayView doubles(const std::vector<double> &v, int64_t rows, int64_t cols)
+{
+    return {v.data(), rows * cols, ElementClass::float64, sizeof(double), rows, cols};
+}
+
+struct ProbabilityCase {
+    const char *what;
+    std::vector<double> x;
+    int k;
+    std::vector<double> p;
+    bool bytes;  // X and S as uint8, where S would be large
+};
+
+std::vector<double> probabilities(const ProbabilityCase &c, int threads)
+{
+    const int64_t n = static_cast<int64_t>(c.x.size()), rows = modelBinomial(n, c.k);
+    const size_t width = c.bytes ? 1 : sizeof(double);
+    std::vector<uint8_t> x8(c.x.begin(), c.x.end());
+    const void *source = c.bytes ? static_cast<const void *>(x8.data()) : c.x.data();
+    std::vector<unsigned char> s(static_cast<size_t>(rows * c.k) * width);
+    EXPECT_TRUE(enumerateSubsets(source, n, width, s.data(), rows, c.k, hostScratch()));
+    const ElementClass cls = c.bytes ? ElementClass::uint8 : ElementClass::float64;
+    const ArrayView xs{source, n, cls, width, 1, n}, ss{s.data(), rows * c.k, cls, width, rows, c.k};
+    std::vector<double> out(static_cast<size_t>(rows), -1.0);
+    const int64_t d = static_cast<int64_t>(c.p.size());
+    subsetProbabilities(xs, ss, doubles(c.p, d, 1), hostScratch(), out.data(), Workers{threads, nullptr});
+    return out;
+}
+
+std::vector<double> rising(int n) { std::vector<double> x(n); for (int i = 0; i < n; ++i) x[i] = i + 1; return x; }
+
+std::vector<double> falling(int n) { std::vector<double> x(n); for (int i = 0; i < n; ++i) x[i] = n - i; return x; }
+
+std::vector<double> chances(int d, double scale)
+{
+    std::vector<double> p(d);
+    for (int i = 0; i < d; ++i)
+        p[i] = scale * (0.05 + 0.9 * ((i * 37) % 101) / 101.0);
+    return p;
+}
+
+// Chances near 1: every product far below the normal range.
+std::vector<double> nearOne(int d)
+{
+    std::vector<double> p(d);
+    for (int i = 0; i < d; ++i)
+        p[i] = 1 - 1e-3 * (1 + i % 7);
+    return p;
+}
+
+// The walk (its positions kept and left out, items missing from X, one
+// deeper than the split), the held rows, and both with the second pass
+// on the scale of the largest product (a thousand tiny factors).
+TEST(OrrimundThreads, EveryWayOfPGivesTheSameBitsOnAnyThreadCount)
+{
+    std::vector<double> gaps = rising(60);
+    for (size_t i = 0; i < gaps.size(); i += 7)
+        gaps[i] = 1000;  // names no item
+    const ProbabilityCase cases[] = {
+        {"rising, 4 kept", rising(60), 4, chances(60, 1), false},
+        {"rising, 3 left out", rising(95), 92, chances(100, 1), true},
+        {"rising with gaps", gaps, 4, chances(80, 1), false},
+        {"rising, second pass", rising(60), 4, nearOne(300), false},
+        {"falling, held", falling(60), 4, chances(60, 1), false},
+        {"falling, second pass", falling(50), 4, nearOne(300), false},
+        {"repeated items, held", std::vector<double>(200, 3.0), 3, chances(5, 1), false},
+    };
+    for (const ProbabilityCase &c : cases) {
+        const std::vector<double> one = probabilities(c, 1);
+        EXPECT_GT(one[0], 0) << c.what;
+        ASSERT_GE(static_cast<int64_t>(one.size()) * 8, threadedWorkMinimum) << c.what;
+        for (int threads : {2, 8, 64}) {
+            const std::vector<double> many = probabilities(c, threads);
+            EXPECT_EQ(std::memcmp(one.data(), many.data(), one.size() * sizeof(double)), 0)
+                << c.what << ", " << threads << " threads";
+        }
     }
 }
 
