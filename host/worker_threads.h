@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <new>
 #include <system_error>
@@ -37,17 +38,22 @@ inline int threadsFor(const Workers &workers, int64_t tasks, int64_t work)
 
 // Runs task(t, worker) for t = 0..tasks-1 on up to `threads` threads, worker
 // in 0..threads-1 naming the thread (for per-thread scratch). A thread that
-// cannot be started leaves its share to the others. Between its own tasks
-// the calling thread polls workers.interrupted; once it answers true no task
-// is started, and the return, after every thread is joined, is false.
+// cannot be started leaves its share to the others. The calling thread polls
+// workers.interrupted between its own tasks, and every pollInterval while
+// it waits for the others; once it answers true no task is started, and the
+// return, after every thread is joined, is false.
+constexpr std::chrono::milliseconds pollInterval{2};
+
 template <typename Task>
 bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
 {
-    std::atomic<int64_t> next{0};
+    std::atomic<int64_t> next{0}, finished{0};
     std::atomic<bool> stop{false};
     auto work = [&](int worker) {
-        for (int64_t t; !stop.load(std::memory_order_relaxed) && (t = next.fetch_add(1)) < tasks;)
+        for (int64_t t; !stop.load(std::memory_order_relaxed) && (t = next.fetch_add(1)) < tasks;) {
             task(t, worker);
+            finished.fetch_add(1, std::memory_order_release);
+        }
     };
     std::vector<std::thread> started;
     try {
@@ -58,13 +64,19 @@ bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
         // the threads started so far, and this one, share the work
     } catch (const std::bad_alloc &) {
     }
-    bool interrupted = false;
-    for (int64_t t; !interrupted && (t = next.fetch_add(1)) < tasks;) {
+    const auto interrupted = [&] { return workers.interrupted && workers.interrupted(); };
+    bool stopped = false;
+    for (int64_t t; !stopped && (t = next.fetch_add(1)) < tasks;) {
         task(t, 0);
-        interrupted = workers.interrupted && workers.interrupted();
+        finished.fetch_add(1, std::memory_order_release);
+        stopped = interrupted();
     }
-    stop = interrupted;
+    while (!stopped && !started.empty() && finished.load(std::memory_order_acquire) < tasks) {
+        std::this_thread::sleep_for(pollInterval);
+        stopped = interrupted();
+    }
+    stop = stopped;
     for (std::thread &thread : started)
         thread.join();
-    return !interrupted;
+    return !stopped;
 }

@@ -143,6 +143,21 @@ void interruptAtPoll(int n) { interruptingPoll = n; }
 
 int interruptPolls() { return lastPolls; }
 
+ThreadSetting::ThreadSetting(const char *value)
+{
+    if (const char *old = std::getenv("OMP_NUM_THREADS"))
+        saved_ = old;
+    setenv("OMP_NUM_THREADS", value, 1);
+}
+
+ThreadSetting::~ThreadSetting()
+{
+    if (saved_)
+        setenv("OMP_NUM_THREADS", saved_->c_str(), 1);
+    else
+        unsetenv("OMP_NUM_THREADS");
+}
+
 void limitArrayBytes(size_t bytes) { arrayLimit = bytes; }
 
 CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inputs)

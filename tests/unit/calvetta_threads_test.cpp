@@ -90,8 +90,10 @@ standin::CallResult calvetta(const Items &items)
                           standin::makeColumn(items.colors)});
 }
 
+// On one thread, so that the calling thread makes every poll.
 TEST(CalvettaThreads, AnInterruptEndsALargeCallWithItsError)
 {
+    const standin::ThreadSetting oneThread("1");
     const Items large = grid(1100000, 1.0, false), sparse = grid(1100000, 5.0, false);
     for (const Items *items : {&large, &sparse}) {
         for (int poll : {1, 3}) {

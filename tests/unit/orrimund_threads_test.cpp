@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -154,12 +156,19 @@ TEST(OrrimundThreads, RunTasksRunsEachTaskOnceOnThreadsItNames)
 
 bool interruptNow() { return true; }
 
-// The calling thread polls after its first task and stops the rest.
+// The calling thread polls after its first task and stops the rest, on one
+// thread or on many (where it may also poll while it waits).
 TEST(OrrimundThreads, AnInterruptStopsTheTasksNotYetStarted)
 {
     std::atomic<int> ran{0};
     EXPECT_FALSE(runTasks(Workers{1, interruptNow}, 1, 100, [&](int64_t, int) { ++ran; }));
     EXPECT_EQ(ran.load(), 1);
+    ran = 0;
+    EXPECT_FALSE(runTasks(Workers{4, interruptNow}, 4, 1000, [&](int64_t, int) {
+        ++ran;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }));
+    EXPECT_LT(ran.load(), 100);
 }
 
 TEST(OrrimundThreads, SmallWorkStartsNoThread)
@@ -169,11 +178,13 @@ TEST(OrrimundThreads, SmallWorkStartsNoThread)
     EXPECT_EQ(threadsFor(Workers{3, nullptr}, 40, threadedWorkMinimum), 3);
 }
 
-// Through the gateway: the flag raised at the first poll or a later one
-// ends the call with the error and no output; never raised, the call polls
-// and S is whole (no element left as the stand-in's garbage).
+// Through the gateway on one thread, so that the calling thread runs every
+// column: the flag raised at the first poll or a later one ends the call
+// with the error and no output; never raised, the call polls after each
+// column and S is whole.
 TEST(OrrimundThreads, AnInterruptEndsALargeCallWithItsError)
 {
+    const standin::ThreadSetting oneThread("1");
     std::vector<double> x(60);
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = static_cast<double>(i + 1);
@@ -187,7 +198,7 @@ TEST(OrrimundThreads, AnInterruptEndsALargeCallWithItsError)
     }
     const standin::CallResult whole = standin::call(mexFunction, 1, inputs);
     ASSERT_FALSE(whole.error);
-    EXPECT_GE(standin::interruptPolls(), 2);
+    EXPECT_GE(standin::interruptPolls(), 5);
     const double *s = mxGetPr(whole.outputs[0].get());
     const int64_t rows = modelBinomial(60, 4);
     EXPECT_EQ(s[0], 1);
