@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -49,10 +51,19 @@ bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
 {
     std::atomic<int64_t> next{0}, finished{0};
     std::atomic<bool> stop{false};
+    std::mutex waiting;
+    std::condition_variable allDone;
+    // The last task to finish wakes the calling thread at once.
+    const auto finish = [&] {
+        if (finished.fetch_add(1) + 1 == tasks) {
+            std::lock_guard<std::mutex> lock(waiting);
+            allDone.notify_one();
+        }
+    };
     auto work = [&](int worker) {
         for (int64_t t; !stop.load(std::memory_order_relaxed) && (t = next.fetch_add(1)) < tasks;) {
             task(t, worker);
-            finished.fetch_add(1, std::memory_order_release);
+            finish();
         }
     };
     std::vector<std::thread> started;
@@ -68,12 +79,12 @@ bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
     bool stopped = false;
     for (int64_t t; !stopped && (t = next.fetch_add(1)) < tasks;) {
         task(t, 0);
-        finished.fetch_add(1, std::memory_order_release);
+        finish();
         stopped = interrupted();
     }
-    while (!stopped && !started.empty() && finished.load(std::memory_order_acquire) < tasks) {
-        std::this_thread::sleep_for(pollInterval);
-        stopped = interrupted();
+    for (std::unique_lock<std::mutex> lock(waiting); !stopped && !started.empty() && finished < tasks;) {
+        if (!allDone.wait_for(lock, pollInterval, [&] { return finished >= tasks; }))
+            stopped = interrupted();
     }
     stop = stopped;
     for (std::thread &thread : started)
