@@ -158,8 +158,9 @@ function buildModule(name, files, includes, outdir, stage, family, flags)
   if strcmp(family, 'msvc')
     variable = 'COMPFLAGS';
   end
+  % libut holds utIsInterruptPending, which the modules poll for Ctrl-C.
   mex('-compatibleArrayDims', '-silent', include{:}, [variable '=$' variable ' ' flags], ...
-      '-outdir', outdir, '-output', name, files{:});
+      '-outdir', outdir, '-output', name, files{:}, '-lut');
 end
 
 function yes = isOctave()

@@ -3,7 +3,8 @@
 // cell, some crowded cells), shuffled and sorted by location, and on a
 // sparse grid that the sort serves; then the ratios. Also the direct pass
 // beside the index for a few items, which sets where the module switches
-// between them.
+// between them. With --threads instead: the module at 10^7 items on 1, 2,
+// 4 and 8 threads side by side, and the speed-ups.
 #include "calvetta_model.h"
 #include "color_likelihood.h"
 #include "grid_rounding.h"
@@ -16,9 +17,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,6 +110,17 @@ void onGrid(benchmark::State &state)
     std::vector<double> p(grid.p.size());
     for (auto _ : state)
         benchmark::DoNotOptimize(Run(state.range(0), grid.locations.data(), grid.colors.data(), p.data()));
+}
+
+// range(0) n, range(1) the Kind, range(2) the threads (range(3) the round).
+void onGridThreaded(benchmark::State &state)
+{
+    const Grid &grid = gridFor(state.range(0), static_cast<int>(state.range(1)));
+    std::vector<double> p(grid.p.size());
+    const Workers workers{static_cast<int>(state.range(2)), nullptr};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(colorLikelihood(
+            {betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), p.data(), workers}));
 }
 
 template <double (*Score)(const ScoringTask &)>
@@ -224,15 +238,67 @@ void printRatios(std::map<std::string, double> &t)
                         t["scorePath<scoreItemsIndexed>/" + std::to_string(n)]);
 }
 
+const int threadCounts[] = {1, 2, 4, 8};
+const int64_t threadedItems = 10000000;
+
+void registerThreaded()
+{
+    for (int round = 0; round < rounds; ++round)
+        for (int kind : {shuffled, sorted, sparse})
+            for (int threads : threadCounts)
+                benchmark::RegisterBenchmark("threaded", onGridThreaded)
+                    ->Args({threadedItems, kind, threads, round})
+                    ->Unit(benchmark::kMillisecond);
+}
+
+// Each speed-up is taken within a round, then the median over the rounds.
+void printSpeedUps(std::map<std::string, double> &t)
+{
+    std::printf("\nn = %lld, medians of %d rounds, %u cores\n%-44s %10s", static_cast<long long>(threadedItems),
+                rounds, std::thread::hardware_concurrency(), "grid", "1 thread");
+    for (int threads : threadCounts)
+        std::printf(" %7dx", threads);
+    std::printf("\n");
+    for (int kind : {shuffled, sorted, sparse}) {
+        const auto name = [&](int threads, const std::string &round) {
+            return "threaded/" + std::to_string(threadedItems) + "/" + std::to_string(kind) + "/" +
+                   std::to_string(threads) + round;
+        };
+        std::printf("%-44s %8.1fms", kindNames[kind], overRounds([&](const std::string &r) { return t[name(1, r)]; }));
+        for (int threads : threadCounts)
+            std::printf(" %7.2fx", overRounds([&](const std::string &r) { return t[name(1, r)] / t[name(threads, r)]; }));
+        std::printf("\n");
+    }
+}
+
+bool takeFlag(int &argc, char **argv, const char *flag)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0) {
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    registerPairs();
-    registerFew();
+    const bool threaded = takeFlag(argc, argv, "--threads");
+    if (threaded) {
+        registerThreaded();
+    } else {
+        registerPairs();
+        registerFew();
+    }
     benchmark::Initialize(&argc, argv);
     KeptTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatios(reporter.time);
+    if (threaded)
+        printSpeedUps(reporter.time);
+    else
+        printRatios(reporter.time);
     benchmark::Shutdown();
 }

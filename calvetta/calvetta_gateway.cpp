@@ -3,6 +3,7 @@
 #include "argument_checks.h"
 #include "color_likelihood.h"
 #include "host_scratch.h"
+#include "interrupt_poll.h"
 #include "to_double.h"
 
 #include "mex_api.h"
@@ -70,7 +71,10 @@ double likelihoodOf(const mxArray *inputs[], int64_t n, double *probabilities)
     const double *params = readDoubles(inputs[0], 2, &copies[0]);
     const double *locations = readDoubles(inputs[1], n, &copies[1]);
     const double *colors = readDoubles(inputs[2], n, &copies[2]);
-    const double likelihood = colorLikelihood({params[0], params[1], n, locations, colors, probabilities});
+    const Workers workers = hostWorkers(n * static_cast<int64_t>(sizeof(double)));
+    const double likelihood =
+        colorLikelihood({params[0], params[1], n, locations, colors, probabilities, workers});
+    endIfInterrupted(workers);
     for (void *copy : copies)
         mxFree(copy);
     return likelihood;

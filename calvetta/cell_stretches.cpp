@@ -4,7 +4,7 @@
 
 #include "cell_table.h"
 #include "grid_rounding.h"
-#include "log_memo.h"
+#include "log_sum.h"
 #include "prefetch.h"
 
 #include <algorithm>
@@ -40,29 +40,47 @@ StretchPlan planStretches(const CellRange &range)
 
 namespace {
 
-// start[g] becomes where group g begins, and cursor[g] too.
-void countGroups(const StretchPlan &plan, int64_t n, const double *locations, int64_t *start, int64_t *cursor)
+int64_t blockEnd(int64_t b, int64_t n) { return b + 1 < itemBlocks(n) ? (b + 1) * itemBlock : n; }
+
+int threadsOver(const Workers &workers, int64_t n) { return threadsFor(workers, itemBlocks(n), n * 8); }
+
+void countBlock(const StretchPlan &plan, int64_t n, const double *locations, int64_t b, int64_t *counts)
 {
-    std::fill(cursor, cursor + plan.count, 0);
-    for (int64_t s = 0; s < n; ++s) {
+    std::fill(counts, counts + plan.count, 0);
+    for (int64_t s = b * itemBlock; s < blockEnd(b, n); ++s) {
         const int32_t cell = addHalfTruncate(locations[s]);
         if (cell != INT32_MIN)
-            ++cursor[groupOf(plan, cell)];
-    }
-    start[0] = 0;
-    for (int64_t g = 0; g < plan.count; ++g) {
-        start[g + 1] = start[g] + cursor[g];
-        cursor[g] = start[g];
+            ++counts[groupOf(plan, cell)];
     }
 }
 
-}  // namespace
-
-void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
-                    int64_t *start, int64_t *cursor, uint32_t *entries)
+// Each block's counts, then, group by group and block by block, where each
+// block's items of the group begin.
+bool countGroups(const StretchPlan &plan, int64_t n, const double *locations, int64_t *start, int64_t *cursors,
+                 const Workers &workers)
 {
-    countGroups(plan, n, locations, start, cursor);
-    for (int64_t s = 0; s < n; ++s) {
+    const int64_t blocks = itemBlocks(n);
+    if (!runTasks(workers, threadsOver(workers, n), blocks,
+                  [&](int64_t b, int) { countBlock(plan, n, locations, b, cursors + b * plan.count); }))
+        return false;
+    int64_t place = 0;
+    for (int64_t g = 0; g < plan.count; ++g) {
+        start[g] = place;
+        for (int64_t b = 0; b < blocks; ++b) {
+            int64_t &c = cursors[b * plan.count + g];
+            const int64_t items = c;
+            c = place;
+            place += items;
+        }
+    }
+    start[plan.count] = place;
+    return true;
+}
+
+void placeBlock(const StretchPlan &plan, int64_t n, const double *locations, const double *colors, int64_t b,
+                int64_t *cursor, uint32_t *entries)
+{
+    for (int64_t s = b * itemBlock; s < blockEnd(b, n); ++s) {
         const int32_t cell = addHalfTruncate(locations[s]), color = addHalfTruncate(colors[s]);
         if (cell == INT32_MIN)
             continue;
@@ -73,15 +91,10 @@ void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations,
     }
 }
 
-double ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
-                            const int64_t *start, int64_t *cursor, const double *grouped, const double *isolated,
-                            double *probabilities)
+void ungroupBlock(const StretchPlan &plan, int64_t n, const double *locations, const double *colors, int64_t b,
+                  int64_t *cursor, const double *grouped, const double *isolated, double *probabilities)
 {
-    std::copy(start, start + plan.count, cursor);
-    LogMemo memo;
-    startLogMemo(&memo, n);
-    double logTotal = 0.0;
-    for (int64_t s = 0; s < n; ++s) {
+    for (int64_t s = b * itemBlock; s < blockEnd(b, n); ++s) {
         const int32_t cell = addHalfTruncate(locations[s]);
         if (cell != INT32_MIN) {
             const double *place = grouped + cursor[groupOf(plan, cell)]++;
@@ -91,7 +104,31 @@ double ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *lo
             const int32_t color = addHalfTruncate(colors[s]);
             probabilities[s] = isolated[isColor(color) ? color : 0];
         }
-        logTotal += memoLog(&memo, probabilities[s]);
     }
-    return logTotal;
+}
+
+}  // namespace
+
+bool groupByStretch(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
+                    int64_t *start, int64_t *cursors, uint32_t *entries, const Workers &workers)
+{
+    if (!countGroups(plan, n, locations, start, cursors, workers))
+        return false;
+    return runTasks(workers, threadsOver(workers, n), itemBlocks(n), [&](int64_t b, int) {
+        placeBlock(plan, n, locations, colors, b, cursors + b * plan.count, entries);
+    });
+}
+
+// Block b reads its items back from where block b - 1's row ended (block 0
+// from start). The logarithms go into grouped once every block is done with
+// it (threadedLogSum).
+bool ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
+                          int64_t *start, int64_t *cursors, double *grouped, const double *isolated,
+                          double *probabilities, const Workers &workers, double *logTotal)
+{
+    const bool done = runTasks(workers, threadsOver(workers, n), itemBlocks(n), [&](int64_t b, int) {
+        int64_t *cursor = b == 0 ? start : cursors + (b - 1) * plan.count;
+        ungroupBlock(plan, n, locations, colors, b, cursor, grouped, isolated, probabilities);
+    });
+    return done && threadedLogSum(probabilities, n, grouped, workers, logTotal);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cell_range.h"
+#include "worker_threads.h"
 
 #include <cstdint>
 
@@ -26,16 +27,27 @@ inline uint32_t ringIndex(const StretchPlan &plan, int64_t cell)
     return static_cast<uint32_t>((cell - plan.origin) & (ringCells(plan) - 1));
 }
 
+// The items are taken in blocks of itemBlock, one task each: each block has
+// a row of count cursors of its own, so that the groups come out as one
+// pass in input order would make them, on any number of threads.
+constexpr int64_t itemBlock = int64_t{1} << 18;
+inline int64_t itemBlocks(int64_t n) { return (n + itemBlock - 1) / itemBlock; }
+
 // start (count + 1 entries) becomes where each stretch's group begins in
 // entries, and entries the items by group; items on cell INT32_MIN are left
-// out. cursor (count entries) is scratch.
-void groupByStretch(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
-                    int64_t *start, int64_t *cursor, uint32_t *entries);
+// out. cursors (itemBlocks(n) rows of count) is scratch that
+// ungroupProbabilities reads back: block b's row ends where block b + 1's
+// items of each group begin. False, with the work unfinished, once the
+// workers report an interrupt.
+bool groupByStretch(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
+                    int64_t *start, int64_t *cursors, uint32_t *entries, const Workers &workers);
 
 // probabilities[s] from grouped, the grouped items' probabilities in the
 // order of entries, or for an item on INT32_MIN from isolated[its color, 0
-// if not 1..7]. Returns the sum of their logarithms in input order
-// (logSum), taken on the way.
-double ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
-                            const int64_t *start, int64_t *cursor, const double *grouped, const double *isolated,
-                            double *probabilities);
+// if not 1..7]; start and cursors as groupByStretch left them (both used
+// up). *logTotal becomes the sum of their logarithms in input order
+// (logSum); grouped (n entries) holds the logarithms meanwhile. False on an
+// interrupt, as groupByStretch.
+bool ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
+                          int64_t *start, int64_t *cursors, double *grouped, const double *isolated,
+                          double *probabilities, const Workers &workers, double *logTotal);

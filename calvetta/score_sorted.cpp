@@ -117,6 +117,10 @@ void scoreCell(Walk<Item> *w, int64_t begin, int64_t end)
 
 }  // namespace
 
+// The walk, on this thread, polls for an interrupt each time it has passed
+// this many more items.
+const int64_t pollItems = int64_t{1} << 16;
+
 template <typename Index>
 size_t sortedScratchBytes(int64_t n)
 {
@@ -133,13 +137,22 @@ double scoreItemsSorted(const ScoringTask &task)
     const Item *index = buildCellIndex<Index>(n, task.locations, task.colors, entries, entries + n);
     Walk<Item> walk{index, n, task.probabilities, {}, 0, 0, 0, 0};
     startWeightTable(&walk.table, task.betaV, task.betaH);
+    int64_t nextPoll = pollItems;
     for (int64_t begin = 0; begin < n;) {
         const int64_t end = cellEnd(&walk, begin);
         scoreCell(&walk, begin, end);
         begin = end;
+        if (begin >= nextPoll) {
+            nextPoll = begin + pollItems;
+            if (task.workers.interrupted && task.workers.interrupted())
+                break;  // P is left unfinished; the gateway ends the call
+        }
     }
+    // The index is done with: its room (at least 8 bytes an item) takes the logarithms.
+    double logTotal = 0.0;
+    threadedLogSum(task.probabilities, n, static_cast<double *>(scratch), task.workers, &logTotal);
     releaseScratch(scratch);
-    return logSum(task.probabilities, n);
+    return logTotal;
 }
 
 template double scoreItemsSorted<uint32_t>(const ScoringTask &);

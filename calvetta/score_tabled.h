@@ -1,7 +1,9 @@
 // Through a table indexed by cell (cell_table.h), for a range it serves.
 // Linear whatever the order of the items, with tabledScratchBytes of host
 // scratch: 8 bytes an item for the probabilities in grouped order, 3.5 of
-// room for crowded cells, the ring (at most 1 MB) and 16 bytes per stretch.
+// room for crowded cells, the ring (at most 1 MB) and per stretch 8 bytes and
+// 8 for each block of items (cell_stretches.h). On an interrupt the work
+// stops unfinished, returning 0.
 #pragma once
 
 #include "cell_range.h"

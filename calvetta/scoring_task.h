@@ -4,6 +4,8 @@
 // count the neighbours of the definition exactly, so all give the same bits.
 #pragma once
 
+#include "worker_threads.h"
+
 #include <cstdint>
 
 struct ScoringTask {
@@ -12,4 +14,5 @@ struct ScoringTask {
     const double *locations;  // n of each
     const double *colors;
     double *probabilities;    // n, written
+    Workers workers = {};     // the threads the passes over the items may use
 };

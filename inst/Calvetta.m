@@ -67,6 +67,17 @@ function varargout = Calvetta(varargin)
 %   item, P included, and 8 more for each of locations and colors that is
 %   not double (it is read through a converted copy).
 %
+%   Threads. A large call scores the items on several threads, as many as
+%   OMP_NUM_THREADS says in Octave (else one a core) and maxNumCompThreads
+%   in MATLAB (one in a pool's workers). The logarithms are still summed in
+%   item order: L and P are the same bits for any number of threads.
+%
+%   Interrupting. Ctrl-C stops a long call within milliseconds with the
+%   error Korvel:Tessaly:Interrupted ("The call was interrupted."), and the
+%   host then reports the interrupt as it does its own. MATLAB's check
+%   (utIsInterruptPending) is undocumented by MathWorks and untested here;
+%   a host without such a flag runs the call to its end.
+%
 %   Octave and MATLAB. Neither host lets a refused allocation return:
 %   Octave ends the call with its own "Calvetta: failed to allocate N bytes
 %   of memory" (no identifier), MATLAB with its out-of-memory error; only a

@@ -98,6 +98,8 @@ function varargout = Orrimund(varargin)
 %      Korvel:Tessaly:BadPInput     Input p must be a full numerical array.
 %                                   (char, cell, struct, sparse and other p)
 %      Korvel:Tessaly:NoMemory      Cannot get memory for the probabilities.
+%   and, at Ctrl-C while S or P is made (see Interrupting):
+%      Korvel:Tessaly:Interrupted   The call was interrupted.
 %   Warnings:
 %      Korvel:Tessaly:ShortInput    Too short input: K > N.
 %      Korvel:Tessaly:LargeOutput   Output will be large and take a long time.
@@ -118,7 +120,19 @@ function varargout = Orrimund(varargin)
 %   holds nchoosek(N, K) * K elements. P costs at most O(d + K) per row,
 %   much less where the items of X rise with position (X = 1:d, say). P
 %   itself takes 8 bytes a row; its working memory grows with d, not with
-%   the number of rows: at most 28 bytes per item of p.
+%   the number of rows: at most 28 bytes per item of p, and for X whose
+%   items do not rise, up to 10 more for each thread past the first.
+%
+%   Threads. A large call writes S and P on several threads, as many as
+%   OMP_NUM_THREADS says in Octave (else one a core) and maxNumCompThreads
+%   in MATLAB (one in a pool's workers). The results are the same bits for
+%   any number of threads; no thread outlives the call.
+%
+%   Interrupting. Ctrl-C stops a long call within milliseconds with
+%   Korvel:Tessaly:Interrupted, and the host then reports the interrupt as
+%   it does its own. MATLAB's check (utIsInterruptPending) is undocumented
+%   by MathWorks and untested here; a host without such a flag runs the
+%   call to its end.
 %
 %   Octave and MATLAB. Neither host lets a refused allocation return:
 %   Octave ends the call with its own "Orrimund: failed to allocate N bytes

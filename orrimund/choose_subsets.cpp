@@ -4,6 +4,7 @@
 #include "element_type.h"
 #include "enumerate/enumerate_subsets.h"
 #include "host_scratch.h"
+#include "interrupt_poll.h"
 
 #include <cmath>
 
@@ -39,16 +40,21 @@ mxArray *reshapedCopy(const mxArray *x, int64_t rows, int64_t cols)
     return copy;
 }
 
+// Uninitialised: every element is written before the call returns, and
+// zeroing first would cost the host a pass of its own.
 mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k)
 {
     const int64_t n = source.count;
     const SubsetCount count = countSubsets(n, k);
     guardElementCount(count.estimate, k);
     guardOutputSize(count.estimate, source.width);
-    mxArray *s = mxCreateNumericMatrix_700(static_cast<mwSize>(count.rows), static_cast<mwSize>(k),
-                                           mxGetClassID(x), mxREAL);
-    if (!enumerateSubsets(source.data, n, source.width, mxGetData(s), count.rows, k, hostScratch()))
+    mxArray *s = mxCreateUninitNumericMatrix(static_cast<size_t>(count.rows), static_cast<size_t>(k),
+                                             mxGetClassID(x), mxREAL);
+    const Workers workers = hostWorkers(count.rows * k * static_cast<int64_t>(source.width));
+    if (!enumerateSubsets(source.data, n, source.width, mxGetData(s), count.rows, k, hostScratch(),
+                          Enumerator::fastest, workers))
         mexErrMsgIdAndTxt("Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element.");
+    endIfInterrupted(workers);
     return s;
 }
 

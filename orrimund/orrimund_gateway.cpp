@@ -1,10 +1,12 @@
 // [S, P] = Orrimund(X, K, p): the driver sees X and K only and settles every
 // argument error first; p is looked at only when P is asked for. P's kernel
-// sees X, S and p as plain views and fills the column made here.
+// sees X, S and p as plain views and fills the column made here, uninitialised:
+// it writes every row.
 #include "argument_checks.h"
 #include "choose_subsets.h"
 #include "element_type.h"
 #include "host_scratch.h"
+#include "interrupt_poll.h"
 #include "mex_api.h"
 #include "probabilities/subset_probabilities.h"
 
@@ -29,8 +31,10 @@ void warnRowProbabilities(const mxArray *p)
 mxArray *probabilityColumn(const mxArray *x, const mxArray *s, const mxArray *p)
 {
     const ArrayView subsets = viewOf(s);
-    mxArray *column = mxCreateDoubleMatrix_700(static_cast<mwSize>(subsets.rows), 1, mxREAL);
-    subsetProbabilities(viewOf(x), subsets, viewOf(p), hostScratch(), mxGetPr(column));
+    mxArray *column = mxCreateUninitNumericMatrix(static_cast<size_t>(subsets.rows), 1, mxDOUBLE_CLASS, mxREAL);
+    const Workers workers = hostWorkers(subsets.rows * static_cast<int64_t>(sizeof(double)));
+    subsetProbabilities(viewOf(x), subsets, viewOf(p), hostScratch(), mxGetPr(column), workers);
+    endIfInterrupted(workers);
     return column;
 }
 

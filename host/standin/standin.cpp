@@ -38,10 +38,13 @@ struct CallState {
     size_t scratchTakenBytes = 0;  // taken in all
     size_t scratchPeak = 0;
     int mallocCalls = 0;
+    int interruptPolls = 0;
 };
 
 CallState *current = nullptr;
 int failingMalloc = 0;
+int interruptingPoll = 0;
+int lastPolls = 0;
 size_t arrayLimit = 0;
 Host host = Host::matlab;
 
@@ -136,6 +139,25 @@ Array makeSparse(int64_t rows, int64_t cols, int64_t nonzeros)
 
 void failMallocAt(int n) { failingMalloc = n; }
 
+void interruptAtPoll(int n) { interruptingPoll = n; }
+
+int interruptPolls() { return lastPolls; }
+
+ThreadSetting::ThreadSetting(const char *value)
+{
+    if (const char *old = std::getenv("OMP_NUM_THREADS"))
+        saved_ = old;
+    setenv("OMP_NUM_THREADS", value, 1);
+}
+
+ThreadSetting::~ThreadSetting()
+{
+    if (saved_)
+        setenv("OMP_NUM_THREADS", saved_->c_str(), 1);
+    else
+        unsetenv("OMP_NUM_THREADS");
+}
+
 void limitArrayBytes(size_t bytes) { arrayLimit = bytes; }
 
 CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inputs)
@@ -153,6 +175,7 @@ CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inpu
         result.error = e.message;
     }
     current = nullptr;
+    lastPolls = state.interruptPolls;
     result.warnings = state.warnings;
     result.scratchHeld = state.scratch.size();
     result.scratchTaken = state.scratchTaken;
@@ -228,6 +251,16 @@ mxArray *mxCreateNumericMatrix_700(mwSize m, mwSize n, mxClassID c, mxComplexity
     return standin::hostCreated(standin::newArray(c, {m, n}, f == mxCOMPLEX));
 }
 
+// Garbage, as a real host may leave it, so that an element left unwritten shows.
+mxArray *mxCreateUninitNumericMatrix(size_t m, size_t n, mxClassID c, mxComplexity f)
+{
+    mxArray *a = mxCreateNumericMatrix_700(static_cast<mwSize>(m), static_cast<mwSize>(n), c, f);
+    for (size_t i = 0; i < a->real.size(); ++i)
+        a->real[i] = static_cast<unsigned char>(i * 131 + 0x5D);
+    a->imag.assign(a->imag.size(), 0xA7);
+    return a;
+}
+
 mxArray *mxCreateDoubleMatrix_700(mwSize m, mwSize n, mxComplexity f)
 {
     return mxCreateNumericMatrix_700(m, n, mxDOUBLE_CLASS, f);
@@ -251,6 +284,16 @@ int mxSetDimensions_700(mxArray *a, const mwSize *dims, mwSize count)
     shape.resize(std::max<size_t>(shape.size(), 2), 1);
     standin::setDims(a, shape);
     return 0;
+}
+
+// Raised from the interruptAtPoll-th poll of a call on, as a host's flag
+// stays raised once Ctrl-C set it.
+bool standinInterruptPending()
+{
+    if (!current)
+        return false;
+    ++current->interruptPolls;
+    return standin::interruptingPoll > 0 && current->interruptPolls >= standin::interruptingPoll;
 }
 
 void *mxMalloc(size_t bytes)

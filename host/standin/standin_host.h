@@ -63,6 +63,26 @@ CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inpu
 // Make the n-th mxMalloc of each following call return null (0: never).
 void failMallocAt(int n);
 
+// Raise the interrupt flag at the n-th poll of each following call, and
+// keep it raised for the rest of the call (0: never).
+void interruptAtPoll(int n);
+
+// The polls of the interrupt flag in the last call.
+int interruptPolls();
+
+// OMP_NUM_THREADS, which the stand-in reads as Octave's modules do, set for
+// the life of this object and then put back.
+class ThreadSetting {
+public:
+    explicit ThreadSetting(const char *value);
+    ~ThreadSetting();
+    ThreadSetting(const ThreadSetting &) = delete;
+    ThreadSetting &operator=(const ThreadSetting &) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 // Make every array a gateway asks for with more than bytes of data end the
 // call as Octave does when it cannot allocate it (0: no limit), so a test can
 // see what was asked for without making it.

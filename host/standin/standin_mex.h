@@ -52,6 +52,7 @@ bool mxIsSparse(const mxArray *a);
 mxArray *mxCreateNumericMatrix_700(mwSize m, mwSize n, mxClassID c, mxComplexity f);
 // 2^31 - 1 when acting as MATLAB with its 32-bit interface, else INT64_MAX.
 int64_t standinElementLimit();
+mxArray *mxCreateUninitNumericMatrix(size_t m, size_t n, mxClassID c, mxComplexity f);
 mxArray *mxCreateDoubleMatrix_700(mwSize m, mwSize n, mxComplexity f);
 mxArray *mxDuplicateArray(const mxArray *a);
 void mxDestroyArray(mxArray *a);
@@ -63,3 +64,6 @@ void mxFree(void *p);
 [[noreturn]] void mexErrMsgIdAndTxt(const char *id, const char *message, ...);
 [[noreturn]] void mexErrMsgTxt(const char *message);
 void mexWarnMsgIdAndTxt(const char *id, const char *message, ...);
+
+// The stand-in's interrupt flag (standin::interruptAtPoll raises it).
+bool standinInterruptPending();

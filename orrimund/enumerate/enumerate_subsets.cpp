@@ -77,26 +77,40 @@ void writeColumn(const Unit *source, int64_t n, int64_t k, int64_t j, int64_t to
     }
 }
 
+// C(N - 1 - j, K - 1 - j), the rows of column j's top block.
+inline int64_t topRowsOf(int64_t n, int64_t k, int64_t j)
+{
+    int64_t topRows = 1;
+    for (int64_t i = k - 2; i >= j; --i)
+        topRows = topRows * (n - 1 - i) / (k - 1 - i);
+    return topRows;
+}
+
 // From streamingOutputBytes on, the level-0 writes, all but the top block of
 // each column, are streamed past the cache; the top block, which those
-// copies read, is written through it.
+// copies read, is written through it. Columns are independent tasks, each
+// fenced by the thread that streamed it; position holds K slots a worker.
 template <typename Unit, int Depth>
-void writeSubsets(const Unit *source, int64_t n, int64_t rows, int64_t k, int64_t *position,
-                  const int64_t *limit, Unit *const *column)
+bool writeSubsets(const Unit *source, int64_t n, int64_t rows, int64_t k, int64_t *position,
+                  const int64_t *limit, Unit *const *column, const Workers &workers, int threads)
 {
     const int64_t kk = Depth ? Depth : k;
     const bool streaming = rows * kk * static_cast<int64_t>(sizeof(Unit)) >= streamingOutputBytes;
-    int64_t topRows = 1;  // C(N - 1 - j, K - 1 - j), starting at j = K - 1
-    for (int64_t j = kk - 1; j >= 0; --j) {
-        if (j < kk - 1)
-            topRows = topRows * (n - 1 - j) / (kk - 1 - j);
-        if (streaming)
-            writeColumn<Unit, true>(source, n, kk, j, topRows, position, limit, column[j]);
-        else
-            writeColumn<Unit, false>(source, n, kk, j, topRows, position, limit, column[j]);
-    }
-    if (streaming)
-        streamFence();
+    return runTasks(workers, threads, kk, [&](int64_t j, int worker) {
+        int64_t *slots = position + worker * kk;
+        const int64_t topRows = topRowsOf(n, kk, j);
+        if (streaming) {
+            writeColumn<Unit, true>(source, n, kk, j, topRows, slots, limit, column[j]);
+            streamFence();
+        } else {
+            writeColumn<Unit, false>(source, n, kk, j, topRows, slots, limit, column[j]);
+        }
+    });
+}
+
+int columnThreads(int64_t rows, int64_t k, size_t width, const Workers &workers)
+{
+    return threadsFor(workers, k, rows * k * static_cast<int64_t>(width));
 }
 
 template <typename Unit>
@@ -110,58 +124,64 @@ void setUpSlots(int64_t n, Unit *destination, int64_t rows, int64_t k, int64_t *
     }
 }
 
+// Room for every worker's position slots: the thread count is capped by
+// the column count, at most Depth.
 template <typename Unit, int Depth>
-void enumerateFixed(const Unit *source, int64_t n, Unit *destination, int64_t rows)
+void enumerateFixed(const Unit *source, int64_t n, Unit *destination, int64_t rows, const Workers &workers)
 {
-    int64_t position[Depth], limit[Depth];
+    int64_t position[Depth * Depth], limit[Depth];
     Unit *column[Depth];
     setUpSlots(n, destination, rows, Depth, position, limit, column);
-    writeSubsets<Unit, Depth>(source, n, rows, Depth, position, limit, column);
+    writeSubsets<Unit, Depth>(source, n, rows, Depth, position, limit, column, workers,
+                              columnThreads(rows, Depth, sizeof(Unit), workers));
 }
 
 template <typename Unit>
-void enumerateK2(const Unit *source, int64_t n, Unit *destination, int64_t rows)
+void enumerateK2(const Unit *source, int64_t n, Unit *destination, int64_t rows, const Workers &workers)
 {
-    enumerateFixed<Unit, 2>(source, n, destination, rows);
+    enumerateFixed<Unit, 2>(source, n, destination, rows, workers);
 }
 
 template <typename Unit>
-void enumerateK3(const Unit *source, int64_t n, Unit *destination, int64_t rows)
+void enumerateK3(const Unit *source, int64_t n, Unit *destination, int64_t rows, const Workers &workers)
 {
-    enumerateFixed<Unit, 3>(source, n, destination, rows);
+    enumerateFixed<Unit, 3>(source, n, destination, rows, workers);
 }
 
 template <typename Unit>
-void enumerateK4(const Unit *source, int64_t n, Unit *destination, int64_t rows)
+void enumerateK4(const Unit *source, int64_t n, Unit *destination, int64_t rows, const Workers &workers)
 {
-    enumerateFixed<Unit, 4>(source, n, destination, rows);
+    enumerateFixed<Unit, 4>(source, n, destination, rows, workers);
 }
 
 template <typename Unit>
-void enumerateK5(const Unit *source, int64_t n, Unit *destination, int64_t rows)
+void enumerateK5(const Unit *source, int64_t n, Unit *destination, int64_t rows, const Workers &workers)
 {
-    enumerateFixed<Unit, 5>(source, n, destination, rows);
+    enumerateFixed<Unit, 5>(source, n, destination, rows, workers);
 }
 
 // K is unbounded here (up to N - 1), so the slots cannot be stack arrays as in
 // the fixed depths. Limits and column starts could be recomputed, but the
 // three blocks are kept as documented, so a refused block still ends the call
-// with the error that names it ([B], [F] or [A]); they cost 3K slots. Where
+// with the error that names it ([B], [F] or [A]); they cost 3K slots, and K
+// more position slots for each worker thread past the first. Where
 // K is N - 1 or N - 2 the column blocks shrink to a row or two, and with
 // runsWhereFaster the wide enumerator writes the same columns as runs.
 template <typename Unit>
 void enumerateGeneral(const Unit *source, int64_t n, Unit *destination, int64_t rows, int64_t k, Scratch scratch,
-                      bool runsWhereFaster)
+                      bool runsWhereFaster, const Workers &workers)
 {
     const size_t slots = static_cast<size_t>(k);
-    auto *position = static_cast<int64_t *>(scratch.take(slots * sizeof(int64_t), "Cannot get memory for [B]."));
+    const int threads = columnThreads(rows, k, sizeof(Unit), workers);
+    auto *position = static_cast<int64_t *>(
+        scratch.take(slots * static_cast<size_t>(threads) * sizeof(int64_t), "Cannot get memory for [B]."));
     auto *limit = static_cast<int64_t *>(scratch.take(slots * sizeof(int64_t), "Cannot get memory for [F]."));
     auto *column = static_cast<Unit **>(scratch.take(slots * sizeof(Unit *), "Cannot get memory for [A]."));
     setUpSlots(n, destination, rows, k, position, limit, column);
     if (runsWhereFaster && wideEnumeratorServes(n, rows, k, sizeof(Unit)))
-        enumerateWide(source, n, destination, rows, k);
+        enumerateWide(source, n, destination, rows, k, workers);
     else
-        writeSubsets<Unit, 0>(source, n, rows, k, position, limit, column);
+        writeSubsets<Unit, 0>(source, n, rows, k, position, limit, column, workers, threads);
     scratch.release(column);
     scratch.release(position);
     scratch.release(limit);
@@ -169,29 +189,29 @@ void enumerateGeneral(const Unit *source, int64_t n, Unit *destination, int64_t 
 
 template <typename Unit>
 void enumerateWidth(const void *source, int64_t n, void *destination, int64_t rows, int64_t k, Scratch scratch,
-                    Enumerator choice)
+                    Enumerator choice, const Workers &workers)
 {
     const Unit *from = static_cast<const Unit *>(source);
     Unit *to = static_cast<Unit *>(destination);
     if (choice == Enumerator::wide)
-        return enumerateWide(from, n, to, rows, k);
+        return enumerateWide(from, n, to, rows, k, workers);
     if (choice == Enumerator::general)
-        return enumerateGeneral(from, n, to, rows, k, scratch, false);
+        return enumerateGeneral(from, n, to, rows, k, scratch, false, workers);
     switch (k) {
-    case 2: enumerateK2(from, n, to, rows); break;
-    case 3: enumerateK3(from, n, to, rows); break;
-    case 4: enumerateK4(from, n, to, rows); break;
-    case 5: enumerateK5(from, n, to, rows); break;
-    default: enumerateGeneral(from, n, to, rows, k, scratch, true); break;
+    case 2: enumerateK2(from, n, to, rows, workers); break;
+    case 3: enumerateK3(from, n, to, rows, workers); break;
+    case 4: enumerateK4(from, n, to, rows, workers); break;
+    case 5: enumerateK5(from, n, to, rows, workers); break;
+    default: enumerateGeneral(from, n, to, rows, k, scratch, true, workers); break;
     }
 }
 
 }  // namespace
 
 bool enumerateSubsets(const void *source, int64_t n, size_t width, void *destination, int64_t rows, int64_t k,
-                      Scratch scratch, Enumerator choice)
+                      Scratch scratch, Enumerator choice, const Workers &workers)
 {
     return visitUnit(width, [&](auto unit) {
-        enumerateWidth<typename decltype(unit)::type>(source, n, destination, rows, k, scratch, choice);
+        enumerateWidth<typename decltype(unit)::type>(source, n, destination, rows, k, scratch, choice, workers);
     });
 }

@@ -44,13 +44,14 @@ void putSequences(WideColumn<Unit, Runs> &column, int64_t lo, int64_t t)
             putSequences<M - 1>(column, u, t + 1);
 }
 
+// Columns first..last - 1, which start at destination.
 template <int Gap, typename Runs, typename Unit>
-void writeWideColumns(const Unit *source, Unit *destination, int64_t k)
+void writeWideColumns(const Unit *source, Unit *destination, int64_t k, int64_t first, int64_t last)
 {
     Runs runs;
     startRuns(runs, destination);
     WideColumn<Unit, Runs> column;
-    for (int64_t j = 0; j < k; ++j) {
+    for (int64_t j = first; j < last; ++j) {
         column = {source + j, j, {1}, &runs};
         for (int64_t m = 1; m <= Gap; ++m)
             column.above[m] = column.above[m - 1] * (k - j + m - 1) / m;
@@ -60,12 +61,29 @@ void writeWideColumns(const Unit *source, Unit *destination, int64_t k)
 }
 
 template <typename Runs, typename Unit>
-void writeWide(const Unit *source, int64_t n, Unit *destination, int64_t k)
+void writeWide(const Unit *source, int64_t n, Unit *destination, int64_t k, int64_t first, int64_t last)
 {
     switch (n - k) {
-    case 1: writeWideColumns<1, Runs>(source, destination, k); break;
-    default: writeWideColumns<2, Runs>(source, destination, k); break;
+    case 1: writeWideColumns<1, Runs>(source, destination, k, first, last); break;
+    default: writeWideColumns<2, Runs>(source, destination, k, first, last); break;
     }
+}
+
+// A task's block of columns: about wideTaskBytes of output, fixed by the
+// size of the work alone.
+constexpr int64_t wideTaskBytes = 4 << 20;
+
+template <typename Runs, typename Unit>
+void writeWideBlocks(const Unit *source, int64_t n, Unit *destination, int64_t rows, int64_t k,
+                     const Workers &workers)
+{
+    const int64_t columnBytes = rows * static_cast<int64_t>(sizeof(Unit));
+    const int64_t perTask = columnBytes >= wideTaskBytes ? 1 : wideTaskBytes / columnBytes;
+    const int64_t tasks = (k + perTask - 1) / perTask;
+    runTasks(workers, threadsFor(workers, tasks, columnBytes * k), tasks, [&](int64_t t, int) {
+        const int64_t first = t * perTask, last = first + perTask < k ? first + perTask : k;
+        writeWide<Runs>(source, n, destination + first * rows, k, first, last);
+    });
 }
 
 }  // namespace
@@ -77,15 +95,16 @@ bool wideEnumeratorServes(int64_t n, int64_t rows, int64_t k, size_t width)
 }
 
 template <typename Unit>
-void enumerateWide(const Unit *source, int64_t n, Unit *destination, int64_t rows, int64_t k)
+void enumerateWide(const Unit *source, int64_t n, Unit *destination, int64_t rows, int64_t k,
+                   const Workers &workers)
 {
     if (rows * k * static_cast<int64_t>(sizeof(Unit)) < streamingOutputBytes)
-        writeWide<PlainRuns<Unit>>(source, n, destination, k);
+        writeWideBlocks<PlainRuns<Unit>>(source, n, destination, rows, k, workers);
     else
-        writeWide<StreamedRuns<Unit>>(source, n, destination, k);
+        writeWideBlocks<StreamedRuns<Unit>>(source, n, destination, rows, k, workers);
 }
 
-template void enumerateWide<uint8_t>(const uint8_t *, int64_t, uint8_t *, int64_t, int64_t);
-template void enumerateWide<uint16_t>(const uint16_t *, int64_t, uint16_t *, int64_t, int64_t);
-template void enumerateWide<uint32_t>(const uint32_t *, int64_t, uint32_t *, int64_t, int64_t);
-template void enumerateWide<uint64_t>(const uint64_t *, int64_t, uint64_t *, int64_t, int64_t);
+template void enumerateWide<uint8_t>(const uint8_t *, int64_t, uint8_t *, int64_t, int64_t, const Workers &);
+template void enumerateWide<uint16_t>(const uint16_t *, int64_t, uint16_t *, int64_t, int64_t, const Workers &);
+template void enumerateWide<uint32_t>(const uint32_t *, int64_t, uint32_t *, int64_t, int64_t, const Workers &);
+template void enumerateWide<uint64_t>(const uint64_t *, int64_t, uint64_t *, int64_t, int64_t, const Workers &);

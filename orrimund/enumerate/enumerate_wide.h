@@ -3,6 +3,8 @@
 // layout of the column-block enumerators.
 #pragma once
 
+#include "worker_threads.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +19,8 @@ constexpr int64_t wideGapTwoBytes = 32 << 20;
 // blocks there are single rows), N - K = 2 from wideGapTwoBytes of output.
 bool wideEnumeratorServes(int64_t n, int64_t rows, int64_t k, size_t width);
 
-// Requires 2 <= K < N, N - K <= maximumWideGap and rows == C(N, K).
+// Requires 2 <= K < N, N - K <= maximumWideGap and rows == C(N, K). Large
+// outputs are written in blocks of columns, one task each.
 template <typename Unit>
-void enumerateWide(const Unit *source, int64_t n, Unit *destination, int64_t rows, int64_t k);
+void enumerateWide(const Unit *source, int64_t n, Unit *destination, int64_t rows, int64_t k,
+                   const Workers &workers = {});

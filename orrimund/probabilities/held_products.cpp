@@ -18,10 +18,15 @@ struct Held {
     int64_t count;
 };
 
-Held heldOf(const ItemFactors &f)
+// A group of sixteen rows touches at most this many items.
+int64_t touchedItems(int64_t items, int64_t cols) { return std::min(items, lanes * cols); }
+
+// Each worker has heldExtraBytes of f.extra to itself.
+Held heldOf(const ItemFactors &f, int64_t cols, int worker)
 {
-    auto *touched = static_cast<int64_t *>(f.extra);
-    auto *bits = reinterpret_cast<uint16_t *>(touched + f.items);
+    char *own = static_cast<char *>(f.extra) + static_cast<size_t>(worker) * heldExtraBytes(f.items, cols);
+    auto *touched = reinterpret_cast<int64_t *>(own);
+    auto *bits = reinterpret_cast<uint16_t *>(touched + touchedItems(f.items, cols));
     std::fill_n(bits, f.items, uint16_t{0});
     return {touched, bits, 0};
 }
@@ -82,12 +87,14 @@ void multiplyItems(const ItemFactors &f, const Held &h, double *mantissa, int64_
     }
 }
 
+// Rows [from, to), from a multiple of the lanes.
 template <typename T>
-void groupProducts(const T *s, int64_t rows, int64_t cols, const ItemFactors &f, ScaledRows &out)
+void groupProducts(const T *s, int64_t rows, int64_t cols, int64_t from, int64_t to, const ItemFactors &f,
+                   int worker, ScaledRows &out)
 {
-    Held h = heldOf(f);
-    for (int64_t first = 0; first < rows; first += lanes) {
-        const int count = static_cast<int>(std::min<int64_t>(lanes, rows - first));
+    Held h = heldOf(f, cols, worker);
+    for (int64_t first = from; first < to; first += lanes) {
+        const int count = static_cast<int>(std::min<int64_t>(lanes, to - first));
         double mantissa[lanes];
         int64_t exponent[lanes];
         std::fill_n(mantissa, lanes, 1.0);
@@ -103,12 +110,33 @@ void groupProducts(const T *s, int64_t rows, int64_t cols, const ItemFactors &f,
 
 }  // namespace
 
-size_t heldExtraBytes(int64_t items)
+// 8-byte multiples, so that every worker's share stays aligned.
+size_t heldExtraBytes(int64_t items, int64_t cols)
 {
-    return static_cast<size_t>(items) * (sizeof(int64_t) + sizeof(uint16_t));
+    const size_t bytes = static_cast<size_t>(touchedItems(items, cols)) * sizeof(int64_t) +
+                         static_cast<size_t>(items) * sizeof(uint16_t);
+    return (bytes + 7) / 8 * 8;
 }
 
-void heldProducts(const ArrayView &s, const ItemFactors &f, ScaledRows &out)
+int heldThreads(const ArrayView &s, const Workers &workers)
 {
-    visitElements(s, [&](const auto *data) { groupProducts(data, s.rows, s.cols, f, out); });
+    return threadsFor(workers, (s.rows + heldBlockRows - 1) / heldBlockRows, s.rows * 8);
+}
+
+bool heldProducts(const ArrayView &s, const ItemFactors &f, ScaledRows &out, const Workers &workers)
+{
+    const int threads = heldThreads(s, workers);
+    ProductRange ranges[maximumWorkers];
+    bool done = true;
+    visitElements(s, [&](const auto *data) {
+        done = runTasks(workers, threads, (s.rows + heldBlockRows - 1) / heldBlockRows, [&](int64_t b, int worker) {
+            ScaledRows part{out.out, out.shift, ranges[worker]};
+            const int64_t from = b * heldBlockRows, to = std::min(s.rows, from + heldBlockRows);
+            groupProducts(data, s.rows, s.cols, from, to, f, worker, part);
+            ranges[worker] = part.range;
+        });
+    });
+    for (int t = 0; t < threads; ++t)
+        joinRange(out.range, ranges[t]);
+    return done;
 }

@@ -5,12 +5,21 @@
 #include "array_view.h"
 #include "item_factors.h"
 #include "product_scale.h"
+#include "worker_threads.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// Scratch the rows need beside the factors of d items.
-size_t heldExtraBytes(int64_t items);
+// Rows a task, a multiple of the sixteen lanes.
+constexpr int64_t heldBlockRows = 8192;
 
-// Every row's product into out; f taken with heldExtraBytes.
-void heldProducts(const ArrayView &s, const ItemFactors &f, ScaledRows &out);
+// Scratch one thread needs beside the factors of d items, for S of cols
+// columns: at most 10 bytes an item.
+size_t heldExtraBytes(int64_t items, int64_t cols);
+
+// The threads heldProducts uses on S: f's extra must hold heldExtraBytes for each.
+int heldThreads(const ArrayView &s, const Workers &workers);
+
+// Every row's product into out, blocks of rows on the workers' threads.
+// False, unfinished, on an interrupt.
+bool heldProducts(const ArrayView &s, const ItemFactors &f, ScaledRows &out, const Workers &workers);

@@ -38,6 +38,12 @@ struct ProductRange {
     bool normal() const { return lowest >= -1022 && highest <= 1023; }
 };
 
+inline void joinRange(ProductRange &into, const ProductRange &part)
+{
+    into.lowest = std::min(into.lowest, part.lowest);
+    into.highest = std::max(into.highest, part.highest);
+}
+
 // Where finished rows go: out[row] = mantissa * 2^(exponent - shift).
 struct ScaledRows {
     double *out;

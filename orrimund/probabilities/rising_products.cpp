@@ -118,6 +118,89 @@ void walkRows(ItemOf itemOf, int64_t n, int64_t k, int64_t rows, const ItemFacto
     finishTails(w.tails, f, out);
 }
 
+// C(m, i), exact for the counts of any S the driver makes.
+int64_t binomial(int64_t m, int64_t i)
+{
+    if (i < 0 || i > m)
+        return 0;
+    int64_t c = 1;
+    for (int64_t t = 1; t <= i; ++t)
+        c = c * (m - i + t) / t;
+    return c;
+}
+
+// The chain a walk carries into the rows whose first chosen positions are
+// chosen[0..m): at each level, the base factors up to the item of the last
+// position up to the chosen one that names one, and the chosen one's flip
+// if it names an item.
+template <typename ItemOf>
+Chain prefixChain(ItemOf itemOf, const int64_t *chosen, int m, const ItemFactors &f)
+{
+    Chain chain{1.0, f.baseExponent, 0};
+    int64_t from = 0;
+    for (int i = 0; i < m; ++i) {
+        for (int64_t q = chosen[i]; q >= from; --q) {
+            const int64_t j = itemOf(q);
+            if (j < 0)
+                continue;
+            advanceTo(chain, j, f);
+            if (q == chosen[i])
+                flipAt(chain, j, f);
+            break;
+        }
+        from = chosen[i] + 1;
+    }
+    return chain;
+}
+
+// The rows whose first chosen positions are chosen[0..m), as the whole walk
+// makes them; before them come, level by level, the rows of the positions
+// skipped: C(N - from, depth) - C(N - c, depth) at a level of that depth.
+template <typename ItemOf>
+void walkPrefix(ItemOf itemOf, int64_t n, int64_t k, int64_t rows, const int64_t *chosen, int m,
+                const ItemFactors &f, ScaledRows &out)
+{
+    int64_t before = 0, from = 0, depth = walkDepth(n, k);
+    for (int i = 0; i < m; ++i, --depth) {
+        before += binomial(n - from, depth) - binomial(n - chosen[i], depth);
+        from = chosen[i] + 1;
+    }
+    const bool reversed = leftOutChosen(n, k);
+    Walk<ItemOf> w{itemOf, n, f, reversed ? rows - 1 - before : before, reversed ? -1 : 1, {}, out};
+    choose(w, depth, from, prefixChain(itemOf, chosen, m, f));
+    finishTails(w.tails, f, out);
+}
+
+// Deeper than one, the rows go by their first chosen position, a task each,
+// or by their first two where the first alone would leave a task more than
+// a sixteenth of the rows; every task keeps its own range of exponents,
+// joined after.
+template <typename ItemOf>
+bool walkRowsOn(ItemOf itemOf, int64_t n, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out,
+                const Workers &workers)
+{
+    const int64_t depth = walkDepth(n, k);
+    const int levels = depth >= 3 && 16 * depth > n ? 2 : 1;
+    const int64_t tasks = levels == 2 ? n * n : n - depth + 1;
+    const int threads = threadsFor(workers, tasks, rows * 8);
+    if (depth < 2 || threads <= 1) {
+        walkRows(itemOf, n, k, rows, f, out);
+        return true;
+    }
+    ProductRange ranges[maximumWorkers];
+    const bool done = runTasks(workers, threads, tasks, [&](int64_t t, int worker) {
+        const int64_t chosen[2] = {levels == 2 ? t / n : t, t % n};
+        if (levels == 2 && (chosen[1] <= chosen[0] || chosen[1] > n - depth + 1))
+            return;  // no rows start so
+        ScaledRows part{out.out, out.shift, ranges[worker]};
+        walkPrefix(itemOf, n, k, rows, chosen, levels, f, part);
+        ranges[worker] = part.range;
+    });
+    for (int t = 0; t < threads; ++t)
+        joinRange(out.range, ranges[t]);
+    return done;
+}
+
 }  // namespace
 
 bool itemsRise(const ArrayView &x, int64_t items)
@@ -157,11 +240,15 @@ void prepareRising(const ArrayView &x, int64_t k, ItemFactors &f)
     });
 }
 
-void risingProducts(const ArrayView &x, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out)
+bool risingProducts(const ArrayView &x, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out,
+                    const Workers &workers)
 {
     const int64_t n = x.count;
     if (f.extra)
-        walkRows(TableItems{static_cast<const int64_t *>(f.extra)}, n, k, rows, f, out);
-    else
-        visitElements(x, [&](const auto *data) { walkRows(elementItems(data, f.items), n, k, rows, f, out); });
+        return walkRowsOn(TableItems{static_cast<const int64_t *>(f.extra)}, n, k, rows, f, out, workers);
+    bool done = true;
+    visitElements(x, [&](const auto *data) {
+        done = walkRowsOn(elementItems(data, f.items), n, k, rows, f, out, workers);
+    });
+    return done;
 }

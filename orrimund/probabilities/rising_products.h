@@ -5,6 +5,7 @@
 #include "array_view.h"
 #include "item_factors.h"
 #include "product_scale.h"
+#include "worker_threads.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,5 +28,7 @@ size_t risingExtraBytes(const ArrayView &x, int64_t items);
 // names, so the walk flips them back.
 void prepareRising(const ArrayView &x, int64_t k, ItemFactors &f);
 
-// Every row's product into out.
-void risingProducts(const ArrayView &x, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out);
+// Every row's product into out; large walks by first chosen position on the
+// workers' threads. False, unfinished, on an interrupt.
+bool risingProducts(const ArrayView &x, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out,
+                    const Workers &workers);

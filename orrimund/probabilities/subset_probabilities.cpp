@@ -29,6 +29,8 @@
 #include "item_factors.h"
 #include "rising_products.h"
 
+#include <algorithm>
+
 namespace {
 
 // The plain scale where every product (53-bit roundings, exponent unbounded)
@@ -37,38 +39,52 @@ namespace {
 // on the scale of the largest product, where the others are small but no
 // longer lost.
 template <typename Products>
-void scaledProducts(Products products, double *out)
+bool scaledProducts(Products products, double *out)
 {
     ScaledRows first{out, 0, {}};
-    products(first);
+    if (!products(first))
+        return false;
     if (first.range.normal())
-        return;
+        return true;
     ScaledRows second{out, first.range.highest, {}};
-    products(second);
+    return products(second);
 }
 
-void normalize(double *values, int64_t rows)
+// The total in row order on this thread; the divisions, each on its own, in
+// blocks of rows on the workers'.
+const int64_t divideBlockRows = int64_t{1} << 16;
+
+void normalize(double *values, int64_t rows, const Workers &workers)
 {
     double total = 0;
     for (int64_t i = 0; i < rows; ++i)
         total += values[i];
-    for (int64_t i = 0; i < rows; ++i)
-        values[i] /= total;
+    const int64_t blocks = (rows + divideBlockRows - 1) / divideBlockRows;
+    runTasks(workers, threadsFor(workers, blocks, rows * 8), blocks, [&](int64_t b, int) {
+        const int64_t end = std::min(rows, (b + 1) * divideBlockRows);
+        for (int64_t i = b * divideBlockRows; i < end; ++i)
+            values[i] /= total;
+    });
 }
 
-void risingColumn(const ArrayView &x, int64_t k, int64_t rows, const ArrayView &p, Scratch scratch, double *out)
+bool risingColumn(const ArrayView &x, int64_t k, int64_t rows, const ArrayView &p, Scratch scratch,
+                  const Workers &workers, double *out)
 {
     ItemFactors f = takeFactors(p, risingExtraBytes(x, itemCount(p)), scratch);
     prepareRising(x, k, f);
-    scaledProducts([&](ScaledRows &scaled) { risingProducts(x, k, rows, f, scaled); }, out);
+    const bool done =
+        scaledProducts([&](ScaledRows &scaled) { return risingProducts(x, k, rows, f, scaled, workers); }, out);
     releaseFactors(f, scratch);
+    return done;
 }
 
-void heldColumn(const ArrayView &s, const ArrayView &p, Scratch scratch, double *out)
+bool heldColumn(const ArrayView &s, const ArrayView &p, Scratch scratch, const Workers &workers, double *out)
 {
-    ItemFactors f = takeFactors(p, heldExtraBytes(itemCount(p)), scratch);
-    scaledProducts([&](ScaledRows &scaled) { heldProducts(s, f, scaled); }, out);
+    const size_t perThread = heldExtraBytes(itemCount(p), s.cols);
+    ItemFactors f = takeFactors(p, perThread * static_cast<size_t>(heldThreads(s, workers)), scratch);
+    const bool done = scaledProducts([&](ScaledRows &scaled) { return heldProducts(s, f, scaled, workers); }, out);
     releaseFactors(f, scratch);
+    return done;
 }
 
 bool walksRows(const ArrayView &x, const ArrayView &s, const ArrayView &p)
@@ -78,13 +94,13 @@ bool walksRows(const ArrayView &x, const ArrayView &s, const ArrayView &p)
 
 }  // namespace
 
-void subsetProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out)
+void subsetProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out,
+                         const Workers &workers)
 {
     if (s.rows == 0)
         return;
-    if (walksRows(x, s, p))
-        risingColumn(x, s.cols, s.rows, p, scratch, out);
-    else
-        heldColumn(s, p, scratch, out);
-    normalize(out, s.rows);
+    const bool done = walksRows(x, s, p) ? risingColumn(x, s.cols, s.rows, p, scratch, workers, out)
+                                         : heldColumn(s, p, scratch, workers, out);
+    if (done)
+        normalize(out, s.rows, workers);
 }

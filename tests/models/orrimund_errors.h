@@ -16,6 +16,7 @@ enum class OrrimundMessage {
     badInputCount, badOutputCount, badXClass, sparseX, badK,  // the arguments, before any work
     tooLargeOutput, badElementWidth, noMemoryB, noMemoryF, noMemoryA,  // making S
     badP, noMemoryForP,  // making P, with two outputs only
+    interrupted,  // Ctrl-C while S or P is made, where the host has an interrupt flag
     shortInput, largeOutput, rowVectorP,  // warnings
 };
 
@@ -76,6 +77,8 @@ inline const OrrimundCheck orrimundErrors[] = {
      {"Korvel:Tessaly:BadPInput", "Input p must be a full numerical array."}},
     {OrrimundMessage::noMemoryForP, "two outputs and the host refuses the probabilities' scratch", nullptr,
      {"Korvel:Tessaly:NoMemory", "Cannot get memory for the probabilities."}},
+    {OrrimundMessage::interrupted, "the host's interrupt flag raised while S or P is made (Octave, MATLAB)", nullptr,
+     {"Korvel:Tessaly:Interrupted", "The call was interrupted."}},
 };
 
 // In the order the help lists them; either may come with any result.

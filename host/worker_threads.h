@@ -1,0 +1,93 @@
+// Independent tasks run on worker threads that live inside one call: created
+// and joined by runTasks, so nothing outlives it. Plain C++ for the kernels:
+// tasks never touch the host, and the calling thread, which takes part in
+// the work, is the only one that polls it (Workers::interrupted, a function
+// the gateway hands down, as it hands down Scratch). The caller fixes the
+// tasks by the size of the work; which thread runs a task never changes what
+// it writes, so results are the same bits for any thread count.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+struct Workers {
+    int threads = 1;                     // at most this many, the calling thread one of them
+    bool (*interrupted)() = nullptr;     // the host's interrupt flag; null where it has none
+};
+
+// The most threads a call uses, so that per-thread state can sit in fixed arrays.
+constexpr int maximumWorkers = 256;
+
+// Below this much work (bytes written, or a like measure) a call starts no
+// thread: starting and joining one costs tens of microseconds.
+constexpr int64_t threadedWorkMinimum = int64_t{1} << 20;
+
+// The threads worth starting for `work` split into `tasks`.
+inline int threadsFor(const Workers &workers, int64_t tasks, int64_t work)
+{
+    if (work < threadedWorkMinimum || workers.threads <= 1)
+        return 1;
+    const int64_t most = workers.threads < maximumWorkers ? workers.threads : maximumWorkers;
+    return static_cast<int>(tasks < most ? tasks : most);
+}
+
+// Runs task(t, worker) for t = 0..tasks-1 on up to `threads` threads, worker
+// in 0..threads-1 naming the thread (for per-thread scratch). A thread that
+// cannot be started leaves its share to the others. The calling thread polls
+// workers.interrupted between its own tasks, and every pollInterval while
+// it waits for the others; once it answers true no task is started, and the
+// return, after every thread is joined, is false.
+constexpr std::chrono::milliseconds pollInterval{2};
+
+template <typename Task>
+bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
+{
+    std::atomic<int64_t> next{0}, finished{0};
+    std::atomic<bool> stop{false};
+    std::mutex waiting;
+    std::condition_variable allDone;
+    // The last task to finish wakes the calling thread at once.
+    const auto finish = [&] {
+        if (finished.fetch_add(1) + 1 == tasks) {
+            std::lock_guard<std::mutex> lock(waiting);
+            allDone.notify_one();
+        }
+    };
+    auto work = [&](int worker) {
+        for (int64_t t; !stop.load(std::memory_order_relaxed) && (t = next.fetch_add(1)) < tasks;) {
+            task(t, worker);
+            finish();
+        }
+    };
+    std::vector<std::thread> started;
+    try {
+        started.reserve(static_cast<size_t>(threads));
+        for (int w = 1; w < threads; ++w)
+            started.emplace_back(work, w);
+    } catch (const std::system_error &) {
+        // the threads started so far, and this one, share the work
+    } catch (const std::bad_alloc &) {
+    }
+    const auto interrupted = [&] { return workers.interrupted && workers.interrupted(); };
+    bool stopped = false;
+    for (int64_t t; !stopped && (t = next.fetch_add(1)) < tasks;) {
+        task(t, 0);
+        finish();
+        stopped = interrupted();
+    }
+    for (std::unique_lock<std::mutex> lock(waiting); !stopped && !started.empty() && finished < tasks;) {
+        if (!allDone.wait_for(lock, pollInterval, [&] { return finished >= tasks; }))
+            stopped = interrupted();
+    }
+    stop = stopped;
+    for (std::thread &thread : started)
+        thread.join();
+    return !stopped;
+}

@@ -1,0 +1,113 @@
+// Every way of scoring gives the same bits, P and the log sum, for one
+// thread and for many; the one-thread results are those the differential
+// tests check against the model. And an interrupt ends a large call with
+// its error, a small one never polls.
+#include "color_likelihood.h"
+#include "score_direct.h"
+#include "score_sorted.h"
+#include "score_tabled.h"
+#include "standin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Items {
+    std::vector<double> locations, colors;
+};
+
+// Mostly one item a cell, some crowded cells (past 15 of a colour, so the
+// table's crowded counts serve), a few NaN and out-of-range locations.
+Items grid(int64_t n, double spread, bool sorted)
+{
+    std::mt19937_64 g(42);
+    Items items;
+    for (int64_t i = 0; i < n; ++i)
+        items.locations.push_back(static_cast<double>(i % (n - n / 10)) * spread + 0.3 * (i % 3));
+    for (int64_t i = 0; i < 40; ++i)
+        items.locations[static_cast<size_t>(i * 97)] = 1000.0 * spread;
+    items.locations[5] = std::nan("");
+    items.locations[6] = 1e300;
+    if (sorted)
+        std::sort(items.locations.begin() + 10, items.locations.end());
+    else
+        std::shuffle(items.locations.begin() + 10, items.locations.end(), g);
+    std::uniform_int_distribution<int> color(0, 8);
+    for (int64_t i = 0; i < n; ++i)
+        items.colors.push_back(i < 4000 && i % 97 == 0 ? 3 : color(g));
+    return items;
+}
+
+using Scorer = double (*)(const ScoringTask &);
+
+double tabled(const ScoringTask &task) { return scoreItemsTabled(task, findCellRange(task.n, task.locations)); }
+
+std::vector<double> scored(Scorer score, const Items &items, int threads)
+{
+    const int64_t n = static_cast<int64_t>(items.locations.size());
+    std::vector<double> out(static_cast<size_t>(n) + 1);
+    ScoringTask task{0.4, -0.3, n, items.locations.data(), items.colors.data(), out.data(), {threads, nullptr}};
+    out.back() = score(task);
+    return out;
+}
+
+bool sameBits(const std::vector<double> &a, const std::vector<double> &b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+TEST(CalvettaThreads, EveryWayOfScoringGivesTheSameBitsOnAnyThreadCount)
+{
+    const int64_t n = 1100000;  // five blocks of items, the last a short one
+    const struct {
+        const char *what;
+        Scorer score;
+        Items items;
+    } cases[] = {
+        {"tabled, shuffled", tabled, grid(n, 1.0, false)},
+        {"tabled, sorted", tabled, grid(n, 1.0, true)},
+        {"sorted", scoreItemsSorted<uint32_t>, grid(n, 5.0, false)},
+        {"sorted, 64-bit positions", scoreItemsSorted<uint64_t>, grid(n, 5.0, true)},
+        {"chosen", scoreItemsIndexed, grid(n, 3.0, false)},
+        {"direct", scoreItemsDirect, grid(3000, 1.0, false)},
+    };
+    for (const auto &c : cases) {
+        const std::vector<double> one = scored(c.score, c.items, 1);
+        for (int threads : {2, 8, 64})
+            EXPECT_TRUE(sameBits(one, scored(c.score, c.items, threads))) << c.what << ", " << threads << " threads";
+    }
+}
+
+standin::CallResult calvetta(const Items &items)
+{
+    return standin::call(mexFunction, 2,
+                         {standin::makeRow({0.4, -0.3}), standin::makeColumn(items.locations),
+                          standin::makeColumn(items.colors)});
+}
+
+// On one thread, so that the calling thread makes every poll.
+TEST(CalvettaThreads, AnInterruptEndsALargeCallWithItsError)
+{
+    const standin::ThreadSetting oneThread("1");
+    const Items large = grid(1100000, 1.0, false), sparse = grid(1100000, 5.0, false);
+    for (const Items *items : {&large, &sparse}) {
+        for (int poll : {1, 3}) {
+            standin::interruptAtPoll(poll);
+            const auto result = calvetta(*items);
+            standin::interruptAtPoll(0);
+            ASSERT_TRUE(result.error) << poll;
+            EXPECT_EQ(*result.error,
+                      (standin::Message{"Korvel:Tessaly:Interrupted", "The call was interrupted."}));
+        }
+        const auto whole = calvetta(*items);
+        EXPECT_FALSE(whole.error);
+        EXPECT_GT(standin::interruptPolls(), 1);
+    }
+}
+
+}  // namespace
