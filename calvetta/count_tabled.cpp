@@ -26,8 +26,9 @@ template <typename Code>
 size_t blockBytes(int64_t n, const StretchPlan &plan)
 {
     const size_t items = static_cast<size_t>(n), groups = static_cast<size_t>(plan.count);
+    const size_t cursors = static_cast<size_t>(itemBlocks(n)) * groups;  // a row of cursors per block of items
     return items * sizeof(Code) + static_cast<size_t>(ringCells(plan)) * sizeof(uint64_t) +
-           (2 * groups + 1) * sizeof(int64_t) + items / 16 * sizeof(CrowdedCell);
+           (groups + 1 + std::max(cursors, groups)) * sizeof(int64_t) + items / 16 * sizeof(CrowdedCell);
 }
 
 // The ring first: its 8-byte cells stay aligned whatever the codes' width.
@@ -38,7 +39,7 @@ TabledBlock<Code> carveBlock(void *block, int64_t n, const StretchPlan &plan)
     t.ring = static_cast<uint64_t *>(block);
     t.start = reinterpret_cast<int64_t *>(t.ring + ringCells(plan));
     t.cursor = t.start + plan.count + 1;
-    t.crowded = reinterpret_cast<CrowdedCell *>(t.cursor + plan.count);
+    t.crowded = reinterpret_cast<CrowdedCell *>(t.cursor + std::max(itemBlocks(n) * plan.count, plan.count));
     t.grouped = reinterpret_cast<Code *>(t.crowded + n / 16);
     return t;
 }
@@ -113,7 +114,7 @@ void countTabled(int64_t n, const double *locations, const double *colors, const
     adviseHugePages(block, bytes);
     const TabledBlock<Code> t = carveBlock<Code>(block, n, plan);
     uint32_t *entries = reinterpret_cast<uint32_t *>(codes);
-    groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries);
+    groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries, Workers{});  // one thread, no interrupt
     CellTable table{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
     codeStretches(plan, t, entries, &table, book);
     ungroupCodes(plan, n, locations, colors, t, codes, book);

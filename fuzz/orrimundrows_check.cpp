@@ -18,6 +18,13 @@ namespace {
 
 using standin::Array;
 
+// Orrimund's P kernel on the calling thread alone: its bits are the same
+// for any number of threads.
+void orrimundProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out)
+{
+    subsetProbabilities(x, s, p, scratch, out, Workers{});
+}
+
 // What Orrimund's gateway does, from its own driver and kernel.
 void wholeCall(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
@@ -25,7 +32,7 @@ void wholeCall(int outputCount, mxArray *outputs[], int inputCount, const mxArra
     if (outputCount < 2)
         return;
     checkProbabilityInput(inputs[2]);
-    outputs[1] = probabilityColumnOf(inputs[0], outputs[0], inputs[2], subsetProbabilities);
+    outputs[1] = probabilityColumnOf(inputs[0], outputs[0], inputs[2], orrimundProbabilities);
 }
 
 Array whole(uint64_t v) { return standin::makeTyped<uint64_t>(mxUINT64_CLASS, 1, 1, {v}); }
