@@ -9,10 +9,12 @@ mexdir="$(cd "$1" && pwd)"
 shift
 # By default every test file and the help files' tests, but the build's
 # (which compiles, and calls the modules it built as the rest of the suite
-# does) and the help's (lookfor reads every help text on the path, which
-# takes minutes under valgrind and runs none of our code).
+# does), the help's (lookfor reads every help text on the path, which takes
+# minutes under valgrind and runs none of our code) and the pool's (its
+# work runs in worker processes valgrind does not follow, and the parallel
+# package's own exit handlers read freed memory).
 if [ $# -eq 0 ]; then
-  set -- $(ls "$here"/test_*.m | grep -vE '/test_(build|help)') $(cd "$mexdir" && ls *.mex | sed 's/\.mex$/.m/') \
+  set -- $(ls "$here"/test_*.m | grep -vE '/test_(build|help|pool)') $(cd "$mexdir" && ls *.mex | sed 's/\.mex$/.m/') \
     tessaly_selftest.m
 fi
 log="$mexdir/../valgrind.log"
