@@ -18,6 +18,9 @@ if [ $# -eq 0 ]; then
     tessaly_selftest.m
 fi
 log="$mexdir/../valgrind.log"
+# valgrind runs one thread at a time: two threads still take every threaded
+# path, where the machine's count would only add switches.
+export OMP_NUM_THREADS="${OMP_NUM_THREADS:-2}"
 status=0
 valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite \
   --keep-debuginfo=yes --num-callers=40 --suppressions="$here/valgrind.supp" --log-file="$log" \
