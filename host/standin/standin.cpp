@@ -143,19 +143,34 @@ void interruptAtPoll(int n) { interruptingPoll = n; }
 
 int interruptPolls() { return lastPolls; }
 
+namespace {
+
+// POSIX's setenv and unsetenv; Windows (MSVC and MinGW alike) has only
+// _putenv_s, where an empty value removes the variable.
+void setThreadVariable(const char *value)
+{
+#if defined(_WIN32)
+    _putenv_s("OMP_NUM_THREADS", value ? value : "");
+#else
+    if (value)
+        setenv("OMP_NUM_THREADS", value, 1);
+    else
+        unsetenv("OMP_NUM_THREADS");
+#endif
+}
+
+}  // namespace
+
 ThreadSetting::ThreadSetting(const char *value)
 {
     if (const char *old = std::getenv("OMP_NUM_THREADS"))
         saved_ = old;
-    setenv("OMP_NUM_THREADS", value, 1);
+    setThreadVariable(value);
 }
 
 ThreadSetting::~ThreadSetting()
 {
-    if (saved_)
-        setenv("OMP_NUM_THREADS", saved_->c_str(), 1);
-    else
-        unsetenv("OMP_NUM_THREADS");
+    setThreadVariable(saved_ ? saved_->c_str() : nullptr);
 }
 
 void limitArrayBytes(size_t bytes) { arrayLimit = bytes; }
