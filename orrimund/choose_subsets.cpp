@@ -1,10 +1,10 @@
 #include "choose_subsets.h"
 
-#include "argument_checks.h"
 #include "element_type.h"
 #include "enumerate/enumerate_subsets.h"
 #include "host_scratch.h"
 #include "interrupt_poll.h"
+#include "subset_arguments.h"
 
 #include <cmath>
 
@@ -18,11 +18,7 @@ void checkArguments(int outputCount, int inputCount, const mxArray *inputs[])
         mexErrMsgIdAndTxt(badInput, "3 inputs required.");
     if (outputCount > 2)
         mexErrMsgIdAndTxt(badInput, "2 output allowed.");
-    requireFullValues(inputs[0], CharInput::read, badInput, "Input array must be numerical, CHAR or LOGICAL.",
-                      "Input array must be full, not sparse.");
-    const mxArray *k = inputs[1];
-    if (!mxIsDouble(k) || mxGetNumberOfElements(k) != 1)
-        mexErrMsgIdAndTxt(badInput, "Input K must be a numerical scalar.");
+    checkSubsetInputs(inputs[0], inputs[1]);
 }
 
 mxArray *emptyLike(const mxArray *x)

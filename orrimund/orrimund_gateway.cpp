@@ -2,22 +2,15 @@
 // argument error first; p is looked at only when P is asked for. P's kernel
 // sees X, S and p as plain views and fills the column made here, uninitialised:
 // it writes every row.
-#include "argument_checks.h"
 #include "choose_subsets.h"
 #include "element_type.h"
 #include "host_scratch.h"
 #include "interrupt_poll.h"
 #include "mex_api.h"
 #include "probabilities/subset_probabilities.h"
+#include "subset_arguments.h"
 
 namespace {
-
-// Other classes, and sparse storage, would be read as values they are not.
-void checkProbabilities(const mxArray *p)
-{
-    const char *const failure = "Input p must be a full numerical array.";
-    requireFullValues(p, CharInput::refused, "Korvel:Tessaly:BadPInput", failure, failure);
-}
 
 // A row p is documented as one item (d = 1, only p(1) counts), but a user
 // who passes one almost always meant one probability per item.
@@ -45,7 +38,7 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     chooseSubsets(outputCount, outputs, inputCount - 1, inputs);
     if (outputCount < 2)
         return;
-    checkProbabilities(inputs[2]);
+    checkProbabilityInput(inputs[2]);
     warnRowProbabilities(inputs[2]);
     outputs[1] = probabilityColumn(inputs[0], outputs[0], inputs[2]);
 }

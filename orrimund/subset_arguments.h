@@ -1,5 +1,6 @@
-// The checks of X and K that Orrimund's driver makes, in its order and
-// words, for the functions that take the same X and K.
+// The checks of X and K, and of p, in Orrimund's order and words: its
+// driver and gateway make them, and so does every function that takes the
+// same X, K and p.
 #pragma once
 
 #include "argument_checks.h"
