@@ -72,7 +72,7 @@ fuzz-smoke: fuzz-build
 
 # The Octave suite once more under valgrind's memcheck.
 valgrind: build
-	bash tests/octave/valgrind.sh $(BUILD)/mex
+	JOBS=$(JOBS) bash tests/octave/valgrind.sh $(BUILD)/mex
 
 # The stand-in unit tests, the contraction test and the fuzz corpus built for
 # aarch64 Linux (run under qemu-aarch64) and 64-bit Windows (MinGW-w64, run

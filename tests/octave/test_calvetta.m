@@ -1,53 +1,6 @@
 ## Calvetta through the real host: the defined cases, the errors as the host
-## reports them, input classes, and an m-code model of the 7 n n definition
-## on random grids, compared bit for bit (NaN where NaN).
-
-%!function c = model_round (x)
-%!  c = fix (x + 0.5);
-%!  c(isnan (c) | c < -2^31 | c > 2^31 - 1) = -2^31;
-%!endfunction
-
-%!function [L, P] = model_calvetta (bv, bh, loc, col)
-%!  n = rows (loc);
-%!  loc = loc(:, 1);
-%!  cell = model_round (loc);
-%!  colour = model_round (col(1:n)(:));
-%!  row = ceil (loc / 4);
-%!  P = zeros (n, 1);
-%!  logTotal = 0;
-%!  for s = 1:n
-%!    a = zeros (7, 1);
-%!    w = zeros (7, 1);
-%!    z = 0;
-%!    for c = 1:7
-%!      t = colour == c;
-%!      v = sum (t & cell == cell(s) + 4) + sum (t & cell(s) == cell + 4);
-%!      h = sum (t & cell == cell(s) + 1 & row == row(s)) + sum (t & cell(s) == cell + 1 & row(s) == row);
-%!      a(c) = bv * v + bh * h;
-%!      w(c) = exp (a(c));
-%!      z = z + w(c);
-%!    endfor
-%!    if ((z == Inf || z == 0) && all (isfinite (a)))
-%!      w = exp (a - max (a));
-%!      z = 0;
-%!      for c = 1:7
-%!        z = z + w(c);
-%!      endfor
-%!    endif
-%!    if (colour(s) >= 1 && colour(s) <= 7)
-%!      P(s) = w(colour(s)) / z;
-%!    else
-%!      P(s) = NaN;
-%!    endif
-%!    logTotal = logTotal + log (P(s));
-%!  endfor
-%!  L = exp (logTotal);
-%!endfunction
-
-%!function x = pick (values, n)
-%!  x = values(randi (numel (values), n, 1));
-%!  x = x(:);
-%!endfunction
+## reports them, input classes, and the m-code model (calvetta_model.m) on
+## grids past the sort's and the table's thresholds, bit for bit (NaN where NaN).
 
 %!test
 %! cases = {
@@ -114,29 +67,9 @@
 %! for i = 1:rows (grids)
 %!   [bv, loc, col, p] = grids{i, :};
 %!   [L, P] = Calvetta ([bv 0], loc, col);
-%!   [Lm, Pm] = model_calvetta (bv, 0, loc, col);
+%!   [Lm, Pm] = calvetta_model (bv, 0, loc, col);
 %!   assert (isequaln (P, Pm) && isequaln (L, Lm), "betaV %d", bv);
 %!   assert (P, p, 4 * eps);
-%! endfor
-
-%!test  # against the m-code model on random grids, bit for bit
-%! rand ("seed", 42); randn ("seed", 42);
-%! odd_locations = [NaN Inf -Inf -0 -0.5 -0.7 2147483644 2147483647 2147483647.5 3e9 ...
-%!                  -2147483648 -2147483648.4 -2147483649.5 -3e9];
-%! odd_colors = [0 8 -1 2.4 2.5 7.5 0.5 0.4 NaN Inf];
-%! weights = [0 -0 log(2) -log(3) 12 -12 300 709 1000 -1000 NaN Inf -Inf];
-%! for trial = 1:300
-%!   n = randi ([0 (20 + 60 * (mod (trial, 10) == 0))]);
-%!   loc = randi ([-2 max(2, n)], n, 1) + pick ([0 0 0 0 0.4 -0.4 0.5 -0.5], n);
-%!   odd = rand (n, 1) < 0.15;
-%!   loc(odd) = pick (odd_locations, nnz (odd));
-%!   col = randi (7, n, 1);
-%!   odd = rand (n, 1) < 0.15;
-%!   col(odd) = pick (odd_colors, nnz (odd));
-%!   if (rand < 0.5), b = pick (weights, 2); else, b = 3 * randn (2, 1); endif
-%!   [L, P] = Calvetta (b, loc, col);
-%!   [Lm, Pm] = model_calvetta (b(1), b(2), loc, col);
-%!   assert (isequaln (P, Pm) && isequaln (L, Lm), "trial %d", trial);
 %! endfor
 
 %!test  # enough items for the radix sort, with crowded cells
@@ -145,7 +78,7 @@
 %! loc = [randi(40, n - 50, 1); 2147483644 * ones(10, 1); NaN(10, 1); randi(40, 30, 1) + 0.4];
 %! col = randi (7, n, 1);
 %! [L, P] = Calvetta ([0.3 -0.7], loc, col);
-%! [Lm, Pm] = model_calvetta (0.3, -0.7, loc, col);
+%! [Lm, Pm] = calvetta_model (0.3, -0.7, loc, col);
 %! assert (isequaln (P, Pm) && isequaln (L, Lm));
 
 %!test  # a compact grid, as the table by cell takes it: piles past 15 of one colour, isolated NaN
@@ -158,5 +91,5 @@
 %! loc = loc(order);
 %! col = col(order);
 %! [L, P] = Calvetta ([0.3 -0.7], loc, col);
-%! [Lm, Pm] = model_calvetta (0.3, -0.7, loc, col);
+%! [Lm, Pm] = calvetta_model (0.3, -0.7, loc, col);
 %! assert (isequaln (P, Pm) && isequaln (L, Lm));

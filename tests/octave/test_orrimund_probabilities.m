@@ -10,21 +10,17 @@
 %!  endif
 %!  p = double (real (p));
 %!  entries = double (real (S));
-%!  c = rows (S);
-%!  e = zeros (c, 1);
-%!  total = 0;
-%!  for i = 1:c
-%!    v = 1;
-%!    for j = 1:d
-%!      if (any (entries(i,:) == j))
-%!        v = v * p(j);
-%!      else
-%!        v = v * (1 - p(j));
-%!      endif
-%!    endfor
-%!    e(i) = v;
-%!    total = total + v;
+%!  ## each row's product over the items in item order, all rows at once;
+%!  ## the total in row order, as a running sum
+%!  e = ones (rows (S), 1);
+%!  for j = 1:d
+%!    held = any (entries == j, 2);
+%!    factor = repmat (1 - p(j), rows (S), 1);
+%!    factor(held) = p(j);
+%!    e = e .* factor;
 %!  endfor
+%!  running = cumsum ([0; e]);
+%!  total = running(end);
 %!  P = e ./ total;
 %!endfunction
 
