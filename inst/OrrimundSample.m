@@ -56,9 +56,13 @@ function varargout = OrrimundSample(varargin)
 %   among them: O(f min(k, f - k)) time for the chances, twice over (the
 %   sums after each block of sqrt(f) items are kept, the rest made
 %   again), and O(f) per draw at most (a draw stops once its places are
-%   filled); memory O(sqrt(f) min(k, f - k)) a thread besides R. Measured
-%   here: at d = 1000, K = 100, 1000 draws in about 15 ms (27 ms with
-%   OrrimundWorking from pik first); at d = 10000, K = 1000, in about 0.15 s.
+%   filled); memory O(sqrt(f) min(k, f - k)) a thread besides R (about
+%   0.2 GB at d = 1e5, K = 1e4). Measured here (make bench-peers, make
+%   bench): at d = 1000, K = 100, 1000 draws in about 15 ms, 22 ms with
+%   OrrimundWorking from pik first, where 1000 calls of R's sampling
+%   package's UPmaxentropy took 271 s; at d = 10000, K = 1000, in about
+%   0.15 s; at d = 1e5, K = 1e4, in about 6 s, most of it the pass that
+%   keeps the sums, which runs on one thread.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  4 inputs required.
