@@ -50,19 +50,21 @@ function varargout = OrrimundSample(varargin)
 %
 %   Threads. The draws are shared among threads (OMP_NUM_THREADS in
 %   Octave, maxNumCompThreads in MATLAB), the chances made a block of
-%   items a thread; neither changes a draw.
+%   items a thread, and the pass that keeps the sums is cut into tiles of
+%   a block of items by 512 coefficients, made a diagonal at a time; none
+%   of it changes a draw.
 %
 %   Cost. With f items of 0 < p < 1 and k = K - (count of p == 1) places
 %   among them: O(f min(k, f - k)) time for the chances, twice over (the
 %   sums after each block of sqrt(f) items are kept, the rest made
 %   again), and O(f) per draw at most (a draw stops once its places are
-%   filled); memory O(sqrt(f) min(k, f - k)) a thread besides R (about
-%   0.2 GB at d = 1e5, K = 1e4). Measured here (make bench-peers, make
-%   bench): at d = 1000, K = 100, 1000 draws in about 15 ms, 22 ms with
-%   OrrimundWorking from pik first, where 1000 calls of R's sampling
-%   package's UPmaxentropy took 271 s; at d = 10000, K = 1000, in about
-%   0.15 s; at d = 1e5, K = 1e4, in about 6 s, most of it the pass that
-%   keeps the sums, which runs on one thread.
+%   filled); memory O(sqrt(f) min(k, f - k)) a thread, up to 256 MB for
+%   the chances, besides R (about 0.3 GB in all at d = 1e5, K = 1e4).
+%   Measured here (make bench-peers, make bench): at d = 1000, K = 100,
+%   1000 draws in about 15 ms, 22 ms with OrrimundWorking from pik first,
+%   where 1000 calls of R's sampling package's UPmaxentropy took 271 s; at
+%   d = 10000, K = 1000, in about 0.1 s; at d = 1e5, K = 1e4, in about 4 s
+%   on a busy machine (7 s on one thread).
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  4 inputs required.

@@ -11,7 +11,7 @@ namespace {
 // Item steps a task of draws walks at most: tasks follow the size of the work alone.
 constexpr int64_t stepsPerTask = int64_t{1} << 16;
 // The most memory the chances of a group of blocks take, unless one block needs more.
-constexpr int64_t groupBytes = int64_t{128} << 20;
+constexpr int64_t groupBytes = int64_t{256} << 20;
 
 // Draw t's uniforms in item order, one block of the generator for two items.
 class DrawUniforms {

@@ -30,13 +30,16 @@ struct DrawBlocks {
 
     int64_t start(int64_t b) const { return b * length; }
     int64_t end(int64_t b) const { return b + 1 < count ? (b + 1) * length : items; }
+    // The coefficients of S_j a draw can read: [lowest(j), highest(j)].
+    int64_t lowest(int64_t j) const { return size - j > 0 ? size - j : 0; }
+    int64_t highest(int64_t j) const { return size < items - j ? size : items - j; }
     // The lowest r of q(i, r) a draw can meet at item i.
     int64_t lowestLeft(int64_t i) const { return size - i > 1 ? size - i : 1; }
 };
 
 // The checkpoints for free items with size in [1, count], in scratch (give
-// them back with releaseDrawBlocks). The pass runs on the calling thread and
-// polls workers.interrupted at each block; false when it answered true.
+// them back with releaseDrawBlocks; draw_checkpoints.cpp). False when
+// workers.interrupted answered true.
 bool drawBlocksOf(const FreeItems &free, Scratch scratch, const Workers &workers, DrawBlocks &blocks);
 void releaseDrawBlocks(DrawBlocks &blocks, Scratch scratch);
 

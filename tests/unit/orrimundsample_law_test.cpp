@@ -44,6 +44,18 @@ uint32_t rowSet(const std::vector<double> &r, int m, int k, int d, int t)
     return set;
 }
 
+// Odds about 2^16: the sums of 4 of them lie about 2^64, where the
+// extended scale steps, so the two parts of a chance often sit a step apart.
+std::vector<double> largeOdds()
+{
+    std::vector<double> p;
+    for (int i = 0; i < 8; ++i) {
+        const double w = 0x1p16 * (0.6 + 0.15 * i);
+        p.push_back(w / (1 + w));
+    }
+    return p;
+}
+
 TEST(OrrimundSampleLaw, SubsetFrequenciesFollowOrrimundsP)
 {
     const struct {
@@ -58,6 +70,7 @@ TEST(OrrimundSampleLaw, SubsetFrequenciesFollowOrrimundsP)
         {{0.2, 0.4, 0.6, 0.8, 0.3, 0.7}, 5},                   // K = d - 1
         {{0.2, 0.4, 0.6, 0.8, 0.3, 0.7, 0.1, 0.9}, 1},
         {{0.15, 0.25, 0.35, 0.45, 0.55, 0.65, 0.75, 0.85, 0.95, 0.5}, 5},  // 252 subsets, several blocks
+        {largeOdds(), 4},  // sums on either side of a step of the extended scale
     };
     const int m = 40000;
     for (size_t c = 0; c < std::size(cases); ++c) {
@@ -92,12 +105,12 @@ std::vector<Wide> sums(const std::vector<double> &p, int k)
 
 // How many of the items of A a draw holds: e_j(A) e_{k-j}(B) / e_k(A and B).
 // A is every third item, so its members fall in every block and on either
-// half of the generator's blocks.
-TEST(OrrimundSampleLaw, CountInAPartFollowsItsLawOverManyBlocks)
+// half of the generator's blocks; K is past one band of the sums' pass.
+TEST(OrrimundSampleLaw, CountInAPartFollowsItsLawOverManyBlocksAndBands)
 {
     std::mt19937_64 random(3);
     std::uniform_real_distribution<double> uniform(-4, 4);
-    const int d = 600, k = 90, m = 6000;
+    const int d = 1500, k = 600, m = 6000;
     std::vector<double> p(d), a, b;
     for (int i = 0; i < d; ++i) {
         p[i] = 1 / (1 + std::exp(-uniform(random) - (i % 3 == 0 ? 0.5 : 0)));
