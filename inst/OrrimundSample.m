@@ -28,17 +28,19 @@ function varargout = OrrimundSample(varargin)
 %   count of p > 0; m and seed real numeric scalars holding whole numbers
 %   from 0 to 2^53. R is m-by-K double (m-by-0 for K = 0, 0-by-K for m = 0).
 %
-%   Method. Exact sequential draws: the items with 0 < p < 1 are walked in
-%   order, and with r places left item i is taken with chance
-%      q(i, r) = w(i) e(r-1; w(i+1:end)) / e(r; w(i:end)),
-%   e(t; w) the t-th elementary symmetric sum; the chances of each sample
-%   multiply to its probability under the design, and where r items are
-%   left for r places q is exactly 1, so every draw has exactly K items.
+%   Method. Exact sequential draws: the f items with 0 < p < 1 are walked
+%   in order, and with r places left the i-th of them is taken with chance
+%      q(i, r) = w(i) e(r-1; w(i+1:f)) / e(r; w(i:f)),
+%   w their odds and e(t; w) the t-th elementary symmetric sum. The
+%   chances of each sample multiply to its probability under the design,
+%   and where r items are left for r places q is exactly 1, so every draw
+%   has exactly K items.
 %   The sums are kept on an extended scale (a mantissa and a separate power
 %   of two, as OrrimundInclusion does), so none overflows or underflows at
 %   any d, and each q is a ratio of sums of positive terms, to a few
-%   roundings. Only the q a draw can meet are made: before item i at most
-%   i - 1 items were taken and at most d - i + 1 remain.
+%   roundings; the draws follow the design up to those roundings and the
+%   2^-52 grain of the uniforms. Only the q a draw can meet are made:
+%   before the i-th item at most i - 1 were taken and f - i + 1 remain.
 %
 %   Generator. Counter-based: the ten-round four-word Philox of Salmon,
 %   Moraes, Dror and Shaw (2011), keyed by seed, its counter the draw
