@@ -104,9 +104,9 @@ end
 %!  stat(any (counts(!keep))) = Inf;
 %!endfunction
 
-%!function q = upper_quantile (dof)
-%!  ## Wilson and Hilferty's chi-square quantile at 1 - 1e-4.
-%!  q = dof * (1 - 2 / (9 * dof) + 3.719 * sqrt (2 / (9 * dof))) ^ 3;
+%!function q = quantile_at (dof, z)
+%!  ## Wilson and Hilferty's chi-square quantile at z standard deviations.
+%!  q = dof * (1 - 2 / (9 * dof) + z * sqrt (2 / (9 * dof))) ^ 3;
 %!endfunction
 
 %!test  # the draws' frequencies against Orrimund's P (a fixed seed)
@@ -114,7 +114,7 @@ end
 %! [S, P] = Orrimund (1:7, 4, p);
 %! R = OrrimundSample (p, 4, 20000, 11);
 %! counts = accumarray (OrrimundRank (7, R), 1, [rows(S) 1]);
-%! assert (chi_square (counts, 20000 * P) < upper_quantile (nnz (20000 * P >= 5)));
+%! assert (chi_square (counts, 20000 * P) < quantile_at (nnz (20000 * P >= 5), 3.719));
 
 %!test  # the same seed gives the same draws; prefixes of m agree
 %! p = [0.3 0.3 0.3 + 1e-12 0.7 0.05 0.9];
@@ -131,14 +131,15 @@ end
 %! assert (OrrimundSample ([0 1 0.5 1], 2, 2, 1), [2 4; 2 4]);
 %! assert (OrrimundSample ([], 0, 2, 1), zeros (2, 0));
 
-%!test  # thousands of items: every row K items, frequencies near pi
+%!test  # thousands of items: every row K items, each item's count against pi
 %! p = [0.5 * ones(2000, 1); 1e-3 * ones(2000, 1)];
 %! R = OrrimundSample (p, 500, 200, 5);
 %! assert (size (R), [200 500]);
 %! assert (all (diff (R, 1, 2) > 0, 2));
-%! pik = OrrimundInclusion (p, 500);
-%! share = accumarray (R(:), 1, [4000 1]) / 200;
-%! assert (abs (mean (share(1:2000)) - mean (pik(1:2000))) < 0.01);
+%! pik = OrrimundInclusion (p, 500)(1:2000);
+%! counts = accumarray (R(:), 1, [4000 1])(1:2000);
+%! z2 = sum ((counts - 200 * pik) .^ 2 ./ (200 * pik .* (1 - pik)));
+%! assert (z2 > quantile_at (2000, -3.719) && z2 < quantile_at (2000, 3.719));
 
 %!error <4 inputs required.> OrrimundSample ([0.5 0.5], 1, 1)
 %!error <At most 1 output allowed.> [a, b] = OrrimundSample ([0.5 0.5], 1, 1, 1)
