@@ -63,10 +63,10 @@ function varargout = OrrimundSample(varargin)
 %   filled); memory O(sqrt(f) min(k, f - k)) a thread, up to 256 MB for
 %   the chances, besides R (about 0.3 GB in all at d = 1e5, K = 1e4).
 %   Measured here (make bench-peers, make bench): at d = 1000, K = 100,
-%   1000 draws in about 15 ms, 22 ms with OrrimundWorking from pik first,
-%   where 1000 calls of R's sampling package's UPmaxentropy took 271 s; at
-%   d = 10000, K = 1000, in about 0.1 s; at d = 1e5, K = 1e4, in about 4 s
-%   on a busy machine (7 s on one thread).
+%   1000 draws in about 15 ms, 22 to 28 ms with OrrimundWorking from pik
+%   first, where 1000 calls of R's sampling package's UPmaxentropy took
+%   272 s; at d = 10000, K = 1000, in about 0.1 s; at d = 1e5, K = 1e4, in
+%   about 3.4 s on a busy machine (7 s on one thread).
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  4 inputs required.
