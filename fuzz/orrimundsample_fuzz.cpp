@@ -32,8 +32,9 @@ Draws drawsOf(const uint8_t *data, size_t size)
 
 bool documentedError(const standin::CallResult &result)
 {
-    static const std::string ids[] = {"Korvel:Tessaly:BadNInput", "Korvel:Tessaly:BadPInput", "Korvel:Tessaly:BadKInput",
-                                      "Korvel:Tessaly:BadMInput", "Korvel:Tessaly:BadSeedInput"};
+    static const std::string ids[] = {"Korvel:Tessaly:BadNInput", "Korvel:Tessaly:BadPInput",
+                                      "Korvel:Tessaly:BadKInput", "Korvel:Tessaly:BadMInput",
+                                      "Korvel:Tessaly:BadSeedInput"};
     for (const auto &id : ids)
         if (result.error->id == id)
             return true;
@@ -76,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t m = static_cast<size_t>(mxGetScalar(draws.m.get()));
     const std::vector<double> r = standin::values<double>(result.outputs[0]);
     checkRows(call.p, static_cast<size_t>(call.k), r, m);
-    require(standin::values<double>(standin::call(mexFunction, 1, call.inputs).outputs[0]) == r, "the same draws again");
+    const standin::CallResult again = standin::call(mexFunction, 1, call.inputs);
+    require(standin::values<double>(again.outputs[0]) == r, "the same draws again");
     call.inputs[2] = standin::makeScalar(static_cast<double>(m / 2));
     const std::vector<double> fewer = standin::values<double>(standin::call(mexFunction, 1, call.inputs).outputs[0]);
     for (size_t j = 0; j < static_cast<size_t>(call.k); ++j)

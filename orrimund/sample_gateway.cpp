@@ -34,6 +34,7 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
 {
     if (inputCount != 4)
         mexErrMsgIdAndTxt(badInput, "4 inputs required.");
+    // readDesign sees (p, K) alone, their count settled here.
     const DesignInput in = readDesign(outputCount, 2, inputs, {"p", "Korvel:Tessaly:BadPInput", 1});
     const int64_t m = static_cast<int64_t>(wholeOf(inputs[2], "m", "Korvel:Tessaly:BadMInput"));
     const uint64_t seed = static_cast<uint64_t>(wholeOf(inputs[3], "seed", "Korvel:Tessaly:BadSeedInput"));
@@ -41,7 +42,8 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
         mexErrMsgIdAndTxt("Korvel:Tessaly:TooLargeOutput", "Output would be too large.");
     // Every element is written before a successful return.
     outputs[0] = mxCreateUninitNumericMatrix(static_cast<size_t>(m), static_cast<size_t>(in.k), mxDOUBLE_CLASS, mxREAL);
-    const double work = static_cast<double>(m) * static_cast<double>(in.d) + static_cast<double>(in.d) * static_cast<double>(in.k);
+    // The steps of the draws and of the sums, in doubles: m may be 2^53 where K is 0.
+    const double d = static_cast<double>(in.d), work = static_cast<double>(m) * d + d * static_cast<double>(in.k);
     const Workers workers = hostWorkers(work < 0x1p62 ? static_cast<int64_t>(work) : int64_t{1} << 62);
     drawDesign(in.values, in.d, in.k, m, seed, hostScratch(), workers, mxGetPr(outputs[0]));
     releaseScratch(in.values);

@@ -59,7 +59,7 @@ void releaseDrawBlocks(DrawBlocks &blocks, Scratch scratch)
 void blockChances(const DrawBlocks &blocks, const Wide *odds, int64_t b, Wide *poly, double *chance)
 {
     const int64_t start = blocks.start(b);
-    restore(blocks, blocks.checkpoints + static_cast<size_t>(b) * static_cast<size_t>(blocks.width), blocks.end(b), poly);
+    restore(blocks, blocks.checkpoints + b * blocks.width, blocks.end(b), poly);
     for (int64_t i = blocks.end(b) - 1; i >= start; --i) {
         clearPastWindow(blocks, poly, i);
         double *row = chance + (i - start) * blocks.width;

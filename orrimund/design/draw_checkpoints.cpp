@@ -86,9 +86,9 @@ bool drawBlocksOf(const FreeItems &free, Scratch scratch, const Workers &workers
     blocks.length = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::sqrt(static_cast<double>(free.count)))));
     blocks.count = (free.count + blocks.length - 1) / blocks.length;
     const int64_t bands = (free.size + bandWidth) / bandWidth;  // coefficients 0..size
-    const size_t kept = static_cast<size_t>(blocks.width * blocks.count), edges = static_cast<size_t>(2 * bands * blocks.length);
-    blocks.checkpoints = static_cast<Wide *>(scratch.take(sizeof(Wide) * (kept + static_cast<size_t>(free.size + 1) + edges),
-                                                          "Cannot get memory for the sums."));
+    const int64_t kept = blocks.width * blocks.count, edges = 2 * bands * blocks.length;
+    const size_t bytes = sizeof(Wide) * static_cast<size_t>(kept + free.size + 1 + edges);
+    blocks.checkpoints = static_cast<Wide *>(scratch.take(bytes, "Cannot get memory for the sums."));
     const Pass pass{&blocks, free.odds, blocks.checkpoints + kept, blocks.checkpoints + kept + free.size + 1, bands};
     pass.poly[0] = wideOne;
     for (int64_t diagonal = 0; diagonal < blocks.count + bands - 1; ++diagonal) {
