@@ -38,3 +38,20 @@ done
 echo "R's times in parentheses as a multiple of ours; each of ours is the best of three (one run past N = 10000). pi vs R: pi from"
 echo "R's own working p, relative; pi_ij vs R: absolute; working p vs R: relative. pi(p) vs pik: our pi of"
 echo "our working p against the target, relative; sum(pi) vs n, relative. pi_ij is not asked past N = 2000."
+
+# OrrimundSample beside R's UPmaxentropy, one sample a call as a user makes
+# them; ours takes the working p from pik first, as each of R's calls does.
+calls=${PEERS_SAMPLE_CALLS:-1000}
+rm -f "$work"/*.bin
+status=0
+r_draws=$(timeout "$cap" Rscript "$here/time_sample.R" 1000 100 "$calls" "$work" 2>/dev/null) || status=$?
+[ $status -eq 124 ] && r_draws=CAP
+[ -n "$r_draws" ] || r_draws=NA
+read -r o_draws z_own z_r < <(timeout "$cap" octave-cli --no-gui --norc --no-history \
+    --path "$mexdir" "$here/time_sample.m" 1000 100 "$calls" "$work")
+echo
+echo "| N, n | $calls draws: ours | R: $calls calls of UPmaxentropy | sum(z^2)/N: ours | R |"
+echo "|---|---|---|---|---|"
+echo "| 1000, 100 | $(printf '%.3g s' "$o_draws") | $(ratio "$r_draws" "$o_draws") | $z_own | $z_r |"
+echo "Ours is the best of three, OrrimundWorking(pik, n) included. z: each item's count in the draws against"
+echo "calls * pik over its binomial deviation; sum(z^2)/N is 1 within a few sqrt(2/N) = 0.045 for exact draws."

@@ -16,6 +16,15 @@ struct ModelDesign {
     std::vector<mpq_class> pikl;  // d x d, column-major; pi_ii = pi_i
 };
 
+// The weight of the subset of items whose bits set holds.
+inline mpq_class modelSubsetWeight(const std::vector<double> &p, uint32_t set)
+{
+    mpq_class e = 1;
+    for (size_t j = 0; j < p.size(); ++j)
+        e *= (set >> j & 1) ? mpq_class(p[j]) : mpq_class(1) - mpq_class(p[j]);
+    return e;
+}
+
 inline ModelDesign modelDesign(const std::vector<double> &p, int k)
 {
     const int d = static_cast<int>(p.size());
@@ -24,9 +33,7 @@ inline ModelDesign modelDesign(const std::vector<double> &p, int k)
     for (uint32_t set = 0; set < (1u << d); ++set) {
         if (__builtin_popcount(set) != k)
             continue;
-        mpq_class e = 1;
-        for (int j = 0; j < d; ++j)
-            e *= (set >> j & 1) ? mpq_class(p[j]) : mpq_class(1) - mpq_class(p[j]);
+        const mpq_class e = modelSubsetWeight(p, set);
         total += e;
         for (int i = 0; i < d; ++i)
             for (int j = 0; j < d; ++j)

@@ -15,6 +15,7 @@
 %!           "OrrimundRows",     "slice"
 %!           "OrrimundInclusion", "inclusion"
 %!           "OrrimundWorking",  "working"
+%!           "OrrimundSample",   "draws"
 %!           "Calvetta",         "likelihood"
 %!           "CalvettaLogLik",   "pseudo-likelihood"
 %!           "tessaly_selftest", "self-test"};
