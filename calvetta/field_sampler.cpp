@@ -23,6 +23,7 @@ struct Sampler {
     const FieldSites &sites;
     const UpdateClasses &classes;
     SiteCounts *counts;
+    const WeightTable *table;  // filled: every count below 8
 };
 
 void addCounts(const SiteCounts &from, int32_t *to)
@@ -65,33 +66,69 @@ void limitWeights(double betaV, double betaH, const NeighborCounts &nc, ColorWei
     }
 }
 
-uint8_t drawColor(const ColorWeights &w, double u)
+// The least c with u Z < W(1) + ... + W(c), from the running sums (the
+// last is Z): one more than the sums at or below u Z, as they never fall.
+// Rounding may leave none above it: then the last color of nonzero weight.
+uint8_t drawColor(const double *running, const double *weight, double u)
 {
-    const double target = u * w.total;
-    double sum = 0.0;
+    const double target = u * running[6];
+    int below = 0;
+    for (int c = 0; c < 7; ++c)
+        below += running[c] <= target;
+    if (below < 7)
+        return static_cast<uint8_t>(below + 1);
     uint8_t last = 0;
-    for (int c = 0; c < 7; ++c) {
-        sum += w.weight[c];
-        if (target < sum)
-            return static_cast<uint8_t>(c + 1);
-        if (w.weight[c] > 0.0)
+    for (int c = 0; c < 7; ++c)
+        if (weight[c] > 0.0)
             last = static_cast<uint8_t>(c + 1);
-    }
     return last;
 }
 
-void drawSite(const Sampler &s, uint64_t sweep, int64_t site, WeightTable *table)
+// The weights of a filled table where every count is below 8, as
+// weighColors would give them, with their running sums; false where a
+// count is larger or the total is out of range.
+bool tableWeights(const WeightTable &table, const NeighborCounts &nc, double *weight, double *running)
+{
+    int32_t large = 0;
+    for (int c = 0; c < 7; ++c)
+        large |= nc.vertical[c] | nc.horizontal[c];
+    if (large >= 8)
+        return false;
+    double sum = 0.0;
+    for (int c = 0; c < 7; ++c) {
+        weight[c] = table.weight[nc.vertical[c]][nc.horizontal[c]];
+        sum += weight[c];
+        running[c] = sum;
+    }
+    return sum > 0.0 && sum < std::numeric_limits<double>::infinity();
+}
+
+// Any counts: weighColors, rescaled or taken to the limit where it must be.
+void anyWeights(const Sampler &s, const NeighborCounts &nc, WeightTable *lazy, double *weight, double *running)
+{
+    ColorWeights w;
+    weighColors(lazy, &nc, &w);
+    if (!usable(w))
+        limitWeights(s.task.betaV, s.task.betaH, nc, &w);
+    double sum = 0.0;
+    for (int c = 0; c < 7; ++c) {
+        weight[c] = w.weight[c];
+        sum += weight[c];
+        running[c] = sum;
+    }
+}
+
+void drawSite(const Sampler &s, uint64_t sweep, int64_t site, WeightTable *lazy)
 {
     NeighborCounts nc;
     neighborCounts(s, site, &nc);
-    ColorWeights w;
-    weighColors(table, &nc, &w);
-    if (!usable(w))
-        limitWeights(s.task.betaV, s.task.betaH, nc, &w);
+    double weight[7], running[7];
+    if (!tableWeights(*s.table, nc, weight, running))
+        anyWeights(s, nc, lazy, weight, running);
     SiteCounts fresh = {};
     for (int64_t k = s.sites.firstItem[site]; k < s.sites.firstItem[site + 1]; ++k) {
         const RandomBlock b = randomBlock(s.task.seed, sweep, s.sites.item[k]);
-        const uint8_t color = drawColor(w, openUniform(b[0], b[1]));
+        const uint8_t color = drawColor(running, weight, openUniform(b[0], b[1]));
         s.sites.color[k] = color;
         ++fresh[color - 1];
     }
@@ -99,13 +136,13 @@ void drawSite(const Sampler &s, uint64_t sweep, int64_t site, WeightTable *table
         s.counts[site][c] = fresh[c];
 }
 
-// A table of its own per chunk: weighColors fills it as it goes.
+// A lazy table of its own per chunk, for the counts past the shared one.
 void drawChunk(const Sampler &s, uint64_t sweep, int64_t chunk)
 {
-    WeightTable table;
-    startWeightTable(&table, s.task.betaV, s.task.betaH);
+    WeightTable lazy;
+    startWeightTable(&lazy, s.task.betaV, s.task.betaH);
     for (int64_t p = s.classes.chunkStart[chunk]; p < s.classes.chunkStart[chunk + 1]; ++p)
-        drawSite(s, sweep, s.classes.order[p], &table);
+        drawSite(s, sweep, s.classes.order[p], &lazy);
 }
 
 void countColors(const FieldSites &sites, SiteCounts *counts)
@@ -161,7 +198,10 @@ bool sampleField(const SampleTask &task, const Workers &workers, Scratch scratch
     auto *counts = static_cast<SiteCounts *>(
         scratch.take(static_cast<size_t>(sites.count) * sizeof(SiteCounts), "Cannot get memory for the sampler's counts."));
     countColors(sites, counts);
-    const bool finished = runSweeps({task, sites, classes, counts}, workers);
+    WeightTable table;
+    startWeightTable(&table, task.betaV, task.betaH);
+    fillWeightTable(&table);
+    const bool finished = runSweeps({task, sites, classes, counts, &table}, workers);
     if (finished)
         for (int64_t k = 0; k < task.n; ++k)
             task.drawn[sites.item[k]] = sites.color[k];
