@@ -5,6 +5,8 @@
 // order, and calls it refuses or reads nothing for.
 #include "calvettasample_seeds.h"
 
+#include <limits>
+
 namespace {
 
 const char *const corpus = "corpus/calvettasample";
@@ -33,7 +35,7 @@ std::vector<Seed> calvettaSampleSeeds()
         {corpus, "logical_colors", call(0, {weights(0.3, 0.6), items({1, 2, 3}), items({1, 0, 1}, mxLOGICAL_CLASS), scalarValue(1)})},
         {corpus, "no_sweeps", call(1, {weights(0.3, 0.6), items({1, 2, 3}), items({0, 8, 2}), scalarValue(0)})},
         {corpus, "overflowing_weights", call(1, {weights(0, 1e308), items({1, 2, 2}), items({0, 3, 3}), scalarValue(1)})},
-        {corpus, "weight_not_finite", call(1, {weights(0.5, 1.0 / 0.0), items({1, 2}), items({1, 1}), scalarValue(1)})},
+        {corpus, "weight_not_finite", call(1, {weights(0.5, std::numeric_limits<double>::infinity()), items({1, 2}), items({1, 1}), scalarValue(1)})},
         {corpus, "sweeps_negative", call(1, {weights(0, 0), items({1, 2}), items({1, 1}), scalarValue(-1)})},
         {corpus, "sweeps_fraction", call(1, {weights(0, 0), items({1, 2}), items({1, 1}), scalarValue(2.5)})},
         {corpus, "sweeps_not_scalar", call(1, {weights(0, 0), items({1, 2}), items({1, 1}), doubles(row(2), {1, 1})})},
