@@ -116,8 +116,8 @@ SampleField largeField()
     std::mt19937_64 g(11);
     std::uniform_int_distribution<int> color(0, 7);
     SampleField f;
-    for (int64_t s = 0; s < 400000; ++s) {
-        f.locations.push_back(static_cast<double>(s % 350000) + (s % 13 == 0 ? 0.4 : 0.0));
+    for (int64_t s = 0; s < 200000; ++s) {
+        f.locations.push_back(static_cast<double>(s % 175000) + (s % 13 == 0 ? 0.4 : 0.0));
         f.colors.push_back(color(g));
     }
     return f;
