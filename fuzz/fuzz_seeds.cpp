@@ -4,6 +4,7 @@
 // Either way each seed must decode back to the call it was written from.
 #include "fuzz_format.h"
 #include "calvettaloglik_seeds.h"
+#include "calvettasample_seeds.h"
 #include "seed_calls.h"
 
 #include <cstdio>
@@ -55,7 +56,7 @@ int main(int argc, char **argv)
         return 2;
     }
     int faults = 0, count = 0;
-    for (const auto &table : {orrimundSeeds(), calvettaSeeds(), calvettaLogLikSeeds()})
+    for (const auto &table : {orrimundSeeds(), calvettaSeeds(), calvettaLogLikSeeds(), calvettaSampleSeeds()})
         for (const Seed &seed : table) {
             faults += !handleSeed(seed, argv[2], write);
             ++count;

@@ -18,6 +18,7 @@
 %!           "OrrimundSample",   "draws"
 %!           "Calvetta",         "likelihood"
 %!           "CalvettaLogLik",   "pseudo-likelihood"
+%!           "CalvettaSample",   "Gibbs"
 %!           "tessaly_selftest", "self-test"};
 %!  names = table(:, 1)';
 %!  words = table(:, 2)';
