@@ -68,6 +68,15 @@
 %!  for entry = {"VERSION", "tessaly_build.m", "host", "orrimund", "calvetta", "inst", "src"}
 %!    copyfile (fullfile (here, entry{1}), fullfile (root, entry{1}));
 %!  endfor
+%!  ## two modules show the paths; the first test builds every module
+%!  for folder = {"orrimund", "calvetta"}
+%!    lists = dir (fullfile (root, folder{1}, "*.sources"));
+%!    for list = {lists.name}
+%!      if (! any (strcmp (list{1}, {"Orrimund.sources", "Calvetta.sources"})))
+%!        delete (fullfile (root, folder{1}, list{1}));
+%!      endif
+%!    endfor
+%!  endfor
 %!endfunction
 
 %!function restore_variable (name, previous)
