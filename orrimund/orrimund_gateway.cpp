@@ -21,11 +21,11 @@ void warnRowProbabilities(const mxArray *p)
                            "p is a row vector: only p(1) counts. Use p(:) for one probability per item.");
 }
 
-mxArray *probabilityColumn(const mxArray *x, const mxArray *s, const mxArray *p)
+mxArray *probabilityColumn(const mxArray *x, const mxArray *s, const mxArray *p, CallThreadCount &threads)
 {
     const ArrayView subsets = viewOf(s);
     mxArray *column = mxCreateUninitNumericMatrix(static_cast<size_t>(subsets.rows), 1, mxDOUBLE_CLASS, mxREAL);
-    const Workers workers = hostWorkers(subsets.rows * static_cast<int64_t>(sizeof(double)));
+    const Workers workers = callWorkers(threads, subsets.rows * static_cast<int64_t>(sizeof(double)));
     subsetProbabilities(viewOf(x), subsets, viewOf(p), hostScratch(), mxGetPr(column), workers);
     endIfInterrupted(workers);
     return column;
@@ -35,10 +35,11 @@ mxArray *probabilityColumn(const mxArray *x, const mxArray *s, const mxArray *p)
 
 MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
-    chooseSubsets(outputCount, outputs, inputCount - 1, inputs);
+    CallThreadCount threads;
+    chooseSubsets(outputCount, outputs, inputCount - 1, inputs, threads);
     if (outputCount < 2)
         return;
     checkProbabilityInput(inputs[2]);
     warnRowProbabilities(inputs[2]);
-    outputs[1] = probabilityColumn(inputs[0], outputs[0], inputs[2]);
+    outputs[1] = probabilityColumn(inputs[0], outputs[0], inputs[2], threads);
 }
