@@ -3,6 +3,7 @@
 #include "element_type.h"
 #include "enumerate/enumerate_subsets.h"
 #include "host_scratch.h"
+#include "huge_pages.h"
 #include "subset_arguments.h"
 
 #include <cmath>
@@ -45,7 +46,9 @@ mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k, CallThr
     guardOutputSize(count.estimate, source.width);
     mxArray *s = mxCreateUninitNumericMatrix(static_cast<size_t>(count.rows), static_cast<size_t>(k),
                                              mxGetClassID(x), mxREAL);
-    const Workers workers = callWorkers(threads, count.rows * k * static_cast<int64_t>(source.width));
+    const int64_t bytes = count.rows * k * static_cast<int64_t>(source.width);
+    askHugePages(mxGetData(s), static_cast<size_t>(bytes));
+    const Workers workers = callWorkers(threads, bytes);
     if (!enumerateSubsets(source.data, n, source.width, mxGetData(s), count.rows, k, hostScratch(),
                           Enumerator::fastest, workers))
         mexErrMsgIdAndTxt("Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element.");
