@@ -82,7 +82,8 @@ public:
 
 std::string nameOf(size_t c, int threads, int round)
 {
-    return "threads/" + std::to_string(c) + "/" + std::to_string(threads) + "/" + std::to_string(round);
+    return "threads/" + std::to_string(c) + "/" + std::to_string(threads) + "/" + std::to_string(round) +
+           "/process_time/real_time";
 }
 
 double median(std::vector<double> v)

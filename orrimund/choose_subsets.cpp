@@ -3,8 +3,10 @@
 #include "element_type.h"
 #include "enumerate/enumerate_subsets.h"
 #include "host_scratch.h"
-#include "huge_pages.h"
 #include "subset_arguments.h"
+
+// One home for the huge-page advice; it serves fresh outputs as it does scratch.
+#include "../calvetta/huge_pages.h"
 
 #include <cmath>
 
@@ -37,7 +39,8 @@ mxArray *reshapedCopy(const mxArray *x, int64_t rows, int64_t cols)
 }
 
 // Uninitialised: every element is written before the call returns, and
-// zeroing first would cost the host a pass of its own.
+// zeroing first would cost the host a pass of its own. Its pages are fresh,
+// and their faults, a 4 KB page each, were most of the cost of filling it.
 mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k, CallThreadCount &threads)
 {
     const int64_t n = source.count;
@@ -47,7 +50,7 @@ mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k, CallThr
     mxArray *s = mxCreateUninitNumericMatrix(static_cast<size_t>(count.rows), static_cast<size_t>(k),
                                              mxGetClassID(x), mxREAL);
     const int64_t bytes = count.rows * k * static_cast<int64_t>(source.width);
-    askHugePages(mxGetData(s), static_cast<size_t>(bytes));
+    adviseHugePages(mxGetData(s), static_cast<size_t>(bytes));
     const Workers workers = callWorkers(threads, bytes);
     if (!enumerateSubsets(source.data, n, source.width, mxGetData(s), count.rows, k, hostScratch(),
                           Enumerator::fastest, workers))

@@ -5,11 +5,12 @@
 #include "choose_subsets.h"
 #include "element_type.h"
 #include "host_scratch.h"
-#include "huge_pages.h"
 #include "interrupt_poll.h"
 #include "mex_api.h"
 #include "probabilities/subset_probabilities.h"
 #include "subset_arguments.h"
+
+#include "../calvetta/huge_pages.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ mxArray *probabilityColumn(const mxArray *x, const mxArray *s, const mxArray *p,
     const ArrayView subsets = viewOf(s);
     mxArray *column = mxCreateUninitNumericMatrix(static_cast<size_t>(subsets.rows), 1, mxDOUBLE_CLASS, mxREAL);
     const int64_t bytes = subsets.rows * static_cast<int64_t>(sizeof(double));
-    askHugePages(mxGetPr(column), static_cast<size_t>(bytes));
+    adviseHugePages(mxGetPr(column), static_cast<size_t>(bytes));
     const Workers workers = callWorkers(threads, bytes);
     subsetProbabilities(viewOf(x), subsets, viewOf(p), hostScratch(), mxGetPr(column), workers);
     endIfInterrupted(workers);
