@@ -20,7 +20,8 @@ using standin::Array;
 
 // Orrimund's P kernel on the calling thread alone: its bits are the same
 // for any number of threads.
-void orrimundProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out)
+void orrimundProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out,
+                           const Workers &)
 {
     subsetProbabilities(x, s, p, scratch, out, Workers{});
 }
@@ -32,7 +33,7 @@ void wholeCall(int outputCount, mxArray *outputs[], int inputCount, const mxArra
     if (outputCount < 2)
         return;
     checkProbabilityInput(inputs[2]);
-    outputs[1] = probabilityColumnOf(inputs[0], outputs[0], inputs[2], orrimundProbabilities);
+    outputs[1] = probabilityColumnOf(inputs[0], outputs[0], inputs[2], orrimundProbabilities, Workers{});
 }
 
 Array whole(uint64_t v) { return standin::makeTyped<uint64_t>(mxUINT64_CLASS, 1, 1, {v}); }

@@ -45,23 +45,31 @@ double over(const Chain &row, WideValue total)
 
 }  // namespace
 
-void sliceProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out)
+// Rows a task, fixed by the slice alone.
+const int64_t probabilityBlockRows = int64_t{1} << 13;
+
+void sliceProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out,
+                        const Workers &workers)
 {
     if (s.rows == 0)
         return;
     // With K = N the one row is the total, and P is Orrimund's x / x.
     const bool onlyRow = s.cols == x.count;
-    WideValue total = onlyRow ? WideValue{} : sliceTotal(x, s.cols, p, scratch);
+    const WideValue total = onlyRow ? WideValue{} : sliceTotal(x, s.cols, p, scratch);
     ItemFactors f = takeFactors(p, 0, scratch);
-    auto *held = static_cast<int64_t *>(scratch.take(static_cast<size_t>(s.cols) * sizeof(int64_t),
+    const int64_t blocks = (s.rows + probabilityBlockRows - 1) / probabilityBlockRows;
+    const int threads = threadsFor(workers, blocks, s.rows * static_cast<int64_t>(sizeof(double)));
+    auto *held = static_cast<int64_t *>(scratch.take(static_cast<size_t>(s.cols * threads) * sizeof(int64_t),
                                                      "Cannot get memory for the probabilities."));
     visitElements(s, [&](const auto *data) {
-        for (int64_t i = 0; i < s.rows; ++i) {
-            const Chain row = rowProduct(held, heldItems(data, s.rows, s.cols, i, f.items, held), f);
-            if (onlyRow)
-                total = {row.mantissa, row.exponent};
-            out[i] = over(row, total);
-        }
+        runTasks(workers, threads, blocks, [&](int64_t b, int worker) {
+            int64_t *own = held + worker * s.cols;
+            const int64_t end = std::min(s.rows, (b + 1) * probabilityBlockRows);
+            for (int64_t i = b * probabilityBlockRows; i < end; ++i) {
+                const Chain row = rowProduct(own, heldItems(data, s.rows, s.cols, i, f.items, own), f);
+                out[i] = over(row, onlyRow ? WideValue{row.mantissa, row.exponent} : total);
+            }
+        });
     });
     scratch.release(held);
     releaseFactors(f, scratch);

@@ -7,7 +7,11 @@
 
 #include "array_view.h"
 #include "scratch.h"
+#include "worker_threads.h"
 
 // P into out, one entry for each of the s.rows rows of the slice S; x is
 // the whole X, p any full numeric or logical array (checked by the gateway).
-void sliceProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out);
+// Rows are independent: large slices go in blocks of rows on the workers'
+// threads, with the same bits; on an interrupt P is left unfinished.
+void sliceProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out,
+                        const Workers &workers = {});
