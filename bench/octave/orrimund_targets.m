@@ -7,12 +7,16 @@
 %   P part: time of [S, P] less that of S; P / floor: over the floor of P's column.
 %   S / floor: S alone on 8 threads, over the floor of S (10^8 bytes and more).
 %   CPU 8 / 1: process CPU time of the call on 8 threads over one thread.
+% Last, OrrimundRows for all rows of (1:100, 4, p) the same way, beside
+% OrrimundRowsBaseline where that is on the path.
 rounds = 5;
-cases = {"1:100", 1:100, 4; "1:30", 1:30, 8; "100:-1:1", 100:-1:1, 4};
+cases = {"1:100", 1:100, 4, "Orrimund"; "1:30", 1:30, 8, "Orrimund"; "100:-1:1", 100:-1:1, 4, "Orrimund";
+         "1:100", 1:100, 4, "OrrimundRows"};
 p = 0.05 + 0.9 * mod((0:99)' * 37, 101) / 101;
-runs = {"1 thread", "Orrimund", 1; "8 threads", "Orrimund", 8};
-if exist("OrrimundBaseline") == 3
-  runs = [{"before, 1", "OrrimundBaseline", 1}; runs];
+% Each run: its name, the suffix of the function's name, its threads.
+runs = {"1 thread", "", 1; "8 threads", "", 8};
+if exist("OrrimundBaseline") == 3 && exist("OrrimundRowsBaseline") == 3
+  runs = [{"before, 1", "Baseline", 1}; runs];
 end
 saved = getenv("OMP_NUM_THREADS");
 n = rows(cases);
@@ -22,19 +26,23 @@ cpu = inf(n, 2, v);
 floors = inf(n, 2);  % (case, P's column or S)
 for r = 1:rounds
   for c = 1:n
-    [~, x, k] = cases{c, :};
+    [~, x, k, name] = cases{c, :};
+    count = nchoosek(numel(x), k);
+    slice = {};
+    if strcmp(name, "OrrimundRows")
+      slice = {1, count};
+    end
     for i = 1:v
       setenv("OMP_NUM_THREADS", num2str(runs{i, 3}));
       for outputs = 1:2
         out = cell(1, outputs);
         c0 = cputime(); t0 = tic;
-        [out{:}] = feval(runs{i, 2}, x, k, p);
+        [out{:}] = feval([name runs{i, 2}], x, k, p, slice{:});
         wall(c, outputs, i) = min(wall(c, outputs, i), toc(t0));
         cpu(c, outputs, i) = min(cpu(c, outputs, i), cputime() - c0);
         clear out;
       end
     end
-    count = nchoosek(numel(x), k);
     t0 = tic; f = FillFloor(count, 1, 1.0); floors(c, 1) = min(floors(c, 1), toc(t0)); clear f;
     t0 = tic; f = FillFloor(count, k, x); floors(c, 2) = min(floors(c, 2), toc(t0)); clear f;
   end
@@ -43,7 +51,7 @@ setenv("OMP_NUM_THREADS", saved);
 printf("best of %d rounds, %d cores; targets: S / floor <= 0.75, P / floor <= 1.5, CPU 8 / 1 <= 1.15\n", ...
        rounds, nproc());
 for c = 1:n
-  printf("\nOrrimund(%s, %d, p): floor of S %.1f ms, of P's column %.1f ms\n", cases{c, 1}, cases{c, 3}, ...
+  printf("\n%s(%s, %d, p): floor of S %.1f ms, of P's column %.1f ms\n", cases{c, 4}, cases{c, 1}, cases{c, 3}, ...
          1000 * floors(c, 2), 1000 * floors(c, 1));
   printf("  %-10s %9s %9s %9s %9s %9s %9s\n", "run", "S", "P part", "S / floor", "P / floor", "CPU S", "CPU S, P");
   for i = 1:v
