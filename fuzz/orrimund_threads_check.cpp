@@ -11,20 +11,14 @@
 
 namespace {
 
-// A few counts, one odd and past the columns of most S, so that tasks
-// outnumber threads and threads outnumber tasks.
-const int threadCounts[] = {2, 3, 8};
-
-Workers onThreads(int threads) { return Workers{threads, nullptr, 0}; }
-
 void checkSubsets(const mxArray *x, const mxArray *s)
 {
     const ArrayView source = viewOf(x), subsets = viewOf(s);
     const size_t bytes = static_cast<size_t>(subsets.count) * subsets.width;
     std::vector<unsigned char> again(bytes);
-    for (int threads : threadCounts) {
+    for (int threads : checkedThreadCounts) {
         require(enumerateSubsets(source.data, source.count, source.width, again.data(), subsets.rows, subsets.cols,
-                                 hostScratch(), Enumerator::fastest, onThreads(threads)),
+                                 hostScratch(), Enumerator::fastest, checkedWorkers(threads)),
                 "threads: S refused");
         require(std::memcmp(again.data(), subsets.data, bytes) == 0, "threads: S differs from one thread's");
     }
@@ -35,8 +29,8 @@ void checkProbabilities(const mxArray *x, const mxArray *s, const mxArray *p, co
     const ArrayView subsets = viewOf(s);
     const size_t bytes = static_cast<size_t>(subsets.rows) * sizeof(double);
     std::vector<double> again(static_cast<size_t>(subsets.rows));
-    for (int threads : threadCounts) {
-        subsetProbabilities(viewOf(x), subsets, viewOf(p), hostScratch(), again.data(), onThreads(threads));
+    for (int threads : checkedThreadCounts) {
+        subsetProbabilities(viewOf(x), subsets, viewOf(p), hostScratch(), again.data(), checkedWorkers(threads));
         require(std::memcmp(again.data(), mxGetPr(column), bytes) == 0, "threads: P differs from one thread's");
     }
 }

@@ -1,4 +1,5 @@
 #include "orrimundrows_check.h"
+#include "orrimundrows_threads_check.h"
 
 #include "choose_subsets.h"
 #include "fuzz_check.h"
@@ -135,6 +136,7 @@ void checkRowsAgainstWhole(const FuzzCall &call, uint64_t cuts)
         const uint64_t from = at[i], count = at[i + 1] - at[i];
         const standin::CallResult piece = slice(call, from + 1, count);
         checkPiece(piece, all, from, count);
+        checkSliceThreadsAgree(call, piece, from, ranked);
         if (call.outputCount < 2)
             continue;
         const mxArray *q = piece.outputs[1].get();
