@@ -1,5 +1,5 @@
 // P for a slice of S: each row's product taken exactly as Orrimund's
-// kernels take it (the chain of chain_steps.h, in item order, on the
+// kernels take it (the chains of held_products.h, in item order, on the
 // extended scale), over the total of every row of the whole S (slice_total),
 // so the slices of a split, put together, give Orrimund's P within the
 // bounds the help states.
