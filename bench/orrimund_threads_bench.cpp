@@ -1,5 +1,6 @@
 // S and P on 1, 2, 4 and 8 threads side by side, in rounds, and the
-// speed-ups within each round (medians printed). S: doubles of 1:100 with
+// speed-ups within each round (medians printed), and beside them the
+// process CPU time over that of one thread, the cost of the speed-up. S: doubles of 1:100 with
 // K = 4 and 1:30 with K = 8, written into pre-faulted buffers. P: the walk
 // for 1:100, K = 4 and 1:30, K = 8, the held rows for 100:-1:1, K = 4.
 #include "count_subsets.h"
@@ -66,9 +67,23 @@ void runCase(benchmark::State &state)
 const int threadCounts[] = {1, 2, 4, 8};
 const int rounds = 5;
 
+// Keeps each run's process CPU time beside its real time.
+class CpuTimesReporter : public KeptTimesReporter {
+public:
+    std::map<std::string, double> cpu;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.aggregate_name.empty())
+                cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        KeptTimesReporter::ReportRuns(runs);
+    }
+};
+
 std::string nameOf(size_t c, int threads, int round)
 {
-    return "threads/" + std::to_string(c) + "/" + std::to_string(threads) + "/" + std::to_string(round);
+    return "threads/" + std::to_string(c) + "/" + std::to_string(threads) + "/" + std::to_string(round) +
+           "/process_time/real_time";
 }
 
 double median(std::vector<double> v)
@@ -77,10 +92,26 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-void printSpeedUps(std::map<std::string, double> &t)
+// Per case, for each thread count, the median over the rounds of t(1) / t(threads).
+void printRatios(std::map<std::string, double> &t, size_t c, bool inverse)
+{
+    for (int threads : threadCounts) {
+        std::vector<double> up;
+        for (int round = 0; round < rounds; ++round) {
+            const double ratio = t[nameOf(c, 1, round)] / t[nameOf(c, threads, round)];
+            up.push_back(inverse ? 1 / ratio : ratio);
+        }
+        std::printf(" %7.2fx", median(up));
+    }
+}
+
+void printSpeedUps(std::map<std::string, double> &t, std::map<std::string, double> &cpu)
 {
     std::printf("\nmedians of %d rounds, %u cores\n%-24s %10s", rounds, std::thread::hardware_concurrency(), "case",
                 "1 thread");
+    for (int threads : threadCounts)
+        std::printf(" %7dx", threads);
+    std::printf("   CPU");
     for (int threads : threadCounts)
         std::printf(" %7dx", threads);
     std::printf("\n");
@@ -89,12 +120,9 @@ void printSpeedUps(std::map<std::string, double> &t)
         for (int round = 0; round < rounds; ++round)
             one.push_back(t[nameOf(c, 1, round)]);
         std::printf("%-24s %8.1fms", cases[c].name, median(one));
-        for (int threads : threadCounts) {
-            std::vector<double> up;
-            for (int round = 0; round < rounds; ++round)
-                up.push_back(t[nameOf(c, 1, round)] / t[nameOf(c, threads, round)]);
-            std::printf(" %7.2fx", median(up));
-        }
+        printRatios(t, c, false);
+        std::printf("   CPU");
+        printRatios(cpu, c, true);
         std::printf("\n");
     }
 }
@@ -115,10 +143,12 @@ int main(int argc, char **argv)
             for (int threads : threadCounts)
                 benchmark::RegisterBenchmark("threads", runCase)
                     ->Args({static_cast<int64_t>(c), threads, round})
-                    ->Unit(benchmark::kMillisecond);
+                    ->Unit(benchmark::kMillisecond)
+                    ->MeasureProcessCPUTime()
+                    ->UseRealTime();
     benchmark::Initialize(&argc, argv);
-    KeptTimesReporter reporter;
+    CpuTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSpeedUps(reporter.time);
+    printSpeedUps(reporter.time, reporter.cpu);
     benchmark::Shutdown();
 }

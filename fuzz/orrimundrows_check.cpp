@@ -1,4 +1,5 @@
 #include "orrimundrows_check.h"
+#include "orrimundrows_threads_check.h"
 
 #include "choose_subsets.h"
 #include "fuzz_check.h"
@@ -20,7 +21,8 @@ using standin::Array;
 
 // Orrimund's P kernel on the calling thread alone: its bits are the same
 // for any number of threads.
-void orrimundProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out)
+void orrimundProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out,
+                           const Workers &)
 {
     subsetProbabilities(x, s, p, scratch, out, Workers{});
 }
@@ -32,7 +34,7 @@ void wholeCall(int outputCount, mxArray *outputs[], int inputCount, const mxArra
     if (outputCount < 2)
         return;
     checkProbabilityInput(inputs[2]);
-    outputs[1] = probabilityColumnOf(inputs[0], outputs[0], inputs[2], orrimundProbabilities);
+    outputs[1] = probabilityColumnOf(inputs[0], outputs[0], inputs[2], orrimundProbabilities, Workers{});
 }
 
 Array whole(uint64_t v) { return standin::makeTyped<uint64_t>(mxUINT64_CLASS, 1, 1, {v}); }
@@ -134,6 +136,7 @@ void checkRowsAgainstWhole(const FuzzCall &call, uint64_t cuts)
         const uint64_t from = at[i], count = at[i + 1] - at[i];
         const standin::CallResult piece = slice(call, from + 1, count);
         checkPiece(piece, all, from, count);
+        checkSliceThreadsAgree(call, piece, from, ranked);
         if (call.outputCount < 2)
             continue;
         const mxArray *q = piece.outputs[1].get();

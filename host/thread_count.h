@@ -45,3 +45,17 @@ inline int hostThreadCount()
 #else
 inline int hostThreadCount() { return coreCount(); }
 #endif
+
+// The host's count asked at most once in a call, by its first piece of work
+// large enough for threads; a call with none does not ask at all.
+struct CallThreadCount {
+    int asked = 0;
+    int forWork(int64_t work)
+    {
+        if (work < threadedWorkMinimum)
+            return 1;
+        if (asked == 0)
+            asked = hostThreadCount();
+        return asked;
+    }
+};

@@ -17,22 +17,25 @@
 #include <thread>
 #include <vector>
 
+// Below this much work (bytes written, or a like measure) a call starts no
+// thread: starting and joining one costs tens of microseconds.
+constexpr int64_t threadedWorkMinimum = int64_t{1} << 20;
+
 struct Workers {
     int threads = 1;                     // at most this many, the calling thread one of them
     bool (*interrupted)() = nullptr;     // the host's interrupt flag; null where it has none
+    // Less work than this runs on the calling thread alone. Checks lower it,
+    // so that small inputs take the threaded paths too.
+    int64_t threadedFrom = threadedWorkMinimum;
 };
 
 // The most threads a call uses, so that per-thread state can sit in fixed arrays.
 constexpr int maximumWorkers = 256;
 
-// Below this much work (bytes written, or a like measure) a call starts no
-// thread: starting and joining one costs tens of microseconds.
-constexpr int64_t threadedWorkMinimum = int64_t{1} << 20;
-
 // The threads worth starting for `work` split into `tasks`.
 inline int threadsFor(const Workers &workers, int64_t tasks, int64_t work)
 {
-    if (work < threadedWorkMinimum || workers.threads <= 1)
+    if (work < workers.threadedFrom || workers.threads <= 1)
         return 1;
     const int64_t most = workers.threads < maximumWorkers ? workers.threads : maximumWorkers;
     return static_cast<int>(tasks < most ? tasks : most);

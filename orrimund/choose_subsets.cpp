@@ -3,8 +3,10 @@
 #include "element_type.h"
 #include "enumerate/enumerate_subsets.h"
 #include "host_scratch.h"
-#include "interrupt_poll.h"
 #include "subset_arguments.h"
+
+// One home for the huge-page advice; it serves fresh outputs as it does scratch.
+#include "../calvetta/huge_pages.h"
 
 #include <cmath>
 
@@ -37,8 +39,9 @@ mxArray *reshapedCopy(const mxArray *x, int64_t rows, int64_t cols)
 }
 
 // Uninitialised: every element is written before the call returns, and
-// zeroing first would cost the host a pass of its own.
-mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k)
+// zeroing first would cost the host a pass of its own. Its pages are fresh,
+// and their faults, a 4 KB page each, were most of the cost of filling it.
+mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k, CallThreadCount &threads)
 {
     const int64_t n = source.count;
     const SubsetCount count = countSubsets(n, k);
@@ -46,7 +49,9 @@ mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k)
     guardOutputSize(count.estimate, source.width);
     mxArray *s = mxCreateUninitNumericMatrix(static_cast<size_t>(count.rows), static_cast<size_t>(k),
                                              mxGetClassID(x), mxREAL);
-    const Workers workers = hostWorkers(count.rows * k * static_cast<int64_t>(source.width));
+    const int64_t bytes = count.rows * k * static_cast<int64_t>(source.width);
+    adviseHugePages(mxGetData(s), static_cast<size_t>(bytes));
+    const Workers workers = callWorkers(threads, bytes);
     if (!enumerateSubsets(source.data, n, source.width, mxGetData(s), count.rows, k, hostScratch(),
                           Enumerator::fastest, workers))
         mexErrMsgIdAndTxt("Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element.");
@@ -86,7 +91,21 @@ int32_t roundSubsetSize(double k)
     return static_cast<int32_t>(r);
 }
 
+Workers callWorkers(CallThreadCount &threads, int64_t work)
+{
+    Workers workers = hostWorkers(0);
+    workers.threads = threads.forWork(work);
+    return workers;
+}
+
 void chooseSubsets(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
+{
+    CallThreadCount threads;
+    chooseSubsets(outputCount, outputs, inputCount, inputs, threads);
+}
+
+void chooseSubsets(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[],
+                   CallThreadCount &threads)
 {
     checkArguments(outputCount, inputCount, inputs);
     const mxArray *x = inputs[0];
@@ -100,7 +119,7 @@ void chooseSubsets(int outputCount, mxArray *outputs[], int inputCount, const mx
     } else if (k <= 0) {
         outputs[0] = emptyLike(x);
     } else if (k < n) {
-        outputs[0] = enumerate(x, source, k);
+        outputs[0] = enumerate(x, source, k, threads);
     } else if (k == n) {
         outputs[0] = reshapedCopy(x, 1, n);
     } else {

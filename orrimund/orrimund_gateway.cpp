@@ -10,6 +10,8 @@
 #include "probabilities/subset_probabilities.h"
 #include "subset_arguments.h"
 
+#include "../calvetta/huge_pages.h"
+
 namespace {
 
 // A row p is documented as one item (d = 1, only p(1) counts), but a user
@@ -21,11 +23,13 @@ void warnRowProbabilities(const mxArray *p)
                            "p is a row vector: only p(1) counts. Use p(:) for one probability per item.");
 }
 
-mxArray *probabilityColumn(const mxArray *x, const mxArray *s, const mxArray *p)
+mxArray *probabilityColumn(const mxArray *x, const mxArray *s, const mxArray *p, CallThreadCount &threads)
 {
     const ArrayView subsets = viewOf(s);
     mxArray *column = mxCreateUninitNumericMatrix(static_cast<size_t>(subsets.rows), 1, mxDOUBLE_CLASS, mxREAL);
-    const Workers workers = hostWorkers(subsets.rows * static_cast<int64_t>(sizeof(double)));
+    const int64_t bytes = subsets.rows * static_cast<int64_t>(sizeof(double));
+    adviseHugePages(mxGetPr(column), static_cast<size_t>(bytes));
+    const Workers workers = callWorkers(threads, bytes);
     subsetProbabilities(viewOf(x), subsets, viewOf(p), hostScratch(), mxGetPr(column), workers);
     endIfInterrupted(workers);
     return column;
@@ -35,10 +39,11 @@ mxArray *probabilityColumn(const mxArray *x, const mxArray *s, const mxArray *p)
 
 MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
-    chooseSubsets(outputCount, outputs, inputCount - 1, inputs);
+    CallThreadCount threads;
+    chooseSubsets(outputCount, outputs, inputCount - 1, inputs, threads);
     if (outputCount < 2)
         return;
     checkProbabilityInput(inputs[2]);
     warnRowProbabilities(inputs[2]);
-    outputs[1] = probabilityColumn(inputs[0], outputs[0], inputs[2]);
+    outputs[1] = probabilityColumn(inputs[0], outputs[0], inputs[2], threads);
 }

@@ -52,18 +52,24 @@ mxArray *copiedElements(const mxArray *x, int64_t from, int64_t rows, int64_t co
     return s;
 }
 
-mxArray *enumerated(const mxArray *x, int64_t k, const Slice &slice)
+// Uninitialised, as Orrimund's S is: every row is written.
+mxArray *enumerated(const mxArray *x, int64_t k, const Slice &slice, CallThreadCount &threads)
 {
     const ArrayView source = viewOf(x);
     guardOutputSize(static_cast<double>(slice.count), source.width);
     const int64_t rows = static_cast<int64_t>(slice.count);
-    mxArray *s = mxCreateNumericMatrix_700(static_cast<mwSize>(rows), static_cast<mwSize>(k), mxGetClassID(x), mxREAL);
-    if (!sliceSubsets(source, static_cast<uint64_t>(k), slice.first - 1, rows, hostScratch(), mxGetData(s)))
+    mxArray *s = mxCreateUninitNumericMatrix(static_cast<size_t>(rows), static_cast<size_t>(k), mxGetClassID(x),
+                                             mxREAL);
+    const int64_t bytes = rows * k * static_cast<int64_t>(source.width);
+    adviseHugePages(mxGetData(s), static_cast<size_t>(bytes));
+    const Workers workers = callWorkers(threads, bytes);
+    if (!sliceSubsets(source, static_cast<uint64_t>(k), slice.first - 1, rows, hostScratch(), mxGetData(s), workers))
         mexErrMsgIdAndTxt("Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element.");
+    endIfInterrupted(workers);
     return s;
 }
 
-mxArray *sliceOf(const mxArray *x, int64_t k, const Slice &slice)
+mxArray *sliceOf(const mxArray *x, int64_t k, const Slice &slice, CallThreadCount &threads)
 {
     const int64_t n = static_cast<int64_t>(mxGetNumberOfElements(x));
     const int64_t rows = static_cast<int64_t>(slice.count);
@@ -72,7 +78,7 @@ mxArray *sliceOf(const mxArray *x, int64_t k, const Slice &slice)
     if (k == 1)
         return copiedElements(x, static_cast<int64_t>(slice.first) - 1, rows, 1);
     if (k < n)
-        return enumerated(x, k, slice);
+        return enumerated(x, k, slice, threads);
     if (k == n)
         return copiedElements(x, 0, rows, n);
     mexWarnMsgIdAndTxt("Korvel:Tessaly:ShortInput", "Too short input: K > N.");
@@ -89,9 +95,12 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     const Slice slice = readSlice(inputs[3], inputs[4]);
     const int64_t k = roundSubsetSize(mxGetScalar(inputs[1]));
     requireWithin(slice, orrimundRows(static_cast<int64_t>(mxGetNumberOfElements(x)), k));
-    outputs[0] = sliceOf(x, k, slice);
+    CallThreadCount threads;
+    outputs[0] = sliceOf(x, k, slice, threads);
     if (outputCount < 2)
         return;
     checkProbabilityInput(inputs[2]);
-    outputs[1] = probabilityColumnOf(x, outputs[0], inputs[2], sliceProbabilities);
+    const Workers workers = callWorkers(threads, static_cast<int64_t>(slice.count) * static_cast<int64_t>(sizeof(double)));
+    outputs[1] = probabilityColumnOf(x, outputs[0], inputs[2], sliceProbabilities, workers);
+    endIfInterrupted(workers);
 }

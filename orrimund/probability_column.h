@@ -1,18 +1,24 @@
 // P's column for S, made here and filled by a kernel that sees only views:
-// Orrimund's kernel or a slice's, both taking (X, S, p, scratch, out).
+// Orrimund's kernel or a slice's, both taking (X, S, p, scratch, out,
+// workers). Uninitialised, since the kernels write every row.
 #pragma once
 
 #include "element_type.h"
 #include "host_scratch.h"
 #include "mex_api.h"
+#include "worker_threads.h"
+
+#include "../calvetta/huge_pages.h"
 
 using ProbabilityKernel = void (*)(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch,
-                                   double *out);
+                                   double *out, const Workers &workers);
 
-inline mxArray *probabilityColumnOf(const mxArray *x, const mxArray *s, const mxArray *p, ProbabilityKernel kernel)
+inline mxArray *probabilityColumnOf(const mxArray *x, const mxArray *s, const mxArray *p, ProbabilityKernel kernel,
+                                    const Workers &workers)
 {
     const ArrayView rows = viewOf(s);
-    mxArray *column = mxCreateDoubleMatrix_700(static_cast<mwSize>(rows.rows), 1, mxREAL);
-    kernel(viewOf(x), rows, viewOf(p), hostScratch(), mxGetPr(column));
+    mxArray *column = mxCreateUninitNumericMatrix(static_cast<size_t>(rows.rows), 1, mxDOUBLE_CLASS, mxREAL);
+    adviseHugePages(mxGetPr(column), static_cast<size_t>(rows.rows) * sizeof(double));
+    kernel(viewOf(x), rows, viewOf(p), hostScratch(), mxGetPr(column), workers);
     return column;
 }

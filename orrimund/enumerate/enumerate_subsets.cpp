@@ -14,6 +14,8 @@
 #include "enumerate_wide.h"
 #include "stream_store.h"
 
+#include <algorithm>
+
 namespace {
 
 // The runs of column j: element q for C(N - 1 - q, K - 1 - j) rows, from
@@ -91,7 +93,7 @@ inline int64_t topRowsOf(int64_t n, int64_t k, int64_t j)
 // copies read, is written through it. Columns are independent tasks, each
 // fenced by the thread that streamed it; position holds K slots a worker.
 template <typename Unit, int Depth>
-bool writeSubsets(const Unit *source, int64_t n, int64_t rows, int64_t k, int64_t *position,
+bool writeColumns(const Unit *source, int64_t n, int64_t rows, int64_t k, int64_t *position,
                   const int64_t *limit, Unit *const *column, const Workers &workers, int threads)
 {
     const int64_t kk = Depth ? Depth : k;
@@ -108,9 +110,98 @@ bool writeSubsets(const Unit *source, int64_t n, int64_t rows, int64_t k, int64_
     });
 }
 
+// Column j's top block at level 0, its rows under the first position: the
+// runs and every level but the last, as writeColumn writes them.
+template <typename Unit>
+void writeTopBlock(const Unit *source, int64_t n, int64_t k, int64_t j, int64_t *position, const int64_t *limit,
+                   Unit *column)
+{
+    int64_t topRows = topRowsOf(n, k, j);
+    if (j == k - 1)
+        copyUnits(column, source + j, n - j);
+    else
+        writeRuns<Unit, false>(source, n, k, j, topRows, position, limit, column);
+    for (int64_t l = j - 1; l >= 1; --l) {
+        topRows = topRows * (n - 1 - l) / (k - 1 - l);
+        copyLevel<Unit, false>(n, k, l, topRows, position, limit, column);
+    }
+}
+
+// Rows [from, to) of column j at level 0. Its run for first position q
+// holds C(N - 1 - q, K - 1) rows: element q in column 0, elsewhere a copy of
+// the run's length from the end of the column's top block (the run q = 0).
+template <typename Unit, bool Streaming>
+void writeLevelZero(const Unit *source, int64_t n, int64_t k, int64_t j, int64_t from, int64_t to, Unit *column)
+{
+    const int64_t topRows = topRowsOf(n, k, 0);
+    int64_t run = topRows, start = 0;
+    for (int64_t q = 0; q <= n - k && start < to; ++q) {
+        const int64_t begin = std::max(start, from), end = std::min(start + run, to);
+        if (begin < end && j == 0) {
+            if (Streaming)
+                streamFillUnits(column + begin, loadUnit(source, q), end - begin);
+            else
+                fillUnits(column + begin, loadUnit(source, q), end - begin);
+        } else if (begin < end && q > 0) {
+            const Unit *copied = column + topRows - run + (begin - start);
+            if (Streaming)
+                streamCopyUnits(column + begin, copied, end - begin);
+            else
+                copyUnits(column + begin, copied, end - begin);
+        }
+        start += run;
+        if (q + 1 <= n - k)
+            run = run * (n - 1 - q - (k - 1)) / (n - 1 - q);
+    }
+}
+
+// Rows a task of level 0, fixed by the bytes alone.
+constexpr int64_t rowBlockBytes = 1 << 20;
+
+int64_t rowBlockRows(size_t width) { return rowBlockBytes / static_cast<int64_t>(width); }
+
+int64_t rowBlocks(int64_t rows, size_t width) { return (rows + rowBlockRows(width) - 1) / rowBlockRows(width); }
+
+// On more than one thread the columns are split by rows as well, so that
+// every thread has work whatever K is: first the top blocks, a column a
+// task, then level 0, which reads only those, in blocks of rows of each
+// column. The bytes written are those of writeColumns.
+template <typename Unit, int Depth>
+bool writeRowBlocks(const Unit *source, int64_t n, int64_t rows, int64_t k, int64_t *position,
+                    const int64_t *limit, Unit *const *column, const Workers &workers, int threads)
+{
+    const int64_t kk = Depth ? Depth : k;
+    const bool streaming = rows * kk * static_cast<int64_t>(sizeof(Unit)) >= streamingOutputBytes;
+    const int topThreads = static_cast<int>(std::min<int64_t>(threads, kk - 1));
+    const bool topsDone = runTasks(workers, topThreads, kk - 1, [&](int64_t t, int worker) {
+        writeTopBlock(source, n, kk, t + 1, position + worker * kk, limit, column[t + 1]);
+    });
+    if (!topsDone)
+        return false;
+    const int64_t blocks = rowBlocks(rows, sizeof(Unit)), blockRows = rowBlockRows(sizeof(Unit));
+    return runTasks(workers, threads, blocks * kk, [&](int64_t t, int) {
+        const int64_t j = t / blocks, from = (t % blocks) * blockRows, to = std::min(rows, from + blockRows);
+        if (streaming) {
+            writeLevelZero<Unit, true>(source, n, kk, j, from, to, column[j]);
+            streamFence();
+        } else {
+            writeLevelZero<Unit, false>(source, n, kk, j, from, to, column[j]);
+        }
+    });
+}
+
+template <typename Unit, int Depth>
+bool writeSubsets(const Unit *source, int64_t n, int64_t rows, int64_t k, int64_t *position,
+                  const int64_t *limit, Unit *const *column, const Workers &workers, int threads)
+{
+    if (threads <= 1)
+        return writeColumns<Unit, Depth>(source, n, rows, k, position, limit, column, workers, threads);
+    return writeRowBlocks<Unit, Depth>(source, n, rows, k, position, limit, column, workers, threads);
+}
+
 int columnThreads(int64_t rows, int64_t k, size_t width, const Workers &workers)
 {
-    return threadsFor(workers, k, rows * k * static_cast<int64_t>(width));
+    return threadsFor(workers, k * rowBlocks(rows, width), rows * k * static_cast<int64_t>(width));
 }
 
 template <typename Unit>
@@ -124,12 +215,11 @@ void setUpSlots(int64_t n, Unit *destination, int64_t rows, int64_t k, int64_t *
     }
 }
 
-// Room for every worker's position slots: the thread count is capped by
-// the column count, at most Depth.
+// Room for every worker's position slots.
 template <typename Unit, int Depth>
 void enumerateFixed(const Unit *source, int64_t n, Unit *destination, int64_t rows, const Workers &workers)
 {
-    int64_t position[Depth * Depth], limit[Depth];
+    int64_t position[Depth * maximumWorkers], limit[Depth];
     Unit *column[Depth];
     setUpSlots(n, destination, rows, Depth, position, limit, column);
     writeSubsets<Unit, Depth>(source, n, rows, Depth, position, limit, column, workers,

@@ -19,8 +19,9 @@ enum class Enumerator { fastest, general, wide };
 // as units of their width. Returns false, writing nothing and taking no
 // scratch, for a width other than 1, 2, 4 or 8. The general enumerator
 // takes 3K slots of scratch, and K more for each extra thread. Large outputs
-// are written a column a task on the workers' threads; an interrupt they
-// report stops the work between columns and leaves the rest unwritten (the
-// caller polls the host once more and ends the call).
+// are written on the workers' threads, in tasks of columns and of blocks of
+// rows fixed by the size alone; an interrupt they report stops the work
+// between tasks and leaves the rest unwritten (the caller polls the host
+// once more and ends the call).
 bool enumerateSubsets(const void *source, int64_t n, size_t width, void *destination, int64_t rows, int64_t k,
                       Scratch scratch, Enumerator choice = Enumerator::fastest, const Workers &workers = {});

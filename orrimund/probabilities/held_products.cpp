@@ -87,6 +87,17 @@ void multiplyItems(const ItemFactors &f, const Held &h, double *mantissa, int64_
     }
 }
 
+// The chains of the count <= 16 rows from first.
+template <typename T>
+void groupChains(const T *s, int64_t rows, int64_t cols, int64_t first, int count, const ItemFactors &f, Held &h,
+                 double *mantissa, int64_t *exponent)
+{
+    std::fill_n(mantissa, lanes, 1.0);
+    holdItems(s + first, rows, cols, count, f, h, exponent);
+    multiplyItems(f, h, mantissa, exponent);
+    releaseItems(h);
+}
+
 // Rows [from, to), from a multiple of the lanes.
 template <typename T>
 void groupProducts(const T *s, int64_t rows, int64_t cols, int64_t from, int64_t to, const ItemFactors &f,
@@ -97,10 +108,7 @@ void groupProducts(const T *s, int64_t rows, int64_t cols, int64_t from, int64_t
         const int count = static_cast<int>(std::min<int64_t>(lanes, to - first));
         double mantissa[lanes];
         int64_t exponent[lanes];
-        std::fill_n(mantissa, lanes, 1.0);
-        holdItems(s + first, rows, cols, count, f, h, exponent);
-        multiplyItems(f, h, mantissa, exponent);
-        releaseItems(h);
+        groupChains(s, rows, cols, first, count, f, h, mantissa, exponent);
         int64_t row[lanes];
         for (int r = 0; r < lanes; ++r)
             row[r] = first + r;
@@ -116,6 +124,22 @@ size_t heldExtraBytes(int64_t items, int64_t cols)
     const size_t bytes = static_cast<size_t>(touchedItems(items, cols)) * sizeof(int64_t) +
                          static_cast<size_t>(items) * sizeof(uint16_t);
     return (bytes + 7) / 8 * 8;
+}
+
+void heldChains(const ArrayView &s, int64_t from, int64_t to, const ItemFactors &f, int worker, double *mantissa,
+                int64_t *exponent)
+{
+    visitElements(s, [&](const auto *data) {
+        Held h = heldOf(f, s.cols, worker);
+        for (int64_t first = from; first < to; first += lanes) {
+            const int count = static_cast<int>(std::min<int64_t>(lanes, to - first));
+            double m[lanes];
+            int64_t e[lanes];
+            groupChains(data, s.rows, s.cols, first, count, f, h, m, e);
+            std::copy_n(m, count, mantissa + (first - from));
+            std::copy_n(e, count, exponent + (first - from));
+        }
+    });
 }
 
 int heldThreads(const ArrayView &s, const Workers &workers)

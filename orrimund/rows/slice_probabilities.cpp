@@ -1,7 +1,7 @@
 #include "slice_probabilities.h"
 
-#include "probabilities/chain_steps.h"
-#include "probabilities/item_index.h"
+#include "probabilities/held_products.h"
+#include "probabilities/item_factors.h"
 #include "slice_total.h"
 
 #include <algorithm>
@@ -9,60 +9,45 @@
 
 namespace {
 
-// The items row i holds, each once, in increasing order; their number.
-template <typename T>
-int64_t heldItems(const T *s, int64_t rows, int64_t cols, int64_t i, int64_t items, int64_t *held)
-{
-    int64_t count = 0;
-    for (int64_t t = 0; t < cols; ++t) {
-        const int64_t j = itemIndex(s[t * rows + i], items);
-        if (j >= 0)
-            held[count++] = j;
-    }
-    std::sort(held, held + count);
-    return std::unique(held, held + count) - held;
-}
-
-Chain rowProduct(const int64_t *held, int64_t count, const ItemFactors &f)
-{
-    Chain chain{1.0, f.baseExponent, 0};
-    for (int64_t h = 0; h < count; ++h) {
-        advanceTo(chain, held[h], f);
-        flipAt(chain, held[h], f);
-    }
-    advanceTo(chain, f.items, f);
-    return chain;
-}
-
 // The quotient of the mantissas, rounded once, then its power of two, which
 // rounds again only where the result is subnormal.
-double over(const Chain &row, WideValue total)
+double over(double mantissa, int64_t exponent, WideValue total)
 {
     const int64_t bound = 4096;  // beyond it every quotient here gives 0 or Inf
-    const int64_t shift = std::clamp(row.exponent - total.exponent, -bound, bound);
-    return std::ldexp(row.mantissa / total.mantissa, static_cast<int>(shift));
+    const int64_t shift = std::clamp(exponent - total.exponent, -bound, bound);
+    return std::ldexp(mantissa / total.mantissa, static_cast<int>(shift));
 }
+
+// Rows a task, fixed by the slice alone; chains a call, kept on the stack.
+const int64_t probabilityBlockRows = int64_t{1} << 13;
+const int64_t chainRows = 256;
 
 }  // namespace
 
-void sliceProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out)
+void sliceProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out,
+                        const Workers &workers)
 {
     if (s.rows == 0)
         return;
     // With K = N the one row is the total, and P is Orrimund's x / x.
     const bool onlyRow = s.cols == x.count;
-    WideValue total = onlyRow ? WideValue{} : sliceTotal(x, s.cols, p, scratch);
-    ItemFactors f = takeFactors(p, 0, scratch);
-    auto *held = static_cast<int64_t *>(scratch.take(static_cast<size_t>(s.cols) * sizeof(int64_t),
-                                                     "Cannot get memory for the probabilities."));
-    visitElements(s, [&](const auto *data) {
-        for (int64_t i = 0; i < s.rows; ++i) {
-            const Chain row = rowProduct(held, heldItems(data, s.rows, s.cols, i, f.items, held), f);
-            if (onlyRow)
-                total = {row.mantissa, row.exponent};
-            out[i] = over(row, total);
+    const WideValue total = onlyRow ? WideValue{} : sliceTotal(x, s.cols, p, scratch);
+    const int64_t blocks = (s.rows + probabilityBlockRows - 1) / probabilityBlockRows;
+    const int threads = threadsFor(workers, blocks, s.rows * static_cast<int64_t>(sizeof(double)));
+    ItemFactors f = takeFactors(p, heldExtraBytes(itemCount(p), s.cols) * static_cast<size_t>(threads), scratch);
+    runTasks(workers, threads, blocks, [&](int64_t b, int worker) {
+        const int64_t end = std::min(s.rows, (b + 1) * probabilityBlockRows);
+        for (int64_t from = b * probabilityBlockRows; from < end; from += chainRows) {
+            const int64_t to = std::min(end, from + chainRows);
+            double mantissa[chainRows];
+            int64_t exponent[chainRows];
+            heldChains(s, from, to, f, worker, mantissa, exponent);
+            for (int64_t i = from; i < to; ++i) {
+                const double m = mantissa[i - from];
+                const int64_t e = exponent[i - from];
+                out[i] = over(m, e, onlyRow ? WideValue{m, e} : total);
+            }
         }
     });
-    scratch.release(held);
     releaseFactors(f, scratch);
 }

@@ -2,13 +2,22 @@
 
 #include "ranks/subset_ranks.h"
 
+#include <algorithm>
+
 namespace {
 
+// Rows a task: each unranks its own first row, so the tasks are fixed by
+// the slice alone and any thread may take any of them.
+const int64_t sliceBlockRows = int64_t{1} << 15;
+
+// Rows [from, to) of the slice, from the positions of row `from`; out has
+// `count` rows a column.
 template <typename U>
-void writeRows(const U *x, uint64_t n, uint64_t k, int64_t count, uint64_t *positions, U *out)
+void writeRows(const U *x, uint64_t n, uint64_t k, int64_t from, int64_t to, int64_t count, uint64_t *positions,
+               U *out)
 {
-    for (int64_t i = 0; i < count; ++i) {
-        if (i > 0)
+    for (int64_t i = from; i < to; ++i) {
+        if (i > from)
             advancePositions(n, k, positions);
         for (uint64_t t = 0; t < k; ++t)
             out[static_cast<int64_t>(t) * count + i] = x[positions[t]];
@@ -17,18 +26,26 @@ void writeRows(const U *x, uint64_t n, uint64_t k, int64_t count, uint64_t *posi
 
 }  // namespace
 
-bool sliceSubsets(const ArrayView &x, uint64_t k, uint64_t first, int64_t count, Scratch scratch, void *out)
+bool sliceSubsets(const ArrayView &x, uint64_t k, uint64_t first, int64_t count, Scratch scratch, void *out,
+                  const Workers &workers)
 {
     const uint64_t n = static_cast<uint64_t>(x.count);
     bool known = false;
     visitUnit(x.width, [&](auto) { known = true; });
     if (!known)
         return false;
-    auto *positions = static_cast<uint64_t *>(scratch.take(k * sizeof(uint64_t), "Cannot get memory for a row."));
-    positionsOfRow(n, k, first, positions);
+    const int64_t blocks = (count + sliceBlockRows - 1) / sliceBlockRows;
+    const int threads = threadsFor(workers, blocks, count * static_cast<int64_t>(k * x.width));
+    auto *positions = static_cast<uint64_t *>(
+        scratch.take(k * static_cast<size_t>(threads) * sizeof(uint64_t), "Cannot get memory for a row."));
     visitUnit(x.width, [&](auto unit) {
         using U = typename decltype(unit)::type;
-        writeRows(static_cast<const U *>(x.data), n, k, count, positions, static_cast<U *>(out));
+        runTasks(workers, threads, blocks, [&](int64_t b, int worker) {
+            uint64_t *own = positions + static_cast<size_t>(worker) * k;
+            const int64_t from = b * sliceBlockRows, to = std::min(count, from + sliceBlockRows);
+            positionsOfRow(n, k, first + static_cast<uint64_t>(from), own);
+            writeRows(static_cast<const U *>(x.data), n, k, from, to, count, own, static_cast<U *>(out));
+        });
     });
     scratch.release(positions);
     return true;
