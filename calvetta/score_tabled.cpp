@@ -187,6 +187,19 @@ void isolatedProbabilities(WeightTable *weights, double *isolated)
         isolated[color] = colorProbability(&colorWeights, color);
 }
 
+// On threads the logarithms need a block of their own, taken once the
+// threads' rings are given back: the probabilities in grouped order are
+// read until the last block ends.
+double *ungroupLogs(int64_t n, const Workers &workers)
+{
+    if (threadsFor(workers, itemBlocks(n), n * 8) <= 1)
+        return nullptr;
+    const size_t bytes = static_cast<size_t>(n) * sizeof(double);
+    void *logs = takeScratch(bytes, "Cannot get memory for the cell index.");
+    adviseHugePages(logs, bytes);
+    return static_cast<double *>(logs);
+}
+
 }  // namespace
 
 size_t tabledScratchBytes(int64_t n, const CellRange &range) { return tabledBytes(n, planStretches(range)); }
@@ -216,8 +229,10 @@ double scoreItemsTabled(const ScoringTask &task, const CellRange &range)
         if (scoreStretches(plan, t, entries, n, weights, task.workers, bytes < sortBytes ? sortBytes - bytes : 0)) {
             double isolated[8];
             isolatedProbabilities(&weights, isolated);
+            double *logs = ungroupLogs(n, task.workers);
             ungroupProbabilities(plan, n, locations, colors, t.start, t.cursors, t.grouped, isolated,
-                                 probabilities, task.workers, &logTotal);
+                                 probabilities, logs, task.workers, &logTotal);
+            releaseScratch(logs);
         }
     }
     releaseScratch(block);
