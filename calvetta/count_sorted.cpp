@@ -98,7 +98,7 @@ void walkCells(int64_t n, const double *locations, const double *colors, Scratch
 
 template <typename Code>
 void countSorted(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
-                 PatternBook *book)
+                 PatternBook *book, const Workers &)
 {
     if (n > static_cast<int64_t>(UINT32_MAX))
         walkCells<uint64_t>(n, locations, colors, scratch, codes, book);
@@ -106,5 +106,7 @@ void countSorted(int64_t n, const double *locations, const double *colors, Scrat
         walkCells<uint32_t>(n, locations, colors, scratch, codes, book);
 }
 
-template void countSorted(int64_t, const double *, const double *, Scratch, uint32_t *, PatternBook *);
-template void countSorted(int64_t, const double *, const double *, Scratch, uint64_t *, PatternBook *);
+template void countSorted(int64_t, const double *, const double *, Scratch, uint32_t *, PatternBook *,
+                          const Workers &);
+template void countSorted(int64_t, const double *, const double *, Scratch, uint64_t *, PatternBook *,
+                          const Workers &);

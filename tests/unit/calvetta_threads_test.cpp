@@ -8,6 +8,8 @@
 #include "score_tabled.h"
 #include "standin.h"
 
+#include "calvetta_thread_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,22 +23,12 @@ struct Items {
     std::vector<double> locations, colors;
 };
 
-// Mostly one item a cell, some crowded cells (past 15 of a colour, so the
-// table's crowded counts serve), a few NaN and out-of-range locations.
+// The crowded cells take colour 3 on their first items: past 15 of one colour.
 Items grid(int64_t n, double spread, bool sorted)
 {
     std::mt19937_64 g(42);
     Items items;
-    for (int64_t i = 0; i < n; ++i)
-        items.locations.push_back(static_cast<double>(i % (n - n / 10)) * spread + 0.3 * (i % 3));
-    for (int64_t i = 0; i < 40; ++i)
-        items.locations[static_cast<size_t>(i * 97)] = 1000.0 * spread;
-    items.locations[5] = std::nan("");
-    items.locations[6] = 1e300;
-    if (sorted)
-        std::sort(items.locations.begin() + 10, items.locations.end());
-    else
-        std::shuffle(items.locations.begin() + 10, items.locations.end(), g);
+    items.locations = threadTestLocations(n, spread, sorted, g);
     std::uniform_int_distribution<int> color(0, 8);
     for (int64_t i = 0; i < n; ++i)
         items.colors.push_back(i < 4000 && i % 97 == 0 ? 3 : color(g));
