@@ -3,6 +3,8 @@
 // run too.
 #pragma once
 
+#include "worker_threads.h"
+
 #include <cstdint>
 
 // Index is the width of an item's position: 32 bits below 2^32 items.
@@ -16,6 +18,8 @@ struct IndexedItem {
 
 // Fills index with the n items in that order, using spare (n entries) as
 // the sort's second buffer; returns whichever of the two holds the result.
+// Large calls sort on the workers' threads, to the same order; null once
+// the workers report an interrupt, the work unfinished.
 template <typename Index>
 IndexedItem<Index> *buildCellIndex(int64_t n, const double *locations, const double *colors,
-                                   IndexedItem<Index> *index, IndexedItem<Index> *spare);
+                                   IndexedItem<Index> *index, IndexedItem<Index> *spare, const Workers &workers = {});

@@ -81,14 +81,17 @@ int64_t codeCell(CellWalk<Item> *w, int64_t begin, PatternBook *book, Code *code
     return j;
 }
 
+// The sort on the workers' threads, with no interrupt; the walk, which
+// numbers the patterns as it meets them, on this one.
 template <typename Index, typename Code>
 void walkCells(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
-               PatternBook *book)
+               PatternBook *book, const Workers &workers)
 {
     using Item = IndexedItem<Index>;
     void *block = scratch.take(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
     Item *entries = static_cast<Item *>(block);
-    CellWalk<Item> walk{buildCellIndex<Index>(n, locations, colors, entries, entries + n), n, 0, 0, 0, 0};
+    const Workers sorting{workers.threads, nullptr};
+    CellWalk<Item> walk{buildCellIndex<Index>(n, locations, colors, entries, entries + n, sorting), n, 0, 0, 0, 0};
     for (int64_t begin = 0; begin < n;)
         begin = codeCell(&walk, begin, book, codes);
     scratch.release(block);
@@ -98,12 +101,12 @@ void walkCells(int64_t n, const double *locations, const double *colors, Scratch
 
 template <typename Code>
 void countSorted(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
-                 PatternBook *book, const Workers &)
+                 PatternBook *book, const Workers &workers)
 {
     if (n > static_cast<int64_t>(UINT32_MAX))
-        walkCells<uint64_t>(n, locations, colors, scratch, codes, book);
+        walkCells<uint64_t>(n, locations, colors, scratch, codes, book, workers);
     else
-        walkCells<uint32_t>(n, locations, colors, scratch, codes, book);
+        walkCells<uint32_t>(n, locations, colors, scratch, codes, book, workers);
 }
 
 template void countSorted(int64_t, const double *, const double *, Scratch, uint32_t *, PatternBook *,

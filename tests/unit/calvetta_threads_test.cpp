@@ -2,7 +2,9 @@
 // thread and for many; the one-thread results are those the differential
 // tests check against the model. And an interrupt ends a large call with
 // its error, a small one never polls.
+#include "cell_index.h"
 #include "color_likelihood.h"
+#include "grid_rounding.h"
 #include "score_direct.h"
 #include "score_sorted.h"
 #include "score_tabled.h"
@@ -72,6 +74,39 @@ TEST(CalvettaThreads, EveryWayOfScoringGivesTheSameBitsOnAnyThreadCount)
         const std::vector<double> one = scored(c.score, c.items, 1);
         for (int threads : {2, 8, 64})
             EXPECT_TRUE(sameBits(one, scored(c.score, c.items, threads))) << c.what << ", " << threads << " threads";
+    }
+}
+
+// The index by cell must be in order and hold every item once, the same
+// order on any thread count: the walks over it trust both.
+std::vector<IndexedItem<uint32_t>> cellIndex(const Items &items, int threads)
+{
+    const int64_t n = static_cast<int64_t>(items.locations.size());
+    std::vector<IndexedItem<uint32_t>> room(2 * static_cast<size_t>(n));
+    const IndexedItem<uint32_t> *index = buildCellIndex<uint32_t>(n, items.locations.data(), items.colors.data(),
+                                                                  room.data(), room.data() + n, {threads, nullptr});
+    return std::vector<IndexedItem<uint32_t>>(index, index + n);
+}
+
+TEST(CalvettaThreads, TheCellIndexIsOrderedAndWholeOnAnyThreadCount)
+{
+    const Items items = grid(1100000, 5.0, false);
+    const std::vector<IndexedItem<uint32_t>> one = cellIndex(items, 1);
+    std::vector<bool> seen(one.size(), false);
+    for (size_t i = 0; i < one.size(); ++i) {
+        ASSERT_FALSE(seen[one[i].item]) << i;
+        seen[one[i].item] = true;
+        const int32_t cell = addHalfTruncate(items.locations[one[i].item]);
+        ASSERT_EQ(one[i].cell, cell) << i;
+        if (i > 0) {
+            ASSERT_TRUE(one[i - 1].cell < cell || (one[i - 1].cell == cell && one[i - 1].slot <= one[i].slot)) << i;
+        }
+    }
+    for (int threads : {2, 8, 64}) {
+        const std::vector<IndexedItem<uint32_t>> many = cellIndex(items, threads);
+        EXPECT_TRUE(std::equal(one.begin(), one.end(), many.begin(), [](const auto &a, const auto &b) {
+            return a.item == b.item && a.cell == b.cell && a.slot == b.slot && a.color == b.color;
+        })) << threads << " threads";
     }
 }
 
