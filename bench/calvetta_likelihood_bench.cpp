@@ -238,14 +238,24 @@ void printRatios(std::map<std::string, double> &t)
                         t["scorePath<scoreItemsIndexed>/" + std::to_string(n)]);
 }
 
-const int threadCounts[] = {1, 2, 4, 8};
+// 1, 2, 4 and 8, and on fewer than 8 cores the cores too: the speed-up
+// there is held to 0.6 of them.
+std::vector<int> threadCounts()
+{
+    std::vector<int> counts{1, 2, 4, 8};
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    if (cores > 1 && cores < 8 && cores != 2 && cores != 4)
+        counts.insert(std::upper_bound(counts.begin(), counts.end(), cores), cores);
+    return counts;
+}
+
 const int64_t threadedItems = 10000000;
 
 void registerThreaded()
 {
     for (int round = 0; round < rounds; ++round)
         for (int kind : {shuffled, sorted, sparse})
-            for (int threads : threadCounts)
+            for (int threads : threadCounts())
                 benchmark::RegisterBenchmark("threaded", onGridThreaded)
                     ->Args({threadedItems, kind, threads, round})
                     ->Unit(benchmark::kMillisecond);
@@ -256,7 +266,7 @@ void printSpeedUps(std::map<std::string, double> &t)
 {
     std::printf("\nn = %lld, medians of %d rounds, %u cores\n%-44s %10s", static_cast<long long>(threadedItems),
                 rounds, std::thread::hardware_concurrency(), "grid", "1 thread");
-    for (int threads : threadCounts)
+    for (int threads : threadCounts())
         std::printf(" %7dx", threads);
     std::printf("\n");
     for (int kind : {shuffled, sorted, sparse}) {
@@ -265,7 +275,7 @@ void printSpeedUps(std::map<std::string, double> &t)
                    std::to_string(threads) + round;
         };
         std::printf("%-44s %8.1fms", kindNames[kind], overRounds([&](const std::string &r) { return t[name(1, r)]; }));
-        for (int threads : threadCounts)
+        for (int threads : threadCounts())
             std::printf(" %7.2fx", overRounds([&](const std::string &r) { return t[name(1, r)] / t[name(threads, r)]; }));
         std::printf("\n");
     }
