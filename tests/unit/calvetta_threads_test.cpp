@@ -117,23 +117,27 @@ standin::CallResult calvetta(const Items &items)
                           standin::makeColumn(items.colors)});
 }
 
-// On one thread, so that the calling thread makes every poll.
+// On one thread the calling thread polls within the walks; on eight,
+// between its tasks and while it waits for the others' (the in-order log
+// sum among them).
 TEST(CalvettaThreads, AnInterruptEndsALargeCallWithItsError)
 {
-    const standin::ThreadSetting oneThread("1");
     const Items large = grid(1100000, 1.0, false), sparse = grid(1100000, 5.0, false);
-    for (const Items *items : {&large, &sparse}) {
-        for (int poll : {1, 3}) {
-            standin::interruptAtPoll(poll);
-            const auto result = calvetta(*items);
-            standin::interruptAtPoll(0);
-            ASSERT_TRUE(result.error) << poll;
-            EXPECT_EQ(*result.error,
-                      (standin::Message{"Korvel:Tessaly:Interrupted", "The call was interrupted."}));
+    for (const char *threads : {"1", "8"}) {
+        const standin::ThreadSetting setting(threads);
+        for (const Items *items : {&large, &sparse}) {
+            for (int poll : {1, 3}) {
+                standin::interruptAtPoll(poll);
+                const auto result = calvetta(*items);
+                standin::interruptAtPoll(0);
+                ASSERT_TRUE(result.error) << threads << " threads, poll " << poll;
+                EXPECT_EQ(*result.error,
+                          (standin::Message{"Korvel:Tessaly:Interrupted", "The call was interrupted."}));
+            }
+            const auto whole = calvetta(*items);
+            EXPECT_FALSE(whole.error) << threads << " threads";
+            EXPECT_GT(standin::interruptPolls(), 1) << threads << " threads";
         }
-        const auto whole = calvetta(*items);
-        EXPECT_FALSE(whole.error);
-        EXPECT_GT(standin::interruptPolls(), 1);
     }
 }
 
