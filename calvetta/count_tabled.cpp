@@ -96,17 +96,6 @@ void ungroupBlock(const Ungrouping<Code> &u, int64_t from, int64_t to, int64_t *
     }
 }
 
-// The local books' patterns numbered in the caller's, run by run.
-std::vector<std::vector<uint64_t>> mergeBooks(const std::vector<std::vector<NeighborCounts>> &local,
-                                              PatternBook *book)
-{
-    std::vector<std::vector<uint64_t>> maps(local.size());
-    for (size_t r = 0; r < local.size(); ++r)
-        for (const NeighborCounts &counts : local[r])
-            maps[r].push_back(book->numberOf(counts));
-    return maps;
-}
-
 }  // namespace
 
 template <typename Code>

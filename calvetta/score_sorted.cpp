@@ -136,38 +136,19 @@ bool walkCells(Walk<Item> *w, int64_t from, int64_t to, const Workers *polled)
     return true;
 }
 
-// Large walks go in stretches of the index, a task each: stretch c starts
-// at the first cell that begins at or after c * walkStretch items, and its
-// cursors at the first item of the cell 4 below that. Every item's counts
-// are the same whichever stretch takes it.
-const int64_t walkStretch = int64_t{1} << 18;
-
-template <typename Item>
-int64_t firstOfCell(const Item *index, int64_t n, int64_t cell)
-{
-    return std::lower_bound(index, index + n, cell, [](const Item &x, int64_t c) { return x.cell < c; }) - index;
-}
-
-template <typename Item>
-int64_t stretchStart(const Item *index, int64_t n, int64_t c)
-{
-    const int64_t at = c * walkStretch;
-    if (at == 0 || at >= n)
-        return std::min(at, n);
-    return firstOfCell(index, n, int64_t{index[at - 1].cell} + 1);
-}
-
+// Large walks go in parts of the index (cell_index.h), a task each: every
+// item's counts are the same whichever part takes it.
 template <typename Item>
 bool walkAll(const Item *index, int64_t n, double *probabilities, const WeightTable &table, const Workers &workers)
 {
-    const int64_t stretches = (n + walkStretch - 1) / walkStretch;
-    const int threads = threadsFor(workers, stretches, n * 8);
+    const int64_t parts = indexParts(n);
+    const int threads = threadsFor(workers, parts, n * 8);
     if (threads <= 1) {
         Walk<Item> walk{index, n, probabilities, table, 0, 0, 0, 0};
         return walkCells(&walk, 0, n, &workers);
     }
-    return runTasks(workers, threads, stretches, [&](int64_t c, int) {
-        const int64_t from = stretchStart(index, n, c), to = stretchStart(index, n, c + 1);
+    return runTasks(workers, threads, parts, [&](int64_t c, int) {
+        const int64_t from = partStart(index, n, c), to = partStart(index, n, c + 1);
         if (from >= to)
             return;
         const int64_t cursor = firstOfCell(index, n, int64_t{index[from].cell} - 4);
