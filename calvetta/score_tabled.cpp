@@ -1,8 +1,9 @@
 // The items grouped by stretch of cells, each stretch scored against a table
 // of the cells around it, and the probabilities put back in input order:
 // four passes over the items (count, place, score, put back), each
-// sequential or within the caches, and no sort. All but the scoring run in
-// blocks of items on the workers' threads (cell_stretches.h).
+// sequential or within the caches, and no sort. On the workers' threads
+// the count, place and put back go in blocks of items (cell_stretches.h),
+// the scoring in runs of stretches (stretch_walk.h).
 #include "score_tabled.h"
 
 #include "cell_stretches.h"
