@@ -142,10 +142,13 @@ bool fillBlocks(const SortBlocks &blocks, const double *locations, const double 
                 const Workers &workers, int64_t *lowest)
 {
     std::vector<int32_t> lowestOf(static_cast<size_t>(blocks.count), INT32_MAX);
+    // In a local, stored once: the blocks' entries share cache lines.
     const bool done = runTasks(workers, blocks.threads, blocks.count, [&](int64_t b, int) {
         fillIndex(blocks.begin(b), blocks.end(b), locations, colors, index);
+        int32_t lowestHere = INT32_MAX;
         for (int64_t i = blocks.begin(b); i < blocks.end(b); ++i)
-            lowestOf[static_cast<size_t>(b)] = std::min(lowestOf[static_cast<size_t>(b)], index[i].cell);
+            lowestHere = std::min(lowestHere, index[i].cell);
+        lowestOf[static_cast<size_t>(b)] = lowestHere;
     });
     *lowest = *std::min_element(lowestOf.begin(), lowestOf.end());
     return done;

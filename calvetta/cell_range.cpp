@@ -12,17 +12,21 @@ struct Extremes {
     bool atMinimum = false;
 };
 
+// In locals, stored once: the blocks' extremes share cache lines.
 void takeIn(int64_t from, int64_t to, const double *locations, Extremes *e)
 {
+    int32_t lowest = e->lowest, highest = e->highest;
+    bool atMinimum = e->atMinimum;
     for (int64_t s = from; s < to; ++s) {
         const int32_t cell = addHalfTruncate(locations[s]);
         if (cell == INT32_MIN) {
-            e->atMinimum = true;
+            atMinimum = true;
         } else {
-            e->lowest = std::min(e->lowest, cell);
-            e->highest = std::max(e->highest, cell);
+            lowest = std::min(lowest, cell);
+            highest = std::max(highest, cell);
         }
     }
+    *e = {lowest, highest, atMinimum};
 }
 
 CellRange rangeOf(const Extremes &e)
