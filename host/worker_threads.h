@@ -104,8 +104,9 @@ bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
 // As runTasks, and then(t) for t = 0..tasks-1 in that order on the calling
 // thread, each as soon as task t has finished: an ordered sum over the
 // tasks' results keeps its order yet runs beside the tasks still to come.
-// While the next result is not ready the calling thread takes a task of
-// its own, or, with none left, waits for it and polls as runTasks does.
+// While the next result is not ready the calling thread runs a task of
+// its own if few are under way (with no other thread, all of them), else
+// waits for it and polls as runTasks does.
 template <typename Task, typename Then>
 bool runTasksInOrder(const Workers &workers, int threads, int64_t tasks, Task &&task, Then &&then)
 {
@@ -134,7 +135,10 @@ bool runTasksInOrder(const Workers &workers, int threads, int64_t tasks, Task &&
             then(ready++);
             continue;
         }
-        const int64_t t = next.load() < tasks ? next.fetch_add(1) : tasks;
+        // A task of its own only while fewer than two are under way ahead of
+        // the result it waits for: with more, their results come faster than
+        // it could take them in if it also ran tasks.
+        const int64_t t = next.load() - ready < 2 ? next.fetch_add(1) : tasks;
         if (t < tasks) {
             run(t, 0);
             stopped = interrupted();
