@@ -4,7 +4,8 @@
 // sparse grid that the sort serves; then the ratios. Also the direct pass
 // beside the index for a few items, which sets where the module switches
 // between them. With --threads instead: the module at 10^7 items on 1, 2,
-// 4 and 8 threads side by side, and the speed-ups.
+// 4 and 8 threads side by side, and the speed-ups, beside a streaming
+// floor on as many threads: the memory's own limit.
 #include "calvetta_model.h"
 #include "color_likelihood.h"
 #include "grid_rounding.h"
@@ -112,15 +113,40 @@ void onGrid(benchmark::State &state)
         benchmark::DoNotOptimize(Run(state.range(0), grid.locations.data(), grid.colors.data(), p.data()));
 }
 
-// range(0) n, range(1) the Kind, range(2) the threads (range(3) the round).
+// The memory's own limit on threads: both inputs read and rounded and P
+// written, in blocks of items on the threads, with no log (their sum is
+// one thread's).
+const int64_t floorBlock = int64_t{1} << 18;
+
+void threadedStreamingFloor(int64_t n, const double *locations, const double *colors, double *p,
+                            const Workers &workers)
+{
+    static const double share[8] = {0.11, 0.13, 0.17, 0.19, 0.23, 0.29, 0.31, 0.37};
+    const int64_t blocks = (n + floorBlock - 1) / floorBlock;
+    runTasks(workers, threadsFor(workers, blocks, n * 8), blocks, [&](int64_t b, int) {
+        for (int64_t s = b * floorBlock; s < std::min(n, (b + 1) * floorBlock); ++s)
+            p[s] = share[static_cast<uint32_t>(addHalfTruncate(locations[s]) ^ addHalfTruncate(colors[s])) & 7];
+    });
+}
+
+// The floor's row in the threads table: it runs on the shuffled grid.
+const int floorKind = 3;
+
+// range(0) n, range(1) the Kind or floorKind, range(2) the threads (range(3) the round).
 void onGridThreaded(benchmark::State &state)
 {
-    const Grid &grid = gridFor(state.range(0), static_cast<int>(state.range(1)));
+    const int kind = static_cast<int>(state.range(1));
+    const Grid &grid = gridFor(state.range(0), kind == floorKind ? shuffled : kind);
     std::vector<double> p(grid.p.size());
     const Workers workers{static_cast<int>(state.range(2)), nullptr};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(colorLikelihood(
-            {betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), p.data(), workers}));
+    for (auto _ : state) {
+        if (kind == floorKind)
+            threadedStreamingFloor(state.range(0), grid.locations.data(), grid.colors.data(), p.data(), workers);
+        else
+            benchmark::DoNotOptimize(colorLikelihood(
+                {betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), p.data(), workers}));
+        benchmark::DoNotOptimize(p.data());
+    }
 }
 
 template <double (*Score)(const ScoringTask &)>
@@ -238,14 +264,24 @@ void printRatios(std::map<std::string, double> &t)
                         t["scorePath<scoreItemsIndexed>/" + std::to_string(n)]);
 }
 
-const int threadCounts[] = {1, 2, 4, 8};
+// 1, 2, 4 and 8, and on fewer than 8 cores the cores too: the speed-up
+// there is held to 0.6 of them.
+std::vector<int> threadCounts()
+{
+    std::vector<int> counts{1, 2, 4, 8};
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    if (cores > 1 && cores < 8 && cores != 2 && cores != 4)
+        counts.insert(std::upper_bound(counts.begin(), counts.end(), cores), cores);
+    return counts;
+}
+
 const int64_t threadedItems = 10000000;
 
 void registerThreaded()
 {
     for (int round = 0; round < rounds; ++round)
-        for (int kind : {shuffled, sorted, sparse})
-            for (int threads : threadCounts)
+        for (int kind : {floorKind, int{shuffled}, int{sorted}, int{sparse}})
+            for (int threads : threadCounts())
                 benchmark::RegisterBenchmark("threaded", onGridThreaded)
                     ->Args({threadedItems, kind, threads, round})
                     ->Unit(benchmark::kMillisecond);
@@ -256,16 +292,17 @@ void printSpeedUps(std::map<std::string, double> &t)
 {
     std::printf("\nn = %lld, medians of %d rounds, %u cores\n%-44s %10s", static_cast<long long>(threadedItems),
                 rounds, std::thread::hardware_concurrency(), "grid", "1 thread");
-    for (int threads : threadCounts)
+    for (int threads : threadCounts())
         std::printf(" %7dx", threads);
     std::printf("\n");
-    for (int kind : {shuffled, sorted, sparse}) {
+    for (int kind : {floorKind, int{shuffled}, int{sorted}, int{sparse}}) {
         const auto name = [&](int threads, const std::string &round) {
             return "threaded/" + std::to_string(threadedItems) + "/" + std::to_string(kind) + "/" +
                    std::to_string(threads) + round;
         };
-        std::printf("%-44s %8.1fms", kindNames[kind], overRounds([&](const std::string &r) { return t[name(1, r)]; }));
-        for (int threads : threadCounts)
+        std::printf("%-44s %8.1fms", kind == floorKind ? "streaming floor, no log (shuffled)" : kindNames[kind],
+                    overRounds([&](const std::string &r) { return t[name(1, r)]; }));
+        for (int threads : threadCounts())
             std::printf(" %7.2fx", overRounds([&](const std::string &r) { return t[name(1, r)] / t[name(threads, r)]; }));
         std::printf("\n");
     }

@@ -50,7 +50,9 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     if (n > 0)
         warnRowLocations(inputs[1]);
     mxArray *likelihood = mxCreateDoubleMatrix_700(1, 1, mxREAL);
-    mxArray *probabilities = mxCreateDoubleMatrix_700(static_cast<mwSize>(n), 1, mxREAL);
+    // Uninitialised: every P(s) is written before a successful return, on
+    // the threads that score the items, and fresh pages are touched there.
+    mxArray *probabilities = mxCreateUninitNumericMatrix(static_cast<size_t>(n), 1, mxDOUBLE_CLASS, mxREAL);
     *mxGetPr(likelihood) = likelihoodOf(inputs, mxGetPr(probabilities));
     outputs[0] = likelihood;
     if (outputCount == 2)

@@ -1,6 +1,8 @@
 // Where the items' cells lie: this decides how their neighbours are found.
 #pragma once
 
+#include "worker_threads.h"
+
 #include <cstdint>
 
 struct CellRange {
@@ -9,6 +11,9 @@ struct CellRange {
 };
 
 CellRange findCellRange(int64_t n, const double *locations);
+
+// The same range, found in blocks of items on the workers' threads.
+CellRange findCellRange(int64_t n, const double *locations, const Workers &workers);
 
 // Items on cell INT32_MIN are neighbours of nothing when no other item is
 // within 4 cells of it: a table over the other cells then serves them all.

@@ -120,15 +120,31 @@ bool groupByStretch(const StretchPlan &plan, int64_t n, const double *locations,
 }
 
 // Block b reads its items back from where block b - 1's row ended (block 0
-// from start). The logarithms go into grouped once every block is done with
-// it (threadedLogSum).
+// from start). On several threads each block takes its logarithms into logs
+// as it ends, and this thread adds them in order behind the blocks still
+// running (threadedLogSum); on one, logSum follows.
 bool ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
-                          int64_t *start, int64_t *cursors, double *grouped, const double *isolated,
-                          double *probabilities, const Workers &workers, double *logTotal)
+                          int64_t *start, int64_t *cursors, const double *grouped, const double *isolated,
+                          double *probabilities, double *logs, const Workers &workers, double *logTotal)
 {
-    const bool done = runTasks(workers, threadsOver(workers, n), itemBlocks(n), [&](int64_t b, int) {
+    const auto ungroup = [&](int64_t b) {
         int64_t *cursor = b == 0 ? start : cursors + (b - 1) * plan.count;
         ungroupBlock(plan, n, locations, colors, b, cursor, grouped, isolated, probabilities);
-    });
-    return done && threadedLogSum(probabilities, n, grouped, workers, logTotal);
+    };
+    const int threads = threadsOver(workers, n);
+    if (threads <= 1 || !logs) {
+        const bool done = runTasks(workers, threads, itemBlocks(n), [&](int64_t b, int) { ungroup(b); });
+        *logTotal = done ? logSum(probabilities, n) : 0.0;
+        return done;
+    }
+    double total = 0.0;
+    const bool done = runTasksInOrder(
+        workers, threads, itemBlocks(n),
+        [&](int64_t b, int) {
+            ungroup(b);
+            blockLogs(probabilities, b * itemBlock, blockEnd(b, n), logs);
+        },
+        [&](int64_t b) { addInOrder(logs, b * itemBlock, blockEnd(b, n), &total); });
+    *logTotal = done ? total : 0.0;
+    return done;
 }

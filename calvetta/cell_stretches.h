@@ -46,8 +46,8 @@ bool groupByStretch(const StretchPlan &plan, int64_t n, const double *locations,
 // order of entries, or for an item on INT32_MIN from isolated[its color, 0
 // if not 1..7]; start and cursors as groupByStretch left them (both used
 // up). *logTotal becomes the sum of their logarithms in input order
-// (logSum); grouped (n entries) holds the logarithms meanwhile. False on an
-// interrupt, as groupByStretch.
+// (logSum); logs (n entries, or null: one thread) holds the logarithms
+// meanwhile. False on an interrupt, as groupByStretch.
 bool ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
-                          int64_t *start, int64_t *cursors, double *grouped, const double *isolated,
-                          double *probabilities, const Workers &workers, double *logTotal);
+                          int64_t *start, int64_t *cursors, const double *grouped, const double *isolated,
+                          double *probabilities, double *logs, const Workers &workers, double *logTotal);

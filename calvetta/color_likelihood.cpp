@@ -24,7 +24,7 @@ size_t sortedBytes(int64_t n) { return wide(n) ? sortedScratchBytes<uint64_t>(n)
 
 double scoreItemsIndexed(const ScoringTask &task)
 {
-    const CellRange range = findCellRange(task.n, task.locations);
+    const CellRange range = findCellRange(task.n, task.locations, task.workers);
     if (tableServes(task.n, range) && tabledScratchBytes(task.n, range) <= sortedBytes(task.n))
         return scoreItemsTabled(task, range);
     if (wide(task.n))

@@ -7,6 +7,7 @@
 
 #include "color_weights.h"
 #include "scratch.h"
+#include "worker_threads.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,8 +21,8 @@ inline bool needsWideCodes(int64_t n) { return n >= (int64_t{1} << 29); }
 
 // Fills codes[0..n) in input order and patterns with the distinct counts,
 // numbered in the order the walk over the cells first meets them (which
-// depends on the items only). The cell index is taken from scratch and
-// given back.
+// depends on the items only, never on the workers' threads). The cell index
+// is taken from scratch and given back.
 template <typename Code>
 void countPatterns(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
-                   std::vector<NeighborCounts> *patterns);
+                   std::vector<NeighborCounts> *patterns, const Workers &workers = {});

@@ -8,6 +8,7 @@
 #include "cell_index.h"
 #include "grid_rounding.h"
 
+#include <vector>
 
 namespace {
 
@@ -81,16 +82,61 @@ int64_t codeCell(CellWalk<Item> *w, int64_t begin, PatternBook *book, Code *code
     return j;
 }
 
+template <typename Item, typename Code>
+void codeCells(CellWalk<Item> *w, int64_t from, int64_t to, PatternBook *book, Code *codes)
+{
+    for (int64_t begin = from; begin < to;)
+        begin = codeCell(w, begin, book, codes);
+}
+
+// On threads each part of the index (cell_index.h) numbers its patterns in
+// a book of its own; the books merged in part order number every pattern
+// as one walk would, and each part then renumbers its items' codes.
+template <typename Item, typename Code>
+void codeParts(const Item *index, int64_t n, PatternBook *book, Code *codes, const Workers &workers, int threads)
+{
+    const int64_t parts = indexParts(n);
+    std::vector<std::vector<NeighborCounts>> local(static_cast<size_t>(parts));
+    const auto each = [&](auto &&work) {
+        runTasks(workers, threads, parts, [&](int64_t c, int) {
+            const int64_t from = partStart(index, n, c), to = partStart(index, n, c + 1);
+            if (from < to)
+                work(c, from, to);
+        });
+    };
+    each([&](int64_t c, int64_t from, int64_t to) {
+        const int64_t cursor = firstOfCell(index, n, int64_t{index[from].cell} - 4);
+        CellWalk<Item> walk{index, n, cursor, cursor, cursor, cursor};
+        PatternBook own(&local[static_cast<size_t>(c)]);
+        codeCells(&walk, from, to, &own, codes);
+    });
+    const std::vector<std::vector<uint64_t>> maps = mergeBooks(local, book);
+    each([&](int64_t c, int64_t from, int64_t to) {
+        const std::vector<uint64_t> &map = maps[static_cast<size_t>(c)];
+        for (int64_t j = from; j < to; ++j) {
+            Code &code = codes[index[j].item];
+            code = static_cast<Code>(map[code >> 3] << 3 | (code & 7));
+        }
+    });
+}
+
+// The sort and the walk on the workers' threads, with no interrupt.
 template <typename Index, typename Code>
 void walkCells(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
-               PatternBook *book)
+               PatternBook *book, const Workers &workers)
 {
     using Item = IndexedItem<Index>;
     void *block = scratch.take(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
     Item *entries = static_cast<Item *>(block);
-    CellWalk<Item> walk{buildCellIndex<Index>(n, locations, colors, entries, entries + n), n, 0, 0, 0, 0};
-    for (int64_t begin = 0; begin < n;)
-        begin = codeCell(&walk, begin, book, codes);
+    const Workers plain{workers.threads, nullptr};
+    const Item *index = buildCellIndex<Index>(n, locations, colors, entries, entries + n, plain);
+    const int threads = threadsFor(plain, indexParts(n), n * 8);
+    if (threads > 1) {
+        codeParts(index, n, book, codes, plain, threads);
+    } else {
+        CellWalk<Item> walk{index, n, 0, 0, 0, 0};
+        codeCells(&walk, 0, n, book, codes);
+    }
     scratch.release(block);
 }
 
@@ -98,13 +144,15 @@ void walkCells(int64_t n, const double *locations, const double *colors, Scratch
 
 template <typename Code>
 void countSorted(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
-                 PatternBook *book)
+                 PatternBook *book, const Workers &workers)
 {
     if (n > static_cast<int64_t>(UINT32_MAX))
-        walkCells<uint64_t>(n, locations, colors, scratch, codes, book);
+        walkCells<uint64_t>(n, locations, colors, scratch, codes, book, workers);
     else
-        walkCells<uint32_t>(n, locations, colors, scratch, codes, book);
+        walkCells<uint32_t>(n, locations, colors, scratch, codes, book, workers);
 }
 
-template void countSorted(int64_t, const double *, const double *, Scratch, uint32_t *, PatternBook *);
-template void countSorted(int64_t, const double *, const double *, Scratch, uint64_t *, PatternBook *);
+template void countSorted(int64_t, const double *, const double *, Scratch, uint32_t *, PatternBook *,
+                          const Workers &);
+template void countSorted(int64_t, const double *, const double *, Scratch, uint64_t *, PatternBook *,
+                          const Workers &);

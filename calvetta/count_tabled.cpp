@@ -2,15 +2,21 @@
 // counted against a table of the cells around it (cell_table.h), and the
 // codes put back in input order: four passes over the items (count, place,
 // code, put back), each sequential or within the caches, and no sort. The
-// codes themselves hold the table's entries until the last pass.
+// codes themselves hold the table's entries until the last pass. On threads
+// each run of stretches (stretch_walk.h) numbers its patterns in a book of
+// its own; the books are then merged in run order, which numbers every
+// pattern as one walk over all the runs would, and the codes are renumbered
+// on their way back to input order.
 #include "count_ways.h"
 
 #include "cell_stretches.h"
 #include "cell_table.h"
 #include "grid_rounding.h"
 #include "huge_pages.h"
+#include "stretch_walk.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -44,16 +50,6 @@ TabledBlock<Code> carveBlock(void *block, int64_t n, const StretchPlan &plan)
     return t;
 }
 
-// Clears stretch b's quarter of the ring and counts its items in.
-void countStretchIn(CellTable *table, const StretchPlan &plan, const int64_t *start, const uint32_t *entries,
-                    int64_t b)
-{
-    const uint32_t width = uint32_t{1} << plan.shift;
-    clearCells(table, static_cast<uint32_t>(b & 3) * width, width);
-    for (int64_t j = start[b]; j < start[b + 1]; ++j)
-        addEntry(table, entries[j]);
-}
-
 uint64_t patternOfEntry(const CellTable *table, uint32_t entry, PatternBook *book)
 {
     uint64_t packed;
@@ -64,34 +60,38 @@ uint64_t patternOfEntry(const CellTable *table, uint32_t entry, PatternBook *boo
     return book->numberOf(counts);
 }
 
-// Stretch b's neighbours lie in b - 1, b and b + 1, all in the ring by now.
 template <typename Code>
-void codeStretches(const StretchPlan &plan, const TabledBlock<Code> &t, const uint32_t *entries, CellTable *table,
-                   PatternBook *book)
+Code codeOfEntry(const CellTable *table, uint32_t entry, PatternBook *book)
 {
-    countStretchIn(table, plan, t.start, entries, 0);
-    for (int64_t b = 0; b < plan.count; ++b) {
-        if (b + 1 < plan.count)
-            countStretchIn(table, plan, t.start, entries, b + 1);
-        for (int64_t j = t.start[b]; j < t.start[b + 1]; ++j)
-            t.grouped[j] = static_cast<Code>(patternOfEntry(table, entries[j], book) << 3 | entryColor(entries[j]));
-    }
+    return static_cast<Code>(patternOfEntry(table, entry, book) << 3 | entryColor(entry));
 }
 
 // Items on INT32_MIN, apart from all others (tableServes), have no
-// neighbours: the pattern of no counts.
+// neighbours: the pattern of no counts, numbered after every other as one
+// walk numbers it. A run's codes are renumbered through its map, if any.
 template <typename Code>
-void ungroupCodes(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
-                  const TabledBlock<Code> &t, Code *codes, PatternBook *book)
+struct Ungrouping {
+    const StretchPlan *plan;
+    const double *locations, *colors;
+    const Code *grouped;
+    uint64_t isolated;                   // the no-counts pattern's number, where needed
+    const int64_t *runOfGroup;           // null: the codes are numbered already
+    const std::vector<uint64_t> *maps;   // a run's local numbers to the book's
+};
+
+template <typename Code>
+void ungroupBlock(const Ungrouping<Code> &u, int64_t from, int64_t to, int64_t *cursor, Code *codes)
 {
-    std::copy(t.start, t.start + plan.count, t.cursor);
-    for (int64_t s = 0; s < n; ++s) {
-        const int32_t cell = addHalfTruncate(locations[s]);
+    for (int64_t s = from; s < to; ++s) {
+        const int32_t cell = addHalfTruncate(u.locations[s]);
         if (cell != INT32_MIN) {
-            codes[s] = t.grouped[t.cursor[(cell - plan.origin) >> plan.shift]++];
+            const int64_t group = (cell - u.plan->origin) >> u.plan->shift;
+            const Code code = u.grouped[cursor[group]++];
+            codes[s] = u.runOfGroup ? static_cast<Code>(u.maps[u.runOfGroup[group]][code >> 3] << 3 | (code & 7))
+                                    : code;
         } else {
-            const int32_t color = addHalfTruncate(colors[s]);
-            codes[s] = static_cast<Code>(book->numberOf(NeighborCounts{}) << 3 | (isColor(color) ? color : 0));
+            const int32_t color = addHalfTruncate(u.colors[s]);
+            codes[s] = static_cast<Code>(u.isolated << 3 | (isColor(color) ? color : 0));
         }
     }
 }
@@ -104,9 +104,12 @@ size_t tabledCountBytes(int64_t n, const CellRange &range)
     return blockBytes<Code>(n, planStretches(range));
 }
 
+// The threads' rings and rooms keep all scratch within the sort's bytes an item.
+const size_t sortLikeBytes = 24;
+
 template <typename Code>
 void countTabled(int64_t n, const double *locations, const double *colors, const CellRange &range, Scratch scratch,
-                 Code *codes, PatternBook *book)
+                 Code *codes, PatternBook *book, const Workers &workers)
 {
     const StretchPlan plan = planStretches(range);
     const size_t bytes = blockBytes<Code>(n, plan);
@@ -114,16 +117,43 @@ void countTabled(int64_t n, const double *locations, const double *colors, const
     adviseHugePages(block, bytes);
     const TabledBlock<Code> t = carveBlock<Code>(block, n, plan);
     uint32_t *entries = reinterpret_cast<uint32_t *>(codes);
-    groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries, Workers{});  // one thread, no interrupt
-    CellTable table{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
-    codeStretches(plan, t, entries, &table, book);
-    ungroupCodes(plan, n, locations, colors, t, codes, book);
+    const Workers counting{workers.threads, nullptr};  // no interrupt: the walk runs to its end
+    groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries, counting);
+    const size_t sortBytes = sortLikeBytes * static_cast<size_t>(n);
+    StretchRuns runs = planStretchRuns(plan, t.start, n, counting, bytes < sortBytes ? sortBytes - bytes : 0, scratch);
+    const bool several = runs.threads > 1;
+    std::vector<std::vector<NeighborCounts>> local(several ? static_cast<size_t>(runs.count) : 0);
+    const CellTable single{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
+    walkStretchRuns(plan, runs, single, counting,
+                    [&](int64_t r, int64_t from, int64_t to, CellTable *table, const Workers *polled) {
+                        const auto walk = [&](PatternBook *numbering) {
+                            return walkStretches(plan, t.start, entries, from, to, table, polled, [&](int64_t j) {
+                                t.grouped[j] = codeOfEntry<Code>(table, entries[j], numbering);
+                            });
+                        };
+                        if (!several)
+                            return walk(book);
+                        PatternBook own(&local[static_cast<size_t>(r)]);
+                        return walk(&own);
+                    });
+    const std::vector<std::vector<uint64_t>> maps = mergeBooks(local, book);
+    std::vector<int64_t> runOfGroup(several ? static_cast<size_t>(plan.count) : 0);
+    for (int64_t r = 0; several && r < runs.count; ++r)
+        std::fill(runOfGroup.begin() + runs.first[r], runOfGroup.begin() + runs.first[r + 1], r);
+    releaseStretchRuns(&runs, scratch);
+    const uint64_t isolated = range.anyAtMinimum ? book->numberOf(NeighborCounts{}) : 0;
+    const Ungrouping<Code> u{&plan, locations, colors, t.grouped, isolated,
+                             several ? runOfGroup.data() : nullptr, maps.data()};
+    runTasks(counting, threadsFor(counting, itemBlocks(n), n * 8), itemBlocks(n), [&](int64_t b, int) {
+        int64_t *cursor = b == 0 ? t.start : t.cursor + (b - 1) * plan.count;
+        ungroupBlock(u, b * itemBlock, std::min(n, (b + 1) * itemBlock), cursor, codes);
+    });
     scratch.release(block);
 }
 
 template size_t tabledCountBytes<uint32_t>(int64_t, const CellRange &);
 template size_t tabledCountBytes<uint64_t>(int64_t, const CellRange &);
 template void countTabled(int64_t, const double *, const double *, const CellRange &, Scratch, uint32_t *,
-                          PatternBook *);
+                          PatternBook *, const Workers &);
 template void countTabled(int64_t, const double *, const double *, const CellRange &, Scratch, uint64_t *,
-                          PatternBook *);
+                          PatternBook *, const Workers &);

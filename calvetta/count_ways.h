@@ -5,6 +5,7 @@
 #include "cell_range.h"
 #include "pattern_book.h"
 #include "scratch.h"
+#include "worker_threads.h"
 
 #include <cstdint>
 
@@ -12,12 +13,13 @@
 // (32 from 2^32 items on).
 template <typename Code>
 void countSorted(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
-                 PatternBook *book);
+                 PatternBook *book, const Workers &workers = {});
 
 // Through a table by cell (cell_table.h) over stretches of cells, for a
-// range the table serves (tableServes): no sort.
+// range the table serves (tableServes): no sort. The same codes and
+// numbers on any number of threads.
 template <typename Code>
 void countTabled(int64_t n, const double *locations, const double *colors, const CellRange &range, Scratch scratch,
-                 Code *codes, PatternBook *book);
+                 Code *codes, PatternBook *book, const Workers &workers = {});
 template <typename Code>
 size_t tabledCountBytes(int64_t n, const CellRange &range);

@@ -6,6 +6,7 @@
 
 #include "pattern_terms.h"
 #include "scratch.h"
+#include "worker_threads.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,12 +24,12 @@ struct FieldItems {
 };
 
 // Counts the n > 0 items; codes (n of them) keeps each item's code
-// (count_patterns.h).
+// (count_patterns.h). The same census on any number of threads.
 template <typename Code>
-FieldCensus takeCensus(const FieldItems &items, Scratch scratch, Code *codes);
+FieldCensus takeCensus(const FieldItems &items, Scratch scratch, Code *codes, const Workers &workers = {});
 
 // The census alone, its codes taken from scratch and given back.
-FieldCensus takeCensus(const FieldItems &items, Scratch scratch);
+FieldCensus takeCensus(const FieldItems &items, Scratch scratch, const Workers &workers = {});
 
 // The gradient and Hessian of the owned items' ln P at the weights; NaN
 // where an owned item has no color.

@@ -39,7 +39,7 @@ LogLik logLikOf(const LogLikTask &task, Scratch scratch)
     const int64_t n = task.n;
     Code *codes = static_cast<Code *>(
         scratch.take(static_cast<size_t>(n) * sizeof(Code), "Cannot get memory for the count patterns."));
-    const FieldCensus census = takeCensus({n, task.locations, task.colors, task.owned}, scratch, codes);
+    const FieldCensus census = takeCensus({n, task.locations, task.colors, task.owned}, scratch, codes, task.workers);
     const std::vector<double> logs = codeLogs(task.betaV, task.betaH, census);
     double ll = 0.0;
     for (int64_t s = 0; s < n; ++s)

@@ -6,6 +6,7 @@
 
 #include "pattern_terms.h"
 #include "scratch.h"
+#include "worker_threads.h"
 
 #include <cstdint>
 
@@ -15,6 +16,7 @@ struct LogLikTask {
     const double *locations;  // n of each
     const double *colors;
     const uint8_t *owned;     // n flags, nonzero for an owned item; null: all
+    Workers workers = {};     // threads for the census; the results are the same on any number
 };
 
 struct LogLik {

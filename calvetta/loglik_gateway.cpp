@@ -3,6 +3,7 @@
 #include "field_inputs.h"
 #include "field_loglik.h"
 #include "host_scratch.h"
+#include "interrupt_poll.h"
 
 #include "mex_api.h"
 
@@ -47,8 +48,9 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     const int64_t n = static_cast<int64_t>(mxGetM(inputs[1]));
     const uint8_t *owned = inputCount == 4 ? ownedFlags(inputs[3], n) : nullptr;
     FieldInputs field = readFieldInputs(inputs[0], inputs[1], inputs[2]);
-    const LogLik result =
-        fieldLogLik({field.betaV, field.betaH, field.n, field.locations, field.colors, owned}, hostScratch());
+    const Workers workers = hostWorkers(n * static_cast<int64_t>(sizeof(double)));
+    const LogLik result = fieldLogLik(
+        {field.betaV, field.betaH, field.n, field.locations, field.colors, owned, workers}, hostScratch());
     releaseFieldInputs(&field);
     const Curvature &c = result.curvature;
     const double hessian[4] = {c.hessian[0][0], c.hessian[1][0], c.hessian[0][1], c.hessian[1][1]};

@@ -39,3 +39,16 @@ private:
 
     uint64_t mapped(const NeighborCounts &counts);
 };
+
+// Patterns numbered in books of their own, one for each part of a walk,
+// numbered in `book` part by part: the numbers one walk over all the parts
+// would give. maps[part][local number] is the book's number.
+inline std::vector<std::vector<uint64_t>> mergeBooks(const std::vector<std::vector<NeighborCounts>> &local,
+                                                     PatternBook *book)
+{
+    std::vector<std::vector<uint64_t>> maps(local.size());
+    for (size_t part = 0; part < local.size(); ++part)
+        for (const NeighborCounts &counts : local[part])
+            maps[part].push_back(book->numberOf(counts));
+    return maps;
+}

@@ -115,11 +115,49 @@ void scoreCell(Walk<Item> *w, int64_t begin, int64_t end)
     }
 }
 
-}  // namespace
-
-// The walk, on this thread, polls for an interrupt each time it has passed
-// this many more items.
+// The walk over the cells from `from` to `to`, both where a cell begins;
+// with polled it polls each time it has passed pollItems more items.
 const int64_t pollItems = int64_t{1} << 16;
+
+template <typename Item>
+bool walkCells(Walk<Item> *w, int64_t from, int64_t to, const Workers *polled)
+{
+    int64_t nextPoll = from + pollItems;
+    for (int64_t begin = from; begin < to;) {
+        const int64_t end = cellEnd(w, begin);
+        scoreCell(w, begin, end);
+        begin = end;
+        if (polled && begin >= nextPoll) {
+            nextPoll = begin + pollItems;
+            if (polled->interrupted && polled->interrupted())
+                return false;
+        }
+    }
+    return true;
+}
+
+// Large walks go in parts of the index (cell_index.h), a task each: every
+// item's counts are the same whichever part takes it.
+template <typename Item>
+bool walkAll(const Item *index, int64_t n, double *probabilities, const WeightTable &table, const Workers &workers)
+{
+    const int64_t parts = indexParts(n);
+    const int threads = threadsFor(workers, parts, n * 8);
+    if (threads <= 1) {
+        Walk<Item> walk{index, n, probabilities, table, 0, 0, 0, 0};
+        return walkCells(&walk, 0, n, &workers);
+    }
+    return runTasks(workers, threads, parts, [&](int64_t c, int) {
+        const int64_t from = partStart(index, n, c), to = partStart(index, n, c + 1);
+        if (from >= to)
+            return;
+        const int64_t cursor = firstOfCell(index, n, int64_t{index[from].cell} - 4);
+        Walk<Item> walk{index, n, probabilities, table, cursor, cursor, cursor, cursor};
+        walkCells(&walk, from, to, nullptr);
+    });
+}
+
+}  // namespace
 
 template <typename Index>
 size_t sortedScratchBytes(int64_t n)
@@ -127,6 +165,7 @@ size_t sortedScratchBytes(int64_t n)
     return 2 * static_cast<size_t>(n) * sizeof(IndexedItem<Index>);
 }
 
+// On an interrupt P is left unfinished, and the gateway ends the call.
 template <typename Index>
 double scoreItemsSorted(const ScoringTask &task)
 {
@@ -134,23 +173,13 @@ double scoreItemsSorted(const ScoringTask &task)
     const int64_t n = task.n;
     void *scratch = takeScratch(sortedScratchBytes<Index>(n), "Cannot get memory for the cell index.");
     Item *entries = static_cast<Item *>(scratch);
-    const Item *index = buildCellIndex<Index>(n, task.locations, task.colors, entries, entries + n);
-    Walk<Item> walk{index, n, task.probabilities, {}, 0, 0, 0, 0};
-    startWeightTable(&walk.table, task.betaV, task.betaH);
-    int64_t nextPoll = pollItems;
-    for (int64_t begin = 0; begin < n;) {
-        const int64_t end = cellEnd(&walk, begin);
-        scoreCell(&walk, begin, end);
-        begin = end;
-        if (begin >= nextPoll) {
-            nextPoll = begin + pollItems;
-            if (task.workers.interrupted && task.workers.interrupted())
-                break;  // P is left unfinished; the gateway ends the call
-        }
-    }
-    // The index is done with: its room (at least 8 bytes an item) takes the logarithms.
+    const Item *index = buildCellIndex<Index>(n, task.locations, task.colors, entries, entries + n, task.workers);
+    WeightTable table;
+    startWeightTable(&table, task.betaV, task.betaH);
     double logTotal = 0.0;
-    threadedLogSum(task.probabilities, n, static_cast<double *>(scratch), task.workers, &logTotal);
+    // The index is done with: its room (at least 8 bytes an item) takes the logarithms.
+    if (index && walkAll(index, n, task.probabilities, table, task.workers))
+        threadedLogSum(task.probabilities, n, static_cast<double *>(scratch), task.workers, &logTotal);
     releaseScratch(scratch);
     return logTotal;
 }

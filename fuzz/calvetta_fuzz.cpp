@@ -1,6 +1,7 @@
 // libFuzzer entry for Calvetta: any call the bytes decode to, through the
 // stand-in host, then every check the documented behaviour allows.
 #include "calvetta_check.h"
+#include "calvetta_threads_check.h"
 #include "fuzz_call.h"
 #include "fuzz_check.h"
 
@@ -9,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const FuzzCall call = takeCall(data, size);
     const FuzzResult result = runCall(mexFunction, call);
     checkCalvetta(call, result.call);
+    checkFieldThreads(mexFunction, 2, call, result.call);
     // P (8 bytes an item), the cell index (at most 24) and the conversions
     // all grow with the items, and there are never more items than input
     // elements.

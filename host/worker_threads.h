@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -49,6 +50,22 @@ inline int threadsFor(const Workers &workers, int64_t tasks, int64_t work)
 // return, after every thread is joined, is false.
 constexpr std::chrono::milliseconds pollInterval{2};
 
+// Threads 1..threads-1, each running work(its number); a thread that cannot
+// be started leaves its share to those that were, and to the caller.
+template <typename Work>
+std::vector<std::thread> startWorkers(int threads, Work &work)
+{
+    std::vector<std::thread> started;
+    try {
+        started.reserve(static_cast<size_t>(threads));
+        for (int w = 1; w < threads; ++w)
+            started.emplace_back(work, w);
+    } catch (const std::system_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+    return started;
+}
+
 template <typename Task>
 bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
 {
@@ -69,15 +86,7 @@ bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
             finish();
         }
     };
-    std::vector<std::thread> started;
-    try {
-        started.reserve(static_cast<size_t>(threads));
-        for (int w = 1; w < threads; ++w)
-            started.emplace_back(work, w);
-    } catch (const std::system_error &) {
-        // the threads started so far, and this one, share the work
-    } catch (const std::bad_alloc &) {
-    }
+    std::vector<std::thread> started = startWorkers(threads, work);
     const auto interrupted = [&] { return workers.interrupted && workers.interrupted(); };
     bool stopped = false;
     for (int64_t t; !stopped && (t = next.fetch_add(1)) < tasks;) {
@@ -87,6 +96,59 @@ bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
     }
     for (std::unique_lock<std::mutex> lock(waiting); !stopped && !started.empty() && finished < tasks;) {
         if (!allDone.wait_for(lock, pollInterval, [&] { return finished >= tasks; }))
+            stopped = interrupted();
+    }
+    stop = stopped;
+    for (std::thread &thread : started)
+        thread.join();
+    return !stopped;
+}
+
+// As runTasks, and then(t) for t = 0..tasks-1 in that order on the calling
+// thread, each as soon as task t has finished: an ordered sum over the
+// tasks' results keeps its order yet runs beside the tasks still to come.
+// While the next result is not ready the calling thread runs a task of
+// its own if few are under way (with no other thread, all of them), else
+// waits for it and polls as runTasks does.
+template <typename Task, typename Then>
+bool runTasksInOrder(const Workers &workers, int threads, int64_t tasks, Task &&task, Then &&then)
+{
+    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[static_cast<size_t>(tasks)]);
+    for (int64_t t = 0; t < tasks; ++t)
+        done[t].store(false, std::memory_order_relaxed);
+    std::atomic<int64_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex waiting;
+    std::condition_variable oneDone;
+    const auto run = [&](int64_t t, int worker) {
+        task(t, worker);
+        std::lock_guard<std::mutex> lock(waiting);
+        done[t].store(true, std::memory_order_release);
+        oneDone.notify_one();
+    };
+    auto work = [&](int worker) {
+        for (int64_t t; !stop.load(std::memory_order_relaxed) && (t = next.fetch_add(1)) < tasks;)
+            run(t, worker);
+    };
+    std::vector<std::thread> started = startWorkers(threads, work);
+    const auto interrupted = [&] { return workers.interrupted && workers.interrupted(); };
+    bool stopped = false;
+    for (int64_t ready = 0; !stopped && ready < tasks;) {
+        if (done[ready].load(std::memory_order_acquire)) {
+            then(ready++);
+            continue;
+        }
+        // A task of its own only while fewer than two are under way ahead of
+        // the result it waits for: with more, their results come faster than
+        // it could take them in if it also ran tasks.
+        const int64_t t = next.load() - ready < 2 ? next.fetch_add(1) : tasks;
+        if (t < tasks) {
+            run(t, 0);
+            stopped = interrupted();
+            continue;
+        }
+        std::unique_lock<std::mutex> lock(waiting);
+        if (!oneDone.wait_for(lock, pollInterval, [&] { return done[ready].load(std::memory_order_acquire); }))
             stopped = interrupted();
     }
     stop = stopped;

@@ -87,7 +87,14 @@ function varargout = CalvettaLogLik(varargin)
 %   beyond the inputs is at most 28 bytes an item (32 from 2^29 items on),
 %   8 more for each of locations and colors that is not double, and about
 %   300 bytes for each distinct pattern (at most one for each cell and row
-%   of a cell). It runs on the calling thread.
+%   of a cell; on several threads, once for each run of 2^18 items that
+%   meets it).
+%
+%   Threads. A large call counts the neighbours on several threads, as
+%   Calvetta does (help Calvetta). The patterns are numbered in the order
+%   one walk over the cells first meets them, whatever the threads; g and
+%   H are summed over them in that order and ll over the items in item
+%   order, so all three are the same bits for any number of threads.
 %
 %   Octave and MATLAB. Neither host lets a refused allocation return: the
 %   NoMemory errors come only from a host that does (see help Calvetta).

@@ -1,15 +1,19 @@
 % CalvettaLogLik beside Calvetta, and beside what a user would write without
 % it ([~, P] = Calvetta(...); sum(log(P))), on 2e5 and 1e7 items of a full
-% grid, shuffled and sorted by location: medians of interleaved runs.
+% grid, shuffled and sorted by location, and on the same grid shuffled
+% with its cells 5 apart, which the sort serves: medians of interleaved runs.
 runs = 5;
 params = [0.45 0.8];
 printf("%10s %10s %12s %14s %14s %8s\n", "n", "order", "Calvetta", "sum(log(P))", "CalvettaLogLik", "ratio");
 for n = [2e5 1e7]
   rand("seed", n);
   col = randi(7, n, 1);
-  for order = {"shuffled", "sorted"}
+  for order = {"shuffled", "sorted", "sparse"}
     loc = (1:n)';
-    if strcmp(order{1}, "shuffled")
+    if strcmp(order{1}, "sparse")
+      loc = 5 * loc;
+    end
+    if !strcmp(order{1}, "sorted")
       loc = loc(randperm(n));
     end
     t = zeros(runs, 3);

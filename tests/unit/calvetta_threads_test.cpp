@@ -2,11 +2,15 @@
 // thread and for many; the one-thread results are those the differential
 // tests check against the model. And an interrupt ends a large call with
 // its error, a small one never polls.
+#include "cell_index.h"
 #include "color_likelihood.h"
+#include "grid_rounding.h"
 #include "score_direct.h"
 #include "score_sorted.h"
 #include "score_tabled.h"
 #include "standin.h"
+
+#include "calvetta_thread_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +25,12 @@ struct Items {
     std::vector<double> locations, colors;
 };
 
-// Mostly one item a cell, some crowded cells (past 15 of a colour, so the
-// table's crowded counts serve), a few NaN and out-of-range locations.
+// The crowded cells take colour 3 on their first items: past 15 of one colour.
 Items grid(int64_t n, double spread, bool sorted)
 {
     std::mt19937_64 g(42);
     Items items;
-    for (int64_t i = 0; i < n; ++i)
-        items.locations.push_back(static_cast<double>(i % (n - n / 10)) * spread + 0.3 * (i % 3));
-    for (int64_t i = 0; i < 40; ++i)
-        items.locations[static_cast<size_t>(i * 97)] = 1000.0 * spread;
-    items.locations[5] = std::nan("");
-    items.locations[6] = 1e300;
-    if (sorted)
-        std::sort(items.locations.begin() + 10, items.locations.end());
-    else
-        std::shuffle(items.locations.begin() + 10, items.locations.end(), g);
+    items.locations = threadTestLocations(n, spread, sorted, g);
     std::uniform_int_distribution<int> color(0, 8);
     for (int64_t i = 0; i < n; ++i)
         items.colors.push_back(i < 4000 && i % 97 == 0 ? 3 : color(g));
@@ -83,6 +77,39 @@ TEST(CalvettaThreads, EveryWayOfScoringGivesTheSameBitsOnAnyThreadCount)
     }
 }
 
+// The index by cell must be in order and hold every item once, the same
+// order on any thread count: the walks over it trust both.
+std::vector<IndexedItem<uint32_t>> cellIndex(const Items &items, int threads)
+{
+    const int64_t n = static_cast<int64_t>(items.locations.size());
+    std::vector<IndexedItem<uint32_t>> room(2 * static_cast<size_t>(n));
+    const IndexedItem<uint32_t> *index = buildCellIndex<uint32_t>(n, items.locations.data(), items.colors.data(),
+                                                                  room.data(), room.data() + n, {threads, nullptr});
+    return std::vector<IndexedItem<uint32_t>>(index, index + n);
+}
+
+TEST(CalvettaThreads, TheCellIndexIsOrderedAndWholeOnAnyThreadCount)
+{
+    const Items items = grid(1100000, 5.0, false);
+    const std::vector<IndexedItem<uint32_t>> one = cellIndex(items, 1);
+    std::vector<bool> seen(one.size(), false);
+    for (size_t i = 0; i < one.size(); ++i) {
+        ASSERT_FALSE(seen[one[i].item]) << i;
+        seen[one[i].item] = true;
+        const int32_t cell = addHalfTruncate(items.locations[one[i].item]);
+        ASSERT_EQ(one[i].cell, cell) << i;
+        if (i > 0) {
+            ASSERT_TRUE(one[i - 1].cell < cell || (one[i - 1].cell == cell && one[i - 1].slot <= one[i].slot)) << i;
+        }
+    }
+    for (int threads : {2, 8, 64}) {
+        const std::vector<IndexedItem<uint32_t>> many = cellIndex(items, threads);
+        EXPECT_TRUE(std::equal(one.begin(), one.end(), many.begin(), [](const auto &a, const auto &b) {
+            return a.item == b.item && a.cell == b.cell && a.slot == b.slot && a.color == b.color;
+        })) << threads << " threads";
+    }
+}
+
 standin::CallResult calvetta(const Items &items)
 {
     return standin::call(mexFunction, 2,
@@ -90,23 +117,27 @@ standin::CallResult calvetta(const Items &items)
                           standin::makeColumn(items.colors)});
 }
 
-// On one thread, so that the calling thread makes every poll.
+// On one thread the calling thread polls within the walks; on eight,
+// between its tasks and while it waits for the others' (the in-order log
+// sum among them).
 TEST(CalvettaThreads, AnInterruptEndsALargeCallWithItsError)
 {
-    const standin::ThreadSetting oneThread("1");
     const Items large = grid(1100000, 1.0, false), sparse = grid(1100000, 5.0, false);
-    for (const Items *items : {&large, &sparse}) {
-        for (int poll : {1, 3}) {
-            standin::interruptAtPoll(poll);
-            const auto result = calvetta(*items);
-            standin::interruptAtPoll(0);
-            ASSERT_TRUE(result.error) << poll;
-            EXPECT_EQ(*result.error,
-                      (standin::Message{"Korvel:Tessaly:Interrupted", "The call was interrupted."}));
+    for (const char *threads : {"1", "8"}) {
+        const standin::ThreadSetting setting(threads);
+        for (const Items *items : {&large, &sparse}) {
+            for (int poll : {1, 3}) {
+                standin::interruptAtPoll(poll);
+                const auto result = calvetta(*items);
+                standin::interruptAtPoll(0);
+                ASSERT_TRUE(result.error) << threads << " threads, poll " << poll;
+                EXPECT_EQ(*result.error,
+                          (standin::Message{"Korvel:Tessaly:Interrupted", "The call was interrupted."}));
+            }
+            const auto whole = calvetta(*items);
+            EXPECT_FALSE(whole.error) << threads << " threads";
+            EXPECT_GT(standin::interruptPolls(), 1) << threads << " threads";
         }
-        const auto whole = calvetta(*items);
-        EXPECT_FALSE(whole.error);
-        EXPECT_GT(standin::interruptPolls(), 1);
     }
 }
 
