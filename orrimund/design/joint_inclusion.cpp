@@ -13,10 +13,14 @@
 // it: their ratio of terms only grows with w_j. So the product between i and
 // j grows one item at a time along them, and each guarded pair costs O(k);
 // the products after each item are kept whole, O(m k) memory, which is at
-// most twice the d x d result.
+// most twice the d x d result. The closed form runs over the pairs in the
+// order of the items, a tile at a time; the guarded pairs then overwrite
+// theirs. The sums run in plain doubles (scaled_sums.h)
+// where its checks allow, else on the extended scale.
 #include "joint_inclusion.h"
 
 #include "design_items.h"
+#include "scaled_sums.h"
 #include "symmetric_sums.h"
 
 #include <algorithm>
@@ -83,7 +87,7 @@ void allSuffixes(const SortedItems &s, Wide *suffix)
     }
 }
 
-void freePairs(const SortedItems &s, int64_t d, Scratch scratch, double *pikl)
+void wideFreePairs(const SortedItems &s, int64_t d, Scratch scratch, double *pikl)
 {
     const int64_t m = s.m, k = s.k, width = k + 1;
     Wide *memory = static_cast<Wide *>(scratch.take(sizeof(Wide) * static_cast<size_t>(width * (m + 3)),
@@ -98,7 +102,7 @@ void freePairs(const SortedItems &s, int64_t d, Scratch scratch, double *pikl)
             if (guarded(s, a, b))
                 last = b;
         for (int64_t b = last + 1; b < m; ++b)
-            put(pikl, d, s.place[a], s.place[b], closedForm(s, a, b));
+            put(pikl, d, s.place[a], s.place[b], closedForm(s, a, b));  // as closedPairs does
         std::memcpy(between, prefix, sizeof(Wide) * static_cast<size_t>(width));
         for (int64_t b = a + 1; b <= last; ++b) {
             const Wide sum = coefficientOfProduct(between, suffix + (b + 1) * width, k - 2);
@@ -108,6 +112,102 @@ void freePairs(const SortedItems &s, int64_t d, Scratch scratch, double *pikl)
         timesItem(prefix, k, s.wide[a]);
     }
     scratch.release(memory);
+}
+
+// The last partner b > a, in order of the odds, that the closed form would not serve.
+int64_t lastGuarded(const SortedItems &s, int64_t a)
+{
+    for (int64_t b = s.m - 1; b > a; --b)
+        if (guarded(s, a, b))
+            return b;
+    return a;
+}
+
+// The closed form for every free pair, both halves, a tile of side x side
+// pairs at a time so that both halves are written in runs down columns;
+// the guarded pairs' entries are made again after.
+void closedPairs(const FreeItems &items, const double *p, const double *pi, int64_t d, double *pikl)
+{
+    const int64_t m = items.count, side = 32;
+    std::vector<double> odds(static_cast<size_t>(m)), share(static_cast<size_t>(m));
+    for (int64_t f = 0; f < m; ++f) {
+        odds[f] = p[items.index[f]] / (1 - p[items.index[f]]);
+        share[f] = pi[items.index[f]];
+    }
+    double tile[side * side];
+    for (int64_t fb = 0; fb < m; fb += side)
+        for (int64_t gb = fb; gb < m; gb += side) {
+            const int64_t fn = std::min(side, m - fb), gn = std::min(side, m - gb);
+            for (int64_t f = 0; f < fn; ++f) {
+                const double wf = odds[fb + f], pf = share[fb + f];
+                for (int64_t g = 0; g < gn; ++g)
+                    tile[f * side + g] = (pf * odds[gb + g] - share[gb + g] * wf) / (odds[gb + g] - wf);
+            }
+            for (int64_t f = 0; f < fn; ++f) {
+                double *column = pikl + d * items.index[fb + f];
+                for (int64_t g = fb == gb ? f + 1 : 0; g < gn; ++g)
+                    column[items.index[gb + g]] = tile[f * side + g];
+            }
+            for (int64_t g = 0; g < gn; ++g) {
+                double *column = pikl + d * items.index[gb + g];
+                for (int64_t f = 0; f < (fb == gb ? g : fn); ++f)
+                    column[items.index[fb + f]] = tile[f * side + g];
+            }
+        }
+}
+
+// The guarded pairs in the fast form; false where a check failed, and then
+// what it wrote is to be made again.
+bool scaledGuardedPairs(const SortedItems &s, int64_t d, Scratch scratch, double *pikl)
+{
+    const int64_t m = s.m, k = s.k;
+    const size_t width = static_cast<size_t>(k + 1);
+    const size_t bytes = sizeof(ScaledOdds) * static_cast<size_t>(m) + sizeof(double) * width * (2 * static_cast<size_t>(m + 1) + 9);
+    void *memory = scratch.take(bytes, "Cannot get memory for the sums.");
+    ScaledOdds *odds = static_cast<ScaledOdds *>(memory);
+    double *suffixM = reinterpret_cast<double *>(odds + m), *suffixE = suffixM + width * (m + 1);
+    ScaledRow run, prefix, between;
+    ScaledRow *rows[] = {&run, &prefix, &between};
+    double *next = suffixE + width * (m + 1);
+    for (ScaledRow *row : rows) {
+        row->m = next;
+        row->e = next + width;
+        row->g = next + 2 * width;
+        row->k = k;
+        next += 3 * width;
+    }
+    bool fine = scaledOddsOfWide(s.wide.data(), m, odds);
+    if (fine) {
+        // suffix + r width: the product over the sorted items from r on.
+        scaledSetOne(run);
+        scaledStore(run, suffixM + m * width, suffixE + m * width);
+        for (int64_t r = m - 1; r >= 0; --r) {
+            scaledTimesItem(run, odds[r]);
+            scaledStore(run, suffixM + r * width, suffixE + r * width);
+        }
+        fine = scaledRenormalise(run);
+    }
+    const ScaledValue total = {suffixM[k], suffixE[k]};
+    if (fine)
+        scaledSetOne(prefix);
+    for (int64_t a = 0; fine && a < m; ++a) {
+        const int64_t last = lastGuarded(s, a);
+        if (last > a) {
+            scaledLoad(between, prefix.m, prefix.e, prefix.live);
+            for (int64_t b = a + 1; b <= last; ++b) {
+                const size_t at = static_cast<size_t>(b + 1) * width;
+                const ScaledValue sum = scaledCoefficient(between.m, between.e, between.live, suffixM + at, suffixE + at,
+                                                          std::min(m - 1 - b, k), k - 2);
+                put(pikl, d, s.place[a], s.place[b], scaledRatio(scaledTimes(scaledTimes(sum, odds[a]), odds[b]), total));
+                scaledTimesItem(between, odds[b]);
+            }
+            fine = scaledRenormalise(between);
+        }
+        scaledTimesItem(prefix, odds[a]);
+    }
+    fine = fine && scaledRenormalise(prefix);
+    scratch.release(memory);
+    return fine;
 }
 
 }  // namespace
@@ -121,7 +221,11 @@ void jointInclusion(const double *p, int64_t d, int64_t k, const double *pi, Scr
                 put(pikl, d, i, j, pi[j]);
     }
     FreeItems items = freeItemsOf(p, d, k, scratch);
-    if (items.size >= 2 && items.count >= 2)
-        freePairs(sortedByOdds(items, p, pi), d, scratch, pikl);
+    if (items.size >= 2 && items.count >= 2) {
+        const SortedItems sorted = sortedByOdds(items, p, pi);
+        closedPairs(items, p, pi, d, pikl);
+        if (!scaledGuardedPairs(sorted, d, scratch, pikl))
+            wideFreePairs(sorted, d, scratch, pikl);
+    }
     releaseFree(items, scratch);
 }
