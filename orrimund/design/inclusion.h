@@ -5,6 +5,7 @@
 
 #include "design_items.h"
 #include "scratch.h"
+#include "worker_threads.h"
 
 #include <cstdint>
 
@@ -12,6 +13,9 @@
 // per unit of size, since both come from sums of positive terms alone.
 // Returns log e_k(w), the log of the design's normalising sum.
 double inclusionOfFree(const FreeItems &items, Scratch scratch, double *pi, double *notPi);
+// The same on up to workers.threads threads, with the same bits for any count.
+double inclusionOfFree(const FreeItems &items, Scratch scratch, const Workers &workers, double *pi, double *notPi);
 
 // pi for all d items of a checked p (checkDesign), 0 and 1 included.
 void inclusionProbabilities(const double *p, int64_t d, int64_t k, Scratch scratch, double *pi);
+void inclusionProbabilities(const double *p, int64_t d, int64_t k, Scratch scratch, const Workers &workers, double *pi);

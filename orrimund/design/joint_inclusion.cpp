@@ -123,96 +123,185 @@ int64_t lastGuarded(const SortedItems &s, int64_t a)
     return a;
 }
 
-// The closed form for every free pair, both halves, a tile of side x side
-// pairs at a time so that both halves are written in runs down columns;
-// the guarded pairs' entries are made again after.
-void closedPairs(const FreeItems &items, const double *p, const double *pi, int64_t d, double *pikl)
+// The odds and pi of the free items in their own order, for the closed form.
+struct ClosedItems {
+    const int64_t *index;
+    std::vector<double> odds, share;
+};
+
+ClosedItems closedItemsOf(const FreeItems &items, const double *p, const double *pi)
 {
-    const int64_t m = items.count, side = 32;
-    std::vector<double> odds(static_cast<size_t>(m)), share(static_cast<size_t>(m));
-    for (int64_t f = 0; f < m; ++f) {
-        odds[f] = p[items.index[f]] / (1 - p[items.index[f]]);
-        share[f] = pi[items.index[f]];
+    ClosedItems c{items.index, std::vector<double>(static_cast<size_t>(items.count)),
+                  std::vector<double>(static_cast<size_t>(items.count))};
+    for (int64_t f = 0; f < items.count; ++f) {
+        c.odds[f] = p[items.index[f]] / (1 - p[items.index[f]]);
+        c.share[f] = pi[items.index[f]];
     }
-    double tile[side * side];
-    for (int64_t fb = 0; fb < m; fb += side)
-        for (int64_t gb = fb; gb < m; gb += side) {
-            const int64_t fn = std::min(side, m - fb), gn = std::min(side, m - gb);
-            for (int64_t f = 0; f < fn; ++f) {
-                const double wf = odds[fb + f], pf = share[fb + f];
-                for (int64_t g = 0; g < gn; ++g)
-                    tile[f * side + g] = (pf * odds[gb + g] - share[gb + g] * wf) / (odds[gb + g] - wf);
-            }
-            for (int64_t f = 0; f < fn; ++f) {
-                double *column = pikl + d * items.index[fb + f];
-                for (int64_t g = fb == gb ? f + 1 : 0; g < gn; ++g)
-                    column[items.index[gb + g]] = tile[f * side + g];
-            }
-            for (int64_t g = 0; g < gn; ++g) {
-                double *column = pikl + d * items.index[gb + g];
-                for (int64_t f = 0; f < (fb == gb ? g : fn); ++f)
-                    column[items.index[fb + f]] = tile[f * side + g];
-            }
-        }
+    return c;
 }
 
-// The guarded pairs in the fast form; false where a check failed, and then
-// what it wrote is to be made again.
-bool scaledGuardedPairs(const SortedItems &s, int64_t d, Scratch scratch, double *pikl)
+const int64_t tileSide = 32;
+
+// The closed form for the free pairs of items fb.. fb + tileSide - 1 with
+// those after them, both halves, a tile of pairs at a time so that both are
+// written in runs down columns; the guarded pairs' entries are made again after.
+void closedPairs(const ClosedItems &c, int64_t fb, int64_t d, double *pikl)
 {
-    const int64_t m = s.m, k = s.k;
-    const size_t width = static_cast<size_t>(k + 1);
-    const size_t bytes = sizeof(ScaledOdds) * static_cast<size_t>(m) + sizeof(double) * width * (2 * static_cast<size_t>(m + 1) + 9);
-    void *memory = scratch.take(bytes, "Cannot get memory for the sums.");
-    ScaledOdds *odds = static_cast<ScaledOdds *>(memory);
-    double *suffixM = reinterpret_cast<double *>(odds + m), *suffixE = suffixM + width * (m + 1);
-    ScaledRow run, prefix, between;
-    ScaledRow *rows[] = {&run, &prefix, &between};
-    double *next = suffixE + width * (m + 1);
-    for (ScaledRow *row : rows) {
-        row->m = next;
-        row->e = next + width;
-        row->g = next + 2 * width;
-        row->k = k;
-        next += 3 * width;
-    }
-    bool fine = scaledOddsOfWide(s.wide.data(), m, odds);
-    if (fine) {
-        // suffix + r width: the product over the sorted items from r on.
-        scaledSetOne(run);
-        scaledStore(run, suffixM + m * width, suffixE + m * width);
-        for (int64_t r = m - 1; r >= 0; --r) {
-            scaledTimesItem(run, odds[r]);
-            scaledStore(run, suffixM + r * width, suffixE + r * width);
+    const int64_t m = static_cast<int64_t>(c.odds.size()), side = tileSide;
+    double tile[tileSide * tileSide];
+    for (int64_t gb = fb; gb < m; gb += side) {
+        const int64_t fn = std::min(side, m - fb), gn = std::min(side, m - gb);
+        for (int64_t f = 0; f < fn; ++f) {
+            const double wf = c.odds[fb + f], pf = c.share[fb + f];
+            for (int64_t g = 0; g < gn; ++g)
+                tile[f * side + g] = (pf * c.odds[gb + g] - c.share[gb + g] * wf) / (c.odds[gb + g] - wf);
         }
-        fine = scaledRenormalise(run);
+        for (int64_t f = 0; f < fn; ++f) {
+            double *column = pikl + d * c.index[fb + f];
+            for (int64_t g = fb == gb ? f + 1 : 0; g < gn; ++g)
+                column[c.index[gb + g]] = tile[f * side + g];
+        }
+        for (int64_t g = 0; g < gn; ++g) {
+            double *column = pikl + d * c.index[gb + g];
+            for (int64_t f = 0; f < (fb == gb ? g : fn); ++f)
+                column[c.index[fb + f]] = tile[f * side + g];
+        }
     }
-    const ScaledValue total = {suffixM[k], suffixE[k]};
-    if (fine)
-        scaledSetOne(prefix);
-    for (int64_t a = 0; fine && a < m; ++a) {
+}
+
+// The fast form's stores: the product over the sorted items from each r on
+// (suffix), and over those before each chain of chainLength items (front).
+struct GuardedStores {
+    const SortedItems *s;
+    int64_t d, m, k, chains;
+    size_t width;
+    ScaledOdds *odds;
+    double *suffixM, *suffixE, *frontM, *frontE;
+    double *pikl;
+};
+
+const int64_t chainLength = 16;
+
+struct GuardedRows {
+    ScaledRow run, prefix, between;
+};
+
+// Task 0 the suffixes, task 1 the fronts (renormalised where each chain
+// starts, as guardedChain's prefix is).
+bool guardedStores(GuardedStores &g, GuardedRows &rows, int64_t task)
+{
+    const size_t width = g.width;
+    if (task == 0) {
+        scaledSetOne(rows.run);
+        scaledStore(rows.run, g.suffixM + g.m * width, g.suffixE + g.m * width);
+        for (int64_t r = g.m - 1; r >= 0; --r) {
+            scaledTimesItem(rows.run, g.odds[r]);
+            scaledStore(rows.run, g.suffixM + r * width, g.suffixE + r * width);
+        }
+        return scaledRenormalise(rows.run);
+    }
+    scaledSetOne(rows.prefix);
+    for (int64_t a = 0; a < g.m; ++a) {
+        if (a % chainLength == 0) {
+            scaledRenormalise(rows.prefix);
+            scaledStore(rows.prefix, g.frontM + (a / chainLength) * width, g.frontE + (a / chainLength) * width);
+        }
+        scaledTimesItem(rows.prefix, g.odds[a]);
+    }
+    return scaledRenormalise(rows.prefix);
+}
+
+// The guarded pairs (a, b) for the items a of chain c.
+bool guardedChain(const GuardedStores &g, GuardedRows &rows, int64_t c)
+{
+    const SortedItems &s = *g.s;
+    const int64_t m = g.m, k = g.k, from = c * chainLength, to = std::min(m, from + chainLength);
+    const size_t width = g.width;
+    const ScaledValue total = {g.suffixM[k], g.suffixE[k]};
+    scaledLoad(rows.prefix, g.frontM + c * width, g.frontE + c * width, std::min(from, k));
+    bool fine = true;
+    for (int64_t a = from; a < to; ++a) {
         const int64_t last = lastGuarded(s, a);
         if (last > a) {
-            scaledLoad(between, prefix.m, prefix.e, prefix.live);
+            scaledLoad(rows.between, rows.prefix.m, rows.prefix.e, rows.prefix.live);
             for (int64_t b = a + 1; b <= last; ++b) {
                 const size_t at = static_cast<size_t>(b + 1) * width;
-                const ScaledValue sum = scaledCoefficient(between.m, between.e, between.live, suffixM + at, suffixE + at,
-                                                          std::min(m - 1 - b, k), k - 2);
-                put(pikl, d, s.place[a], s.place[b], scaledRatio(scaledTimes(scaledTimes(sum, odds[a]), odds[b]), total));
-                scaledTimesItem(between, odds[b]);
+                const ScaledValue sum = scaledCoefficient(rows.between.m, rows.between.e, rows.between.live, g.suffixM + at,
+                                                          g.suffixE + at, std::min(m - 1 - b, k), k - 2);
+                put(g.pikl, g.d, s.place[a], s.place[b],
+                    scaledRatio(scaledTimes(scaledTimes(sum, g.odds[a]), g.odds[b]), total));
+                scaledTimesItem(rows.between, g.odds[b]);
             }
-            fine = scaledRenormalise(between);
+            fine = scaledRenormalise(rows.between) && fine;
         }
-        scaledTimesItem(prefix, odds[a]);
+        scaledTimesItem(rows.prefix, g.odds[a]);
     }
-    fine = fine && scaledRenormalise(prefix);
+    return scaledRenormalise(rows.prefix) && fine;
+}
+
+// Every free pair: the closed form for all, then the guarded pairs in the
+// fast form, on up to workers.threads threads (the same steps for any
+// number). False where a check failed, and then the guarded pairs are to be
+// made again; also false where the call was interrupted.
+bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, int64_t d, Scratch scratch, const Workers &workers,
+                     double *pikl)
+{
+    GuardedStores g;
+    g.s = &s;
+    g.d = d;
+    g.m = s.m;
+    g.k = s.k;
+    g.chains = (g.m + chainLength - 1) / chainLength;
+    g.width = static_cast<size_t>(g.k + 1);
+    g.pikl = pikl;
+    const int64_t tiles = (g.m + tileSide - 1) / tileSide;
+    const int threads = threadsFor(workers, std::max(tiles, g.chains), d * d * 8);
+    const size_t width = g.width;
+    const size_t doubles = width * (2 * static_cast<size_t>(g.m + 1) + 2 * static_cast<size_t>(g.chains) + 9 * threads);
+    void *memory = scratch.take(sizeof(ScaledOdds) * static_cast<size_t>(g.m) + sizeof(double) * doubles,
+                                "Cannot get memory for the sums.");
+    g.odds = static_cast<ScaledOdds *>(memory);
+    g.suffixM = reinterpret_cast<double *>(g.odds + g.m);
+    g.suffixE = g.suffixM + width * (g.m + 1);
+    g.frontM = g.suffixE + width * (g.m + 1);
+    g.frontE = g.frontM + width * g.chains;
+    double *next = g.frontE + width * g.chains;
+    GuardedRows rows[maximumWorkers];
+    for (int w = 0; w < threads; ++w) {
+        ScaledRow *const each[] = {&rows[w].run, &rows[w].prefix, &rows[w].between};
+        for (ScaledRow *row : each) {
+            row->m = next;
+            row->e = next + width;
+            row->g = next + 2 * width;
+            row->k = g.k;
+            next += 3 * width;
+        }
+    }
+    std::vector<char> fine(static_cast<size_t>(g.chains) + 2, 0);
+    const bool convertible = scaledOddsOfWide(s.wide.data(), g.m, g.odds);
+    bool ran = runTasks(workers, threads, 2 + tiles, [&](int64_t t, int w) {
+        if (t >= 2)
+            closedPairs(c, (t - 2) * tileSide, d, pikl);
+        else if (convertible)
+            fine[static_cast<size_t>(t)] = guardedStores(g, rows[w], t);
+    });
+    if (ran && fine[0] && fine[1])
+        ran = runTasks(workers, threads, g.chains, [&](int64_t chain, int w) {
+            fine[static_cast<size_t>(chain) + 2] = guardedChain(g, rows[w], chain);
+        });
     scratch.release(memory);
-    return fine;
+    return !ran || std::all_of(fine.begin(), fine.end(), [](char f) { return f != 0; });
 }
 
 }  // namespace
 
 void jointInclusion(const double *p, int64_t d, int64_t k, const double *pi, Scratch scratch, double *pikl)
+{
+    jointInclusion(p, d, k, pi, scratch, Workers{}, pikl);
+}
+
+void jointInclusion(const double *p, int64_t d, int64_t k, const double *pi, Scratch scratch, const Workers &workers,
+                    double *pikl)
 {
     for (int64_t i = 0; i < d; ++i) {
         pikl[i + d * i] = pi[i];
@@ -223,8 +312,7 @@ void jointInclusion(const double *p, int64_t d, int64_t k, const double *pi, Scr
     FreeItems items = freeItemsOf(p, d, k, scratch);
     if (items.size >= 2 && items.count >= 2) {
         const SortedItems sorted = sortedByOdds(items, p, pi);
-        closedPairs(items, p, pi, d, pikl);
-        if (!scaledGuardedPairs(sorted, d, scratch, pikl))
+        if (!scaledFreePairs(sorted, closedItemsOf(items, p, pi), d, scratch, workers, pikl))
             wideFreePairs(sorted, d, scratch, pikl);
     }
     releaseFree(items, scratch);

@@ -71,6 +71,7 @@ double sizeShift(const double *lambda, int64_t m, int64_t k)
 
 struct Steps {
     FreeItems items;
+    Workers workers;
     int64_t m;
     double *target, *notTarget, *lambda, *best, *trial, *step, *pi, *notPi, *shiftedPi, *shiftedNotPi;
     double *x, *r, *z, *dir, *product;  // conjugate gradients
@@ -80,7 +81,7 @@ void piAt(Steps &s, const double *lambda, Scratch scratch, double *pi, double *n
 {
     for (int64_t f = 0; f < s.m; ++f)
         s.items.odds[f] = wideOfLog(lambda[f]);
-    logTotal = inclusionOfFree(s.items, scratch, pi, notPi);
+    logTotal = inclusionOfFree(s.items, scratch, s.workers, pi, notPi);
 }
 
 // pi at lambda into s.pi, s.notPi; the cheap step into s.step; returns L,
@@ -194,6 +195,8 @@ bool settle(Steps &s, Scratch scratch)
     std::copy(s.lambda, s.lambda + m, s.best);
     for (int round = 0, stale = 0; round < stepLimit && bestGap > settled && stale < 2 && std::isfinite(gap);
          ++round) {
+        if (s.workers.interrupted && s.workers.interrupted())
+            return false;  // the caller ends the call
         if (gap > 0.25 * lastGap)
             newtonStep(s, scratch);
         lastGap = gap;
@@ -276,7 +279,14 @@ bool sumsToSize(const double *pik, int64_t d, int64_t k)
 
 WorkingResult workingProbabilities(const double *pik, int64_t d, int64_t k, Scratch scratch, double *p)
 {
+    return workingProbabilities(pik, d, k, scratch, Workers{}, p);
+}
+
+WorkingResult workingProbabilities(const double *pik, int64_t d, int64_t k, Scratch scratch, const Workers &workers,
+                                   double *p)
+{
     Steps s;
+    s.workers = workers;
     s.items = freeItemsOf(pik, d, k, scratch);
     const int64_t m = s.items.count, left = s.items.size;
     s.m = m;
