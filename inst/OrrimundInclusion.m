@@ -31,9 +31,14 @@ function varargout = OrrimundInclusion(varargin)
 %   e(t; w) the t-th elementary symmetric sum. Only the ratios of the odds
 %   count: p and any p with odds c * w give the same design.
 %
-%   Accuracy. The sums are kept on an extended scale (a mantissa and a
-%   separate power of two, as Orrimund's P), so nothing overflows or
-%   underflows at any d. Each coefficient is a sum of positive terms, and
+%   Accuracy. The sums run in plain doubles, each coefficient with its own
+%   power of two, held fixed over runs of 16 items and brought up to date
+%   between them. Where the odds or the sums leave what that allows (odds
+%   above 2^60 or below realmin, neighbouring sums 2^1020 apart, or growth
+%   past 2^450 within a run), they are kept on an extended scale instead (a
+%   mantissa and a separate power of two per coefficient, as Orrimund's P).
+%   Either way nothing overflows or underflows at any d, and each step
+%   rounds as often. Each coefficient is a sum of positive terms, and
 %   pik(i) comes as a / (a + c) from the two positive sums a, c of the items
 %   with and without i, so no step cancels. Checked against exact rational
 %   arithmetic (the sums of P over the rows, every p taken as the rational

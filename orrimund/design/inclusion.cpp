@@ -55,9 +55,13 @@ void shareOfItem(const Wide *prefix, const Wide *suffix, int64_t k, Wide w, doub
     notPi = wideRatio(out, total);
 }
 
-double wideInclusion(const FreeItems &items, Scratch scratch, double *pi, double *notPi)
+}  // namespace
+
+double wideInclusionOfFree(const FreeItems &items, Scratch scratch, double *pi, double *notPi)
 {
     const int64_t m = items.count, k = items.size;
+    if (m == 0)
+        return 0;
     const Blocks blocks = blocksOf(m);
     const size_t width = static_cast<size_t>(k + 1);
     Wide *memory = static_cast<Wide *>(scratch.take(sizeof(Wide) * width * static_cast<size_t>(blocks.count + blocks.length + 1),
@@ -83,6 +87,8 @@ double wideInclusion(const FreeItems &items, Scratch scratch, double *pi, double
     scratch.release(memory);
     return logTotal;
 }
+
+namespace {
 
 // The fast form's shared stores: the odds, and for each block b the product
 // over the items from its end on (back) and over those before it (front).
@@ -257,7 +263,7 @@ double inclusionOfFree(const FreeItems &items, Scratch scratch, const Workers &w
         return logTotal;
     if (workers.interrupted && workers.interrupted())
         return 0;  // the caller ends the call
-    return wideInclusion(items, scratch, pi, notPi);
+    return wideInclusionOfFree(items, scratch, pi, notPi);
 }
 
 double inclusionOfFree(const FreeItems &items, Scratch scratch, double *pi, double *notPi)

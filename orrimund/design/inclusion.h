@@ -14,7 +14,11 @@
 // Returns log e_k(w), the log of the design's normalising sum.
 double inclusionOfFree(const FreeItems &items, Scratch scratch, double *pi, double *notPi);
 // The same on up to workers.threads threads, with the same bits for any count.
+// Both sum in plain doubles where the odds allow, else as the next does.
 double inclusionOfFree(const FreeItems &items, Scratch scratch, const Workers &workers, double *pi, double *notPi);
+// The same on the extended scale alone, one thread: what inclusionOfFree
+// falls back on, and what the tests hold its fast form to.
+double wideInclusionOfFree(const FreeItems &items, Scratch scratch, double *pi, double *notPi);
 
 // pi for all d items of a checked p (checkDesign), 0 and 1 included.
 void inclusionProbabilities(const double *p, int64_t d, int64_t k, Scratch scratch, double *pi);
