@@ -33,9 +33,14 @@ function varargout = OrrimundWorking(varargin)
 %
 %   Method. Newton's method on the log-odds lambda = log(p / (1 - p)),
 %   which maximise the concave log-likelihood sum(target .* lambda) -
-%   log e(K; exp(lambda)). Where the items are weakly coupled each step
-%   moves lambda by logit(target) - logit(pi), which is Newton's step with
-%   the design's covariance taken as its diagonal; where that stalls (items
+%   log e(K; exp(lambda)). The start is logit(target) - target / D, with
+%   D = sum(target .* (1 - target)): the normal approximation to the size
+%   of the unconditioned sample puts the answer within O(1 / D^2) of it
+%   (where D >= 4; below, logit(target)). Where the items are weakly
+%   coupled each step moves lambda by (logit(target) - logit(pi)) ./
+%   (1 + pi .* (1 - pi) / D), which is Newton's step with the design's
+%   covariance taken as the diagonal that approximation gives (plain
+%   logit(target) - logit(pi) where D < 4); where that stalls (items
 %   near 1 among few) the step is Newton's own, by conjugate gradients with
 %   that diagonal as preconditioner. Each step halves until the
 %   log-likelihood does not fall. pi and 1 - pi come from the same sums as

@@ -114,25 +114,29 @@ void wideFreePairs(const SortedItems &s, int64_t d, Scratch scratch, double *pik
     scratch.release(memory);
 }
 
-// The last partner b > a, in order of the odds, that the closed form would not serve.
+// The last partner b > a, in order of the odds, that the closed form would
+// not serve: the guarded partners come first (see the design), so the first
+// that is not guarded ends them.
 int64_t lastGuarded(const SortedItems &s, int64_t a)
 {
-    for (int64_t b = s.m - 1; b > a; --b)
-        if (guarded(s, a, b))
-            return b;
-    return a;
+    int64_t b = a + 1;
+    while (b < s.m && guarded(s, a, b))
+        ++b;
+    return b - 1;
 }
 
 // The odds and pi of the free items in their own order, for the closed form.
 struct ClosedItems {
     const int64_t *index;
+    bool contiguous;  // index[f] = index[0] + f, as where every item is free
     std::vector<double> odds, share;
+    int64_t place(int64_t f) const { return contiguous ? index[0] + f : index[f]; }
 };
 
 ClosedItems closedItemsOf(const FreeItems &items, const double *p, const double *pi)
 {
-    ClosedItems c{items.index, std::vector<double>(static_cast<size_t>(items.count)),
-                  std::vector<double>(static_cast<size_t>(items.count))};
+    ClosedItems c{items.index, items.index[items.count - 1] - items.index[0] == items.count - 1,
+                  std::vector<double>(static_cast<size_t>(items.count)), std::vector<double>(static_cast<size_t>(items.count))};
     for (int64_t f = 0; f < items.count; ++f) {
         c.odds[f] = p[items.index[f]] / (1 - p[items.index[f]]);
         c.share[f] = pi[items.index[f]];
@@ -157,14 +161,14 @@ void closedPairs(const ClosedItems &c, int64_t fb, int64_t d, double *pikl)
                 tile[f * side + g] = (pf * c.odds[gb + g] - c.share[gb + g] * wf) / (c.odds[gb + g] - wf);
         }
         for (int64_t f = 0; f < fn; ++f) {
-            double *column = pikl + d * c.index[fb + f];
+            double *column = pikl + d * c.place(fb + f);
             for (int64_t g = fb == gb ? f + 1 : 0; g < gn; ++g)
-                column[c.index[gb + g]] = tile[f * side + g];
+                column[c.place(gb + g)] = tile[f * side + g];
         }
         for (int64_t g = 0; g < gn; ++g) {
-            double *column = pikl + d * c.index[gb + g];
+            double *column = pikl + d * c.place(gb + g);
             for (int64_t f = 0; f < (fb == gb ? g : fn); ++f)
-                column[c.index[fb + f]] = tile[f * side + g];
+                column[c.place(fb + f)] = tile[f * side + g];
         }
     }
 }
@@ -255,7 +259,9 @@ bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, int64_t d, Scra
     g.width = static_cast<size_t>(g.k + 1);
     g.pikl = pikl;
     const int64_t tiles = (g.m + tileSide - 1) / tileSide;
-    const int threads = threadsFor(workers, std::max(tiles, g.chains), d * d * 8);
+    // A thread for each 2^18 entries at most: fewer do not pay for starting it.
+    const int threads = static_cast<int>(
+        std::min<int64_t>(threadsFor(workers, std::max(tiles, g.chains), d * d * 8), std::max<int64_t>(1, d * d >> 18)));
     const size_t width = g.width;
     const size_t doubles = width * (2 * static_cast<size_t>(g.m + 1) + 2 * static_cast<size_t>(g.chains) + 9 * threads);
     void *memory = scratch.take(sizeof(ScaledOdds) * static_cast<size_t>(g.m) + sizeof(double) * doubles,
