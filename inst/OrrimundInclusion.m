@@ -59,9 +59,17 @@ function varargout = OrrimundInclusion(varargin)
 %   items after each block of sqrt(d) items are kept, and the rest made
 %   again). pikl: O(d^2) for the pairs by the closed form, O(K) for each
 %   pair of close odds (O(d^2 K) when all odds are equal), O(d K) memory
-%   besides the d-by-d result. Measured here (make bench-peers): at
-%   d = 1000, K = 100, pik in about 2 ms and pikl in about 25 ms; at
-%   d = 10000, K = 1000, pik in about 0.13 s.
+%   besides the d-by-d result. Measured here (make bench-peers, on a shared
+%   machine): at d = 1000, K = 100, pik in about 1 ms and pikl in 8 to 25
+%   ms as the machine is loaded (about 3 ms of it Octave making and copying
+%   the d-by-d result); at d = 10000, K = 1000, pik in about 0.03 s.
+%
+%   Threads. Where d K passes about a million (pik), or d about 500
+%   (pikl), the blocks of items and the pairs are shared among threads, as
+%   many as OMP_NUM_THREADS says in Octave (else one a core) and
+%   maxNumCompThreads in MATLAB. The results are the same bits for any
+%   number of threads; no thread outlives the call, and Ctrl-C ends a long
+%   call with Korvel:Tessaly:Interrupted.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  2 inputs required.
@@ -76,6 +84,7 @@ function varargout = OrrimundInclusion(varargin)
 %      Korvel:Tessaly:BadKInput  Input K is smaller than the number of items with p = 1.
 %      Korvel:Tessaly:BadKInput  Input K is larger than the number of items with p > 0.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the ... (where a host returns)
+%      Korvel:Tessaly:Interrupted  The call was interrupted.
 %
 %   See also Orrimund, OrrimundWorking.
 

@@ -52,8 +52,12 @@ function varargout = OrrimundWorking(varargin)
 %   Cost. Each step costs one or a few evaluations of pi, O(d K) time and
 %   O(sqrt(d) K) memory each; a diagonal step one, a Newton step one per
 %   conjugate gradient iteration and one per halving: a few to a few dozen
-%   in all. Measured here (make bench-peers): about 10 ms at d = 1000,
-%   K = 100, and 0.5 s at d = 10000, K = 1000.
+%   in all; from the start above, three or four at d = 1000, K = 100 and
+%   fewer as D grows. Each pi shares its blocks among threads as
+%   OrrimundInclusion's does (the same bits for any number; Ctrl-C ends a
+%   long call with Korvel:Tessaly:Interrupted). Measured here (make
+%   bench-peers, on a shared machine): about 3 ms at d = 1000, K = 100, and
+%   0.05 s at d = 10000, K = 1000.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  2 inputs required.
@@ -72,6 +76,7 @@ function varargout = OrrimundWorking(varargin)
 %      Korvel:Tessaly:BadPikInput  Input pik scaled to sum K reaches 1 outside the items with pik = 1.
 %      Korvel:Tessaly:NotConverged  Working probabilities did not converge.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the ... (where a host returns)
+%      Korvel:Tessaly:Interrupted  The call was interrupted.
 %
 %   See also OrrimundInclusion, Orrimund.
 

@@ -108,17 +108,6 @@ struct ScaledWorkspace {
     ScaledRow run, prefix;
 };
 
-ScaledRow rowAt(double *&next, size_t width, int64_t k)
-{
-    ScaledRow row;
-    row.m = next;
-    row.e = next + width;
-    row.g = next + 2 * width;
-    row.k = k;
-    next += 3 * width;
-    return row;
-}
-
 // The stores and `threads` workspaces, carved from one piece of scratch.
 void *scaledMemoryOf(ScaledStores &s, int threads, ScaledWorkspace *spaces, Scratch scratch)
 {
@@ -138,8 +127,8 @@ void *scaledMemoryOf(ScaledStores &s, int threads, ScaledWorkspace *spaces, Scra
         spaces[w].localM = next;
         spaces[w].localE = next + width * length;
         next += 2 * width * length;
-        spaces[w].run = rowAt(next, width, s.k);
-        spaces[w].prefix = rowAt(next, width, s.k);
+        spaces[w].run = scaledRowAt(next, width, s.k);
+        spaces[w].prefix = scaledRowAt(next, width, s.k);
     }
     return memory;
 }

@@ -1,6 +1,7 @@
 // First-order inclusion probabilities of the conditional Poisson design:
 // pi_i = w_i e_{k-1}(w without i) / e_k(w), from the sums of the odds w of the
-// free items (design_items.h) on the extended scale.
+// free items (design_items.h), in plain doubles where the odds allow (scaled_sums.h),
+// else on the extended scale.
 #pragma once
 
 #include "design_items.h"

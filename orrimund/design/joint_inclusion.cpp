@@ -274,14 +274,9 @@ bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, int64_t d, Scra
     double *next = g.frontE + width * g.chains;
     GuardedRows rows[maximumWorkers];
     for (int w = 0; w < threads; ++w) {
-        ScaledRow *const each[] = {&rows[w].run, &rows[w].prefix, &rows[w].between};
-        for (ScaledRow *row : each) {
-            row->m = next;
-            row->e = next + width;
-            row->g = next + 2 * width;
-            row->k = g.k;
-            next += 3 * width;
-        }
+        rows[w].run = scaledRowAt(next, width, g.k);
+        rows[w].prefix = scaledRowAt(next, width, g.k);
+        rows[w].between = scaledRowAt(next, width, g.k);
     }
     std::vector<char> fine(static_cast<size_t>(g.chains) + 2, 0);
     const bool convertible = scaledOddsOfWide(s.wide.data(), g.m, g.odds);

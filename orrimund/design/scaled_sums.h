@@ -71,6 +71,18 @@ struct ScaledRow {
     bool fine = true;
 };
 
+// A row of k + 1 coefficients over the next 3 (k + 1) doubles from next, which moves past them.
+inline ScaledRow scaledRowAt(double *&next, size_t width, int64_t k)
+{
+    ScaledRow row;
+    row.m = next;
+    row.e = next + width;
+    row.g = next + 2 * width;
+    row.k = k;
+    next += 3 * width;
+    return row;
+}
+
 // 2^x for a whole x in [-1022, 1023], and 0 for x = -1023, by its bits:
 // x + 2^52 + 1023 holds x + 1023 in its low bits. Value is a double or a
 // vector of them, Bits the unsigned integers of the same size.
