@@ -133,8 +133,9 @@ void *scaledMemoryOf(ScaledStores &s, int threads, ScaledWorkspace *spaces, Scra
     return memory;
 }
 
-// The passes that make the stores: task 0 from the end, task 1 (only where
-// the blocks are shared among threads) from the start.
+// The passes that make the stores: task 0 from the end (to block 1: no
+// store holds more), task 1 (only where the blocks are shared among
+// threads) from the start.
 bool scaledCheckpoints(ScaledStores &s, ScaledRow &row, int64_t task)
 {
     scaledSetOne(row);
@@ -142,12 +143,10 @@ bool scaledCheckpoints(ScaledStores &s, ScaledRow &row, int64_t task)
     if (task == 0) {
         for (int64_t b = count - 1; b >= 0; --b) {
             scaledStore(row, s.backM + b * width, s.backE + b * width);
-            for (int64_t i = std::min(s.m, s.blocks.start(b + 1)) - 1; i >= s.blocks.start(b); --i)
+            for (int64_t i = std::min(s.m, s.blocks.start(b + 1)) - 1; b > 0 && i >= s.blocks.start(b); --i)
                 scaledTimesItem(row, s.odds[i]);
         }
-        const bool fine = scaledRenormalise(row);
-        s.logTotal = std::log(row.m[s.k]) + row.e[s.k] * 0.69314718055994530942;
-        return fine;
+        return scaledRenormalise(row);
     }
     for (int64_t b = 0; b < count; ++b) {
         scaledRenormalise(row);  // as scaledBlock's own prefix is at each block
@@ -175,8 +174,9 @@ void scaledShareOfItem(const ScaledStores &s, const ScaledWorkspace &w, int64_t 
 
 // pi and 1 - pi of block b's items, from the stores; the product before the
 // block from the front store where the blocks are shared, else the one the
-// block before left (renormalised, so that both hold the same numbers).
-bool scaledBlock(const ScaledStores &s, ScaledWorkspace &w, int64_t b, bool shared)
+// block before left (renormalised, so that both hold the same numbers). The
+// last block's task leaves log e_k(w) in s.logTotal.
+bool scaledBlock(ScaledStores &s, ScaledWorkspace &w, int64_t b, bool shared)
 {
     const int64_t start = s.blocks.start(b), end = std::min(s.m, s.blocks.start(b + 1)), length = end - start;
     const size_t width = s.width;
@@ -199,7 +199,10 @@ bool scaledBlock(const ScaledStores &s, ScaledWorkspace &w, int64_t b, bool shar
         scaledShareOfItem(s, w, start + r, r);
         scaledTimesItem(w.prefix, s.odds[start + r]);
     }
-    return scaledRenormalise(w.prefix);
+    const bool fine = scaledRenormalise(w.prefix);
+    if (b == s.blocks.count - 1)
+        s.logTotal = std::log(w.prefix.m[s.k]) + w.prefix.e[s.k] * 0.69314718055994530942;
+    return fine;
 }
 
 // The wide form's steps in the fast form, the blocks shared among threads
@@ -212,7 +215,10 @@ bool scaledInclusion(const FreeItems &items, Scratch scratch, const Workers &wor
     s.m = items.count;
     s.k = items.size;
     s.width = static_cast<size_t>(s.k + 1);
-    s.blocks = blocksOf(s.m);
+    // One block where the products after every item fit in 2 MB: the pass
+    // that makes the stores then has nothing to do. By size alone, so that
+    // the steps do not depend on the threads.
+    s.blocks = s.m * static_cast<int64_t>(s.width) <= (int64_t(1) << 17) ? Blocks{s.m, 1} : blocksOf(s.m);
     s.pi = pi;
     s.notPi = notPi;
     // About 2^19 steps of a coefficient for each thread at least, since fewer
