@@ -56,7 +56,7 @@ function varargout = OrrimundWorking(varargin)
 %   fewer as D grows. Each pi shares its blocks among threads as
 %   OrrimundInclusion's does (the same bits for any number; Ctrl-C ends a
 %   long call with Korvel:Tessaly:Interrupted). Measured here (make
-%   bench-peers, on a shared machine): about 3 ms at d = 1000, K = 100, and
+%   bench-peers, on a shared machine): about 2 ms at d = 1000, K = 100, and
 %   0.05 s at d = 10000, K = 1000.
 %
 %   Errors (identifier, message), checked in this order:
