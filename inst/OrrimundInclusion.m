@@ -31,9 +31,14 @@ function varargout = OrrimundInclusion(varargin)
 %   e(t; w) the t-th elementary symmetric sum. Only the ratios of the odds
 %   count: p and any p with odds c * w give the same design.
 %
-%   Accuracy. The sums are kept on an extended scale (a mantissa and a
-%   separate power of two, as Orrimund's P), so nothing overflows or
-%   underflows at any d. Each coefficient is a sum of positive terms, and
+%   Accuracy. The sums run in plain doubles, each coefficient with its own
+%   power of two, held fixed over runs of 16 items and brought up to date
+%   between them. Where the odds or the sums leave what that allows (odds
+%   above 2^60 or below realmin, neighbouring sums 2^1020 apart, or growth
+%   past 2^450 within a run), they are kept on an extended scale instead (a
+%   mantissa and a separate power of two per coefficient, as Orrimund's P).
+%   Either way nothing overflows or underflows at any d, and each step
+%   rounds as often. Each coefficient is a sum of positive terms, and
 %   pik(i) comes as a / (a + c) from the two positive sums a, c of the items
 %   with and without i, so no step cancels. Checked against exact rational
 %   arithmetic (the sums of P over the rows, every p taken as the rational
@@ -54,9 +59,17 @@ function varargout = OrrimundInclusion(varargin)
 %   items after each block of sqrt(d) items are kept, and the rest made
 %   again). pikl: O(d^2) for the pairs by the closed form, O(K) for each
 %   pair of close odds (O(d^2 K) when all odds are equal), O(d K) memory
-%   besides the d-by-d result. Measured here (make bench-peers): at
-%   d = 1000, K = 100, pik in about 2 ms and pikl in about 25 ms; at
-%   d = 10000, K = 1000, pik in about 0.13 s.
+%   besides the d-by-d result. Measured here (make bench-peers, on a shared
+%   machine): at d = 1000, K = 100, pik in about 0.5 ms and pikl in 6 to
+%   15 ms as the machine is loaded (about 3 ms of it Octave making and
+%   copying the d-by-d result); at d = 10000, K = 1000, pik in about 0.03 s.
+%
+%   Threads. Where d K passes about a million (pik), or d about 500
+%   (pikl), the blocks of items and the pairs are shared among threads, as
+%   many as OMP_NUM_THREADS says in Octave (else one a core) and
+%   maxNumCompThreads in MATLAB. The results are the same bits for any
+%   number of threads; no thread outlives the call, and Ctrl-C ends a long
+%   call with Korvel:Tessaly:Interrupted.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  2 inputs required.
@@ -71,6 +84,7 @@ function varargout = OrrimundInclusion(varargin)
 %      Korvel:Tessaly:BadKInput  Input K is smaller than the number of items with p = 1.
 %      Korvel:Tessaly:BadKInput  Input K is larger than the number of items with p > 0.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the ... (where a host returns)
+%      Korvel:Tessaly:Interrupted  The call was interrupted.
 %
 %   See also Orrimund, OrrimundWorking.
 

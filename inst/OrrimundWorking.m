@@ -33,9 +33,14 @@ function varargout = OrrimundWorking(varargin)
 %
 %   Method. Newton's method on the log-odds lambda = log(p / (1 - p)),
 %   which maximise the concave log-likelihood sum(target .* lambda) -
-%   log e(K; exp(lambda)). Where the items are weakly coupled each step
-%   moves lambda by logit(target) - logit(pi), which is Newton's step with
-%   the design's covariance taken as its diagonal; where that stalls (items
+%   log e(K; exp(lambda)). The start is logit(target) - target / D, with
+%   D = sum(target .* (1 - target)): the normal approximation to the size
+%   of the unconditioned sample puts the answer within O(1 / D^2) of it
+%   (where D >= 4; below, logit(target)). Where the items are weakly
+%   coupled each step moves lambda by (logit(target) - logit(pi)) ./
+%   (1 + pi .* (1 - pi) / D), which is Newton's step with the design's
+%   covariance taken as the diagonal that approximation gives (plain
+%   logit(target) - logit(pi) where D < 4); where that stalls (items
 %   near 1 among few) the step is Newton's own, by conjugate gradients with
 %   that diagonal as preconditioner. Each step halves until the
 %   log-likelihood does not fall. pi and 1 - pi come from the same sums as
@@ -47,8 +52,12 @@ function varargout = OrrimundWorking(varargin)
 %   Cost. Each step costs one or a few evaluations of pi, O(d K) time and
 %   O(sqrt(d) K) memory each; a diagonal step one, a Newton step one per
 %   conjugate gradient iteration and one per halving: a few to a few dozen
-%   in all. Measured here (make bench-peers): about 10 ms at d = 1000,
-%   K = 100, and 0.5 s at d = 10000, K = 1000.
+%   in all; from the start above, three or four at d = 1000, K = 100 and
+%   fewer as D grows. Each pi shares its blocks among threads as
+%   OrrimundInclusion's does (the same bits for any number; Ctrl-C ends a
+%   long call with Korvel:Tessaly:Interrupted). Measured here (make
+%   bench-peers, on a shared machine): about 2 ms at d = 1000, K = 100, and
+%   0.05 s at d = 10000, K = 1000.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  2 inputs required.
@@ -67,6 +76,7 @@ function varargout = OrrimundWorking(varargin)
 %      Korvel:Tessaly:BadPikInput  Input pik scaled to sum K reaches 1 outside the items with pik = 1.
 %      Korvel:Tessaly:NotConverged  Working probabilities did not converge.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the ... (where a host returns)
+%      Korvel:Tessaly:Interrupted  The call was interrupted.
 %
 %   See also OrrimundInclusion, Orrimund.
 

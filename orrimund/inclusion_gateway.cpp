@@ -4,6 +4,7 @@
 #include "design/joint_inclusion.h"
 #include "design_arguments.h"
 #include "host_scratch.h"
+#include "interrupt_poll.h"
 #include "mex_api.h"
 
 MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
@@ -11,10 +12,14 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     const DesignInput in = readDesign(outputCount, inputCount, inputs, {"p", "Korvel:Tessaly:BadPInput", 2});
     outputs[0] = designColumn(in.d);
     double *pi = mxGetPr(outputs[0]);
-    inclusionProbabilities(in.values, in.d, in.k, hostScratch(), pi);
+    const Workers workers = hostWorkers(in.d * (in.k + 1) * 16);
+    inclusionProbabilities(in.values, in.d, in.k, hostScratch(), workers, pi);
+    endIfInterrupted(workers);
     if (outputCount >= 2) {
         outputs[1] = mxCreateDoubleMatrix_700(static_cast<mwSize>(in.d), static_cast<mwSize>(in.d), mxREAL);
-        jointInclusion(in.values, in.d, in.k, pi, hostScratch(), mxGetPr(outputs[1]));
+        const Workers pairWorkers = hostWorkers(in.d * in.d * 8);
+        jointInclusion(in.values, in.d, in.k, pi, hostScratch(), pairWorkers, mxGetPr(outputs[1]));
+        endIfInterrupted(pairWorkers);
     }
     releaseScratch(in.values);
 }

@@ -3,6 +3,7 @@
 #include "design/working_probabilities.h"
 #include "design_arguments.h"
 #include "host_scratch.h"
+#include "interrupt_poll.h"
 #include "mex_api.h"
 
 MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
@@ -11,8 +12,10 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     if (!sumsToSize(in.values, in.d, in.k))
         mexErrMsgIdAndTxt("Korvel:Tessaly:BadPikInput", "Input pik must sum to K.");
     outputs[0] = designColumn(in.d);
-    const WorkingResult result = workingProbabilities(in.values, in.d, in.k, hostScratch(), mxGetPr(outputs[0]));
+    const Workers workers = hostWorkers(in.d * (in.k + 1) * 16);
+    const WorkingResult result = workingProbabilities(in.values, in.d, in.k, hostScratch(), workers, mxGetPr(outputs[0]));
     releaseScratch(in.values);
+    endIfInterrupted(workers);
     if (result == WorkingResult::reachesOne)
         mexErrMsgIdAndTxt("Korvel:Tessaly:BadPikInput", "Input pik scaled to sum K reaches 1 outside the items with pik = 1.");
     if (result == WorkingResult::notConverged)

@@ -13,10 +13,14 @@
 // it: their ratio of terms only grows with w_j. So the product between i and
 // j grows one item at a time along them, and each guarded pair costs O(k);
 // the products after each item are kept whole, O(m k) memory, which is at
-// most twice the d x d result.
+// most twice the d x d result. The closed form runs over the pairs in the
+// order of the items, a tile at a time; the guarded pairs then overwrite
+// theirs. The sums run in plain doubles (scaled_sums.h)
+// where its checks allow, else on the extended scale.
 #include "joint_inclusion.h"
 
 #include "design_items.h"
+#include "scaled_sums.h"
 #include "symmetric_sums.h"
 
 #include <algorithm>
@@ -83,7 +87,7 @@ void allSuffixes(const SortedItems &s, Wide *suffix)
     }
 }
 
-void freePairs(const SortedItems &s, int64_t d, Scratch scratch, double *pikl)
+void wideFreePairs(const SortedItems &s, int64_t d, Scratch scratch, double *pikl)
 {
     const int64_t m = s.m, k = s.k, width = k + 1;
     Wide *memory = static_cast<Wide *>(scratch.take(sizeof(Wide) * static_cast<size_t>(width * (m + 3)),
@@ -98,7 +102,7 @@ void freePairs(const SortedItems &s, int64_t d, Scratch scratch, double *pikl)
             if (guarded(s, a, b))
                 last = b;
         for (int64_t b = last + 1; b < m; ++b)
-            put(pikl, d, s.place[a], s.place[b], closedForm(s, a, b));
+            put(pikl, d, s.place[a], s.place[b], closedForm(s, a, b));  // as closedPairs does
         std::memcpy(between, prefix, sizeof(Wide) * static_cast<size_t>(width));
         for (int64_t b = a + 1; b <= last; ++b) {
             const Wide sum = coefficientOfProduct(between, suffix + (b + 1) * width, k - 2);
@@ -110,9 +114,195 @@ void freePairs(const SortedItems &s, int64_t d, Scratch scratch, double *pikl)
     scratch.release(memory);
 }
 
+// The last partner b > a, in order of the odds, that the closed form would
+// not serve: the guarded partners come first (see the design), so the first
+// that is not guarded ends them.
+int64_t lastGuarded(const SortedItems &s, int64_t a)
+{
+    int64_t b = a + 1;
+    while (b < s.m && guarded(s, a, b))
+        ++b;
+    return b - 1;
+}
+
+// The odds and pi of the free items in their own order, for the closed form.
+struct ClosedItems {
+    const int64_t *index;
+    bool contiguous;  // index[f] = index[0] + f, as where every item is free
+    std::vector<double> odds, share;
+    int64_t place(int64_t f) const { return contiguous ? index[0] + f : index[f]; }
+};
+
+ClosedItems closedItemsOf(const FreeItems &items, const double *p, const double *pi)
+{
+    ClosedItems c{items.index, items.index[items.count - 1] - items.index[0] == items.count - 1,
+                  std::vector<double>(static_cast<size_t>(items.count)), std::vector<double>(static_cast<size_t>(items.count))};
+    for (int64_t f = 0; f < items.count; ++f) {
+        c.odds[f] = p[items.index[f]] / (1 - p[items.index[f]]);
+        c.share[f] = pi[items.index[f]];
+    }
+    return c;
+}
+
+const int64_t tileSide = 32;
+
+// The closed form for the free pairs of items fb.. fb + tileSide - 1 with
+// those after them, both halves, a tile of pairs at a time so that both are
+// written in runs down columns; the guarded pairs' entries are made again after.
+void closedPairs(const ClosedItems &c, int64_t fb, int64_t d, double *pikl)
+{
+    const int64_t m = static_cast<int64_t>(c.odds.size()), side = tileSide;
+    double tile[tileSide * tileSide];
+    for (int64_t gb = fb; gb < m; gb += side) {
+        const int64_t fn = std::min(side, m - fb), gn = std::min(side, m - gb);
+        for (int64_t f = 0; f < fn; ++f) {
+            const double wf = c.odds[fb + f], pf = c.share[fb + f];
+            for (int64_t g = 0; g < gn; ++g)
+                tile[f * side + g] = (pf * c.odds[gb + g] - c.share[gb + g] * wf) / (c.odds[gb + g] - wf);
+        }
+        for (int64_t f = 0; f < fn; ++f) {
+            double *column = pikl + d * c.place(fb + f);
+            for (int64_t g = fb == gb ? f + 1 : 0; g < gn; ++g)
+                column[c.place(gb + g)] = tile[f * side + g];
+        }
+        for (int64_t g = 0; g < gn; ++g) {
+            double *column = pikl + d * c.place(gb + g);
+            for (int64_t f = 0; f < (fb == gb ? g : fn); ++f)
+                column[c.place(fb + f)] = tile[f * side + g];
+        }
+    }
+}
+
+// The fast form's stores: the product over the sorted items from each r on
+// (suffix), and over those before each chain of chainLength items (front).
+struct GuardedStores {
+    const SortedItems *s;
+    int64_t d, m, k, chains;
+    size_t width;
+    ScaledOdds *odds;
+    double *suffixM, *suffixE, *frontM, *frontE;
+    double *pikl;
+};
+
+const int64_t chainLength = 16;
+
+struct GuardedRows {
+    ScaledRow run, prefix, between;
+};
+
+// Task 0 the suffixes, task 1 the fronts (renormalised where each chain
+// starts, as guardedChain's prefix is).
+bool guardedStores(GuardedStores &g, GuardedRows &rows, int64_t task)
+{
+    const size_t width = g.width;
+    if (task == 0) {
+        scaledSetOne(rows.run);
+        scaledStore(rows.run, g.suffixM + g.m * width, g.suffixE + g.m * width);
+        for (int64_t r = g.m - 1; r >= 0; --r) {
+            scaledTimesItem(rows.run, g.odds[r]);
+            scaledStore(rows.run, g.suffixM + r * width, g.suffixE + r * width);
+        }
+        return scaledRenormalise(rows.run);
+    }
+    scaledSetOne(rows.prefix);
+    for (int64_t a = 0; a < g.m; ++a) {
+        if (a % chainLength == 0) {
+            scaledRenormalise(rows.prefix);
+            scaledStore(rows.prefix, g.frontM + (a / chainLength) * width, g.frontE + (a / chainLength) * width);
+        }
+        scaledTimesItem(rows.prefix, g.odds[a]);
+    }
+    return scaledRenormalise(rows.prefix);
+}
+
+// The guarded pairs (a, b) for the items a of chain c.
+bool guardedChain(const GuardedStores &g, GuardedRows &rows, int64_t c)
+{
+    const SortedItems &s = *g.s;
+    const int64_t m = g.m, k = g.k, from = c * chainLength, to = std::min(m, from + chainLength);
+    const size_t width = g.width;
+    const ScaledValue total = {g.suffixM[k], g.suffixE[k]};
+    scaledLoad(rows.prefix, g.frontM + c * width, g.frontE + c * width, std::min(from, k));
+    bool fine = true;
+    for (int64_t a = from; a < to; ++a) {
+        const int64_t last = lastGuarded(s, a);
+        if (last > a) {
+            scaledLoad(rows.between, rows.prefix.m, rows.prefix.e, rows.prefix.live);
+            for (int64_t b = a + 1; b <= last; ++b) {
+                const size_t at = static_cast<size_t>(b + 1) * width;
+                const ScaledValue sum = scaledCoefficient(rows.between.m, rows.between.e, rows.between.live, g.suffixM + at,
+                                                          g.suffixE + at, std::min(m - 1 - b, k), k - 2);
+                put(g.pikl, g.d, s.place[a], s.place[b],
+                    scaledRatio(scaledTimes(scaledTimes(sum, g.odds[a]), g.odds[b]), total));
+                scaledTimesItem(rows.between, g.odds[b]);
+            }
+            fine = scaledRenormalise(rows.between) && fine;
+        }
+        scaledTimesItem(rows.prefix, g.odds[a]);
+    }
+    return scaledRenormalise(rows.prefix) && fine;
+}
+
+// Every free pair: the closed form for all, then the guarded pairs in the
+// fast form, on up to workers.threads threads (the same steps for any
+// number). False where a check failed, and then the guarded pairs are to be
+// made again; also false where the call was interrupted.
+bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, int64_t d, Scratch scratch, const Workers &workers,
+                     double *pikl)
+{
+    GuardedStores g;
+    g.s = &s;
+    g.d = d;
+    g.m = s.m;
+    g.k = s.k;
+    g.chains = (g.m + chainLength - 1) / chainLength;
+    g.width = static_cast<size_t>(g.k + 1);
+    g.pikl = pikl;
+    const int64_t tiles = (g.m + tileSide - 1) / tileSide;
+    // A thread for each 2^18 entries at most: fewer do not pay for starting it.
+    const int threads = static_cast<int>(
+        std::min<int64_t>(threadsFor(workers, std::max(tiles, g.chains), d * d * 8), std::max<int64_t>(1, d * d >> 18)));
+    const size_t width = g.width;
+    const size_t doubles = width * (2 * static_cast<size_t>(g.m + 1) + 2 * static_cast<size_t>(g.chains) + 9 * threads);
+    void *memory = scratch.take(sizeof(ScaledOdds) * static_cast<size_t>(g.m) + sizeof(double) * doubles,
+                                "Cannot get memory for the sums.");
+    g.odds = static_cast<ScaledOdds *>(memory);
+    g.suffixM = reinterpret_cast<double *>(g.odds + g.m);
+    g.suffixE = g.suffixM + width * (g.m + 1);
+    g.frontM = g.suffixE + width * (g.m + 1);
+    g.frontE = g.frontM + width * g.chains;
+    double *next = g.frontE + width * g.chains;
+    GuardedRows rows[maximumWorkers];
+    for (int w = 0; w < threads; ++w) {
+        rows[w].run = scaledRowAt(next, width, g.k);
+        rows[w].prefix = scaledRowAt(next, width, g.k);
+        rows[w].between = scaledRowAt(next, width, g.k);
+    }
+    std::vector<char> fine(static_cast<size_t>(g.chains) + 2, 0);
+    const bool convertible = scaledOddsOfWide(s.wide.data(), g.m, g.odds);
+    bool ran = runTasks(workers, threads, 2 + tiles, [&](int64_t t, int w) {
+        if (t >= 2)
+            closedPairs(c, (t - 2) * tileSide, d, pikl);
+        else if (convertible)
+            fine[static_cast<size_t>(t)] = guardedStores(g, rows[w], t);
+    });
+    if (ran && fine[0] && fine[1])
+        ran = runTasks(workers, threads, g.chains, [&](int64_t chain, int w) {
+            fine[static_cast<size_t>(chain) + 2] = guardedChain(g, rows[w], chain);
+        });
+    scratch.release(memory);
+    return !ran || std::all_of(fine.begin(), fine.end(), [](char f) { return f != 0; });
+}
+
 }  // namespace
 
 void jointInclusion(const double *p, int64_t d, int64_t k, const double *pi, Scratch scratch, double *pikl)
+{
+    jointInclusion(p, d, k, pi, scratch, Workers{}, pikl);
+}
+
+void jointInclusion(const double *p, int64_t d, int64_t k, const double *pi, Scratch scratch, const Workers &workers,
+                    double *pikl)
 {
     for (int64_t i = 0; i < d; ++i) {
         pikl[i + d * i] = pi[i];
@@ -121,7 +311,10 @@ void jointInclusion(const double *p, int64_t d, int64_t k, const double *pi, Scr
                 put(pikl, d, i, j, pi[j]);
     }
     FreeItems items = freeItemsOf(p, d, k, scratch);
-    if (items.size >= 2 && items.count >= 2)
-        freePairs(sortedByOdds(items, p, pi), d, scratch, pikl);
+    if (items.size >= 2 && items.count >= 2) {
+        const SortedItems sorted = sortedByOdds(items, p, pi);
+        if (!scaledFreePairs(sorted, closedItemsOf(items, p, pi), d, scratch, workers, pikl))
+            wideFreePairs(sorted, d, scratch, pikl);
+    }
     releaseFree(items, scratch);
 }

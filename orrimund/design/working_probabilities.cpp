@@ -3,9 +3,10 @@
 // whose gradient is target - pi and whose Hessian is minus the design's
 // covariance C. Where the items are weakly coupled (many items, or none
 // near 1) the cheap step
-//   delta_f = logit(target_f) - logit(pi_f),
-// Newton's step with C taken as its diagonal, shrinks the error by a large
-// factor each time. Where it does not (an item near 1 among few), the step
+//   delta_f = (logit(target_f) - logit(pi_f)) / (1 + pi_f (1 - pi_f) / D),
+// Newton's step with C taken as its diagonal as the normal approximation
+// gives it (startingPoint), from a start near the answer, shrinks the error
+// by a large factor each time. Where it does not (an item near 1 among few), the step
 // is Newton's own: C delta = target - pi by conjugate gradients with that
 // diagonal as preconditioner, each product C v a difference of two pi (pi
 // or 1 - pi, whichever is the smaller, so that nothing cancels). Either
@@ -71,6 +72,8 @@ double sizeShift(const double *lambda, int64_t m, int64_t k)
 
 struct Steps {
     FreeItems items;
+    Workers workers;
+    double slope = 0;  // 1 / D where the normal approximation holds (startingPoint)
     int64_t m;
     double *target, *notTarget, *lambda, *best, *trial, *step, *pi, *notPi, *shiftedPi, *shiftedNotPi;
     double *x, *r, *z, *dir, *product;  // conjugate gradients
@@ -80,7 +83,7 @@ void piAt(Steps &s, const double *lambda, Scratch scratch, double *pi, double *n
 {
     for (int64_t f = 0; f < s.m; ++f)
         s.items.odds[f] = wideOfLog(lambda[f]);
-    logTotal = inclusionOfFree(s.items, scratch, pi, notPi);
+    logTotal = inclusionOfFree(s.items, scratch, s.workers, pi, notPi);
 }
 
 // pi at lambda into s.pi, s.notPi; the cheap step into s.step; returns L,
@@ -95,7 +98,7 @@ double evaluate(Steps &s, const double *lambda, Scratch scratch, double &gap)
         const double t = s.target[f];
         const double d = (std::log(t) - std::log(s.notTarget[f])) - (std::log(s.pi[f]) - std::log(s.notPi[f]));
         gap = std::isfinite(d) ? std::max(gap, std::fabs(d)) : INFINITY;
-        s.step[f] = d;
+        s.step[f] = d / (1 + s.slope * s.pi[f] * s.notPi[f]);
         value += t * lambda[f];
     }
     return value;
@@ -194,6 +197,8 @@ bool settle(Steps &s, Scratch scratch)
     std::copy(s.lambda, s.lambda + m, s.best);
     for (int round = 0, stale = 0; round < stepLimit && bestGap > settled && stale < 2 && std::isfinite(gap);
          ++round) {
+        if (s.workers.interrupted && s.workers.interrupted())
+            return false;  // the caller ends the call
         if (gap > 0.25 * lastGap)
             newtonStep(s, scratch);
         lastGap = gap;
@@ -264,6 +269,24 @@ bool consistentComplements(Steps &s, int64_t size)
     return true;
 }
 
+// lambda = logit(target), less target / D with D = sum of target (1 -
+// target): with sum(p) = k, the size of the unconditioned sample has mean k
+// and variance about D, and its normal approximation gives
+//   logit(pi_f) = logit(p_f) + p_f / D + (the same for all f) + O(1 / D^2),
+// so the start is within O(1 / D^2) of the answer, not O(1 / D). The same
+// approximation gives the diagonal of the Jacobian of logit(pi) in lambda as
+// 1 + pi (1 - pi) / D, which the cheap step divides by. Only where D is
+// large enough for that to hold; below, logit(target) and the plain step.
+void startingPoint(Steps &s)
+{
+    double spread = 0;
+    for (int64_t f = 0; f < s.m; ++f)
+        spread += s.target[f] * s.notTarget[f];
+    s.slope = spread >= 4 ? 1 / spread : 0;
+    for (int64_t f = 0; f < s.m; ++f)
+        s.lambda[f] = std::log(s.target[f]) - std::log(s.notTarget[f]) - s.slope * s.target[f];
+}
+
 }  // namespace
 
 bool sumsToSize(const double *pik, int64_t d, int64_t k)
@@ -276,7 +299,14 @@ bool sumsToSize(const double *pik, int64_t d, int64_t k)
 
 WorkingResult workingProbabilities(const double *pik, int64_t d, int64_t k, Scratch scratch, double *p)
 {
+    return workingProbabilities(pik, d, k, scratch, Workers{}, p);
+}
+
+WorkingResult workingProbabilities(const double *pik, int64_t d, int64_t k, Scratch scratch, const Workers &workers,
+                                   double *p)
+{
     Steps s;
+    s.workers = workers;
     s.items = freeItemsOf(pik, d, k, scratch);
     const int64_t m = s.items.count, left = s.items.size;
     s.m = m;
@@ -299,8 +329,7 @@ WorkingResult workingProbabilities(const double *pik, int64_t d, int64_t k, Scra
     }
     if (result == WorkingResult::fine && !consistentComplements(s, left))
         result = WorkingResult::reachesOne;
-    for (int64_t f = 0; f < m; ++f)
-        s.lambda[f] = std::log(s.target[f]) - std::log(s.notTarget[f]);
+    startingPoint(s);
     if (result == WorkingResult::fine && left > 0 && left < m) {
         if (!settle(s, scratch))
             result = WorkingResult::notConverged;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scratch.h"
+#include "worker_threads.h"
 
 #include <cstdint>
 
@@ -15,3 +16,6 @@ bool sumsToSize(const double *pik, int64_t d, int64_t k);
 // targets are pik * (k - c) / (their sum), c the items with pik = 1; an
 // item with pik 0 or 1 keeps it. reachesOne: a target came to 1 or more.
 WorkingResult workingProbabilities(const double *pik, int64_t d, int64_t k, Scratch scratch, double *p);
+// The same with each pi on up to workers.threads threads: the same bits for any count.
+WorkingResult workingProbabilities(const double *pik, int64_t d, int64_t k, Scratch scratch, const Workers &workers,
+                                   double *p);

@@ -1,6 +1,9 @@
 // OrrimundInclusion against the exact rationals of the design (design_model.h)
 // on small cases chosen to be hard: extreme odds, p of 0 and 1, ties and
 // near-ties of every kind; and on large cases against a second method.
+#include "design/design_items.h"
+#include "design/inclusion.h"
+#include "design/joint_inclusion.h"
 #include "design_model.h"
 #include "standin.h"
 
@@ -10,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -155,6 +159,72 @@ TEST(OrrimundInclusion, LargeDesignsStayFinite)
         EXPECT_NEAR(pi[0], first, 1e-12 * first) << c.a << " + " << c.b;
         EXPECT_NEAR(pi[c.a - 1], first, 1e-12 * first);
         EXPECT_NEAR(pi[c.a], second, 1e-12 * second);
+    }
+}
+
+const Scratch plainScratch = {[](size_t bytes, const char *) { return std::malloc(bytes); }, std::free};
+
+// Random p in (0, 1) with odds over a factor of about exp(spread) (below
+// exp(70), so that no p rounds to 1), every seventh tied to one before it.
+std::vector<double> spreadP(std::mt19937_64 &random, int d, double spread)
+{
+    std::uniform_real_distribution<double> uniform(0, 1);
+    std::vector<double> p(d);
+    for (double &x : p) {
+        const double logOdds = std::min(35.0, spread * (uniform(random) - 0.5));
+        x = logOdds > 0 ? 1 / (1 + std::exp(-logOdds)) : std::exp(logOdds) / (1 + std::exp(logOdds));
+    }
+    for (int i = 0; i + 7 < d; i += 7)
+        p[i + 7] = p[i];
+    return p;
+}
+
+// The plain-double sums against the extended scale they stand in for, each
+// pi within the stated bound of the other, over sizes where the rows are
+// renormalised many times and every fast-form check is near its use.
+TEST(OrrimundInclusion, FastFormAgreesWithTheExtendedScale)
+{
+    std::mt19937_64 random(41);
+    const struct {
+        int d, k;
+        double spread;
+    } cases[] = {{40, 20, 4}, {700, 90, 12}, {1500, 1300, 30}, {2500, 400, 1400}, {3000, 1, 40}};
+    for (const auto &c : cases) {
+        const std::vector<double> p = spreadP(random, c.d, c.spread);
+        FreeItems items = freeItemsOf(p.data(), c.d, c.k, plainScratch);
+        std::vector<double> fast(2 * items.count), wide(2 * items.count);
+        const double logFast = inclusionOfFree(items, plainScratch, fast.data(), fast.data() + items.count);
+        const double logWide = wideInclusionOfFree(items, plainScratch, wide.data(), wide.data() + items.count);
+        double worst = 0;
+        for (size_t f = 0; f < fast.size(); ++f)
+            worst = std::max(worst, std::fabs(fast[f] - wide[f]) / wide[f]);
+        EXPECT_LE(worst, 2 * piBound(c.d, c.k)) << c.d << ", " << c.k;
+        EXPECT_NEAR(logFast, logWide, 1e-12 * std::fabs(logWide)) << c.d << ", " << c.k;
+        releaseFree(items, plainScratch);
+    }
+}
+
+// Threads share the blocks of pi and the pairs of pi_ij; the bits are those
+// of one thread whatever their number.
+TEST(OrrimundInclusion, SameBitsOnAnyThreadCount)
+{
+    std::mt19937_64 random(43);
+    for (const auto &[d, k] : {std::pair<int, int>{3000, 700}, {900, 60}}) {
+        const std::vector<double> p = spreadP(random, d, 8);
+        std::vector<std::vector<double>> pi(3), pikl(3);
+        const int threads[] = {1, 3, 8};
+        for (int t = 0; t < 3; ++t) {
+            pi[t].resize(d);
+            inclusionProbabilities(p.data(), d, k, plainScratch, Workers{threads[t], nullptr}, pi[t].data());
+            if (d <= 1000) {
+                pikl[t].assign(static_cast<size_t>(d) * d, 0);
+                jointInclusion(p.data(), d, k, pi[t].data(), plainScratch, Workers{threads[t], nullptr}, pikl[t].data());
+            }
+        }
+        for (int t = 1; t < 3; ++t) {
+            EXPECT_EQ(std::memcmp(pi[t].data(), pi[0].data(), sizeof(double) * d), 0) << threads[t] << " threads, " << d;
+            EXPECT_TRUE(pikl[t] == pikl[0]) << threads[t] << " threads, " << d;
+        }
     }
 }
 
