@@ -6,7 +6,7 @@
 #include "subset_arguments.h"
 
 // One home for the huge-page advice; it serves fresh outputs as it does scratch.
-#include "../calvetta/huge_pages.h"
+#include "huge_pages.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "probabilities/subset_probabilities.h"
 #include "subset_arguments.h"
 
-#include "../calvetta/huge_pages.h"
+#include "huge_pages.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "mex_api.h"
 #include "worker_threads.h"
 
-#include "../calvetta/huge_pages.h"
+#include "huge_pages.h"
 
 using ProbabilityKernel = void (*)(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch,
                                    double *out, const Workers &workers);
