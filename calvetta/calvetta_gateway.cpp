@@ -16,15 +16,6 @@ void checkCall(int outputCount, int inputCount)
                      "(params, locations, colors) and no more than 2 left hand arguments");
 }
 
-// A row of locations is documented as one item (n is its row count), but a
-// user who passes one almost always meant one item per element.
-void warnRowLocations(const mxArray *locations)
-{
-    if (mxGetM(locations) == 1 && mxGetNumberOfElements(locations) > 1)
-        mexWarnMsgIdAndTxt("Korvel:Tessaly:RowVectorLocations",
-                           "locations is a row vector: it is one item. Use locations(:) for one item per element.");
-}
-
 // With no items nothing is read: params and colors may be anything.
 double likelihoodOf(const mxArray *inputs[], double *probabilities)
 {

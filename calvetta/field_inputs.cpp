@@ -69,3 +69,10 @@ void releaseFieldInputs(FieldInputs *inputs)
         copy = nullptr;
     }
 }
+
+void warnRowLocations(const mxArray *locations)
+{
+    if (mxGetM(locations) == 1 && mxGetNumberOfElements(locations) > 1)
+        mexWarnMsgIdAndTxt("Korvel:Tessaly:RowVectorLocations",
+                           "locations is a row vector: it is one item. Use locations(:) for one item per element.");
+}

@@ -19,6 +19,11 @@ struct FieldInputs {
 // read. With no items nothing is read: params and colors may be anything.
 void checkFieldInputs(const mxArray *params, const mxArray *locations, const mxArray *colors);
 
+// A row of locations is documented as one item (n is its row count), but a
+// user who passes one almost always meant one item per element: warns
+// Korvel:Tessaly:RowVectorLocations where such a row has more than one element.
+void warnRowLocations(const mxArray *locations);
+
 // The checked inputs, converted where they are not double.
 FieldInputs readFieldInputs(const mxArray *params, const mxArray *locations, const mxArray *colors);
 

@@ -47,6 +47,7 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     checkFieldInputs(inputs[0], inputs[1], inputs[2]);
     const int64_t n = static_cast<int64_t>(mxGetM(inputs[1]));
     const uint8_t *owned = inputCount == 4 ? ownedFlags(inputs[3], n) : nullptr;
+    warnRowLocations(inputs[1]);
     FieldInputs field = readFieldInputs(inputs[0], inputs[1], inputs[2]);
     const Workers workers = hostWorkers(n * static_cast<int64_t>(sizeof(double)));
     const LogLik result = fieldLogLik(

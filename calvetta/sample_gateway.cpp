@@ -45,6 +45,7 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
         requireFiniteWeights(inputs[0]);
     const uint64_t sweeps = readSweeps(inputs[3]);
     const uint64_t seed = readSeed(inputs[4]);
+    warnRowLocations(inputs[1]);
     // With no items nothing is read, and colors0 may be anything.
     if (n == 0) {
         outputs[0] = mxDuplicateArray(inputs[2]);

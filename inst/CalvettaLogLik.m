@@ -79,6 +79,10 @@ function varargout = CalvettaLogLik(varargin)
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the count patterns.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the cell index.
 %
+%   After these checks, a row of locations with more than one element warns
+%   Korvel:Tessaly:RowVectorLocations ("locations is a row vector: it is
+%   one item. Use locations(:) for one item per element."), as Calvetta does.
+%
 %   Cost and memory. The neighbours are counted once, as Calvetta counts
 %   them (a table by cell, or a sort by cell where the cells lie far
 %   apart); the weights, P and the moments are taken once for each distinct
@@ -104,6 +108,13 @@ function varargout = CalvettaLogLik(varargin)
   error('Korvel:Tessaly:NotBuilt', 'CalvettaLogLik is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
 end
 
+%!warning id=Korvel:Tessaly:RowVectorLocations CalvettaLogLik ([1 1], [1 2 5 6], [1 1 1 1]);
+%!test  # the row is one item, as in Calvetta; a column gives no warning
+%! warning ("off", "Korvel:Tessaly:RowVectorLocations", "local");
+%! assert (CalvettaLogLik ([1 1], [1 2 5 6], [1 1 1 1]), log (1 / 7), eps);
+%! lastwarn ("");
+%! CalvettaLogLik ([1 1], [1; 2; 5; 6], [1 1 1 1]);
+%! assert (lastwarn (), "");
 %!test
 %! [ll, g, H] = CalvettaLogLik([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1));
 %! assert (ll, log (6/7 * 1/4 * 1/4 * 1/3 * 1/3), 8 * eps);

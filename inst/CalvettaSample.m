@@ -103,6 +103,10 @@ function varargout = CalvettaSample(varargin)
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the sampler's counts.
 %      Korvel:Tessaly:Interrupted  The call was interrupted.
 %
+%   After these checks, a row of locations with more than one element warns
+%   Korvel:Tessaly:RowVectorLocations ("locations is a row vector: it is
+%   one item. Use locations(:) for one item per element."), as Calvetta does.
+%
 %   Cost and memory. The items are sorted by cell once a call (measured:
 %   about six Calvetta calls on the same items); then each sweep costs
 %   about linearly in n (under two Calvetta calls on one thread). Peak
