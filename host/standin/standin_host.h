@@ -36,6 +36,12 @@ using Gateway = void (*)(int, mxArray **, int, const mxArray **);
 Array makeArrayDims(mxClassID cls, const std::vector<int64_t> &dims, bool complex = false);
 // A sparse double: only the stored nonzeros are data, as in a real host.
 Array makeSparse(int64_t rows, int64_t cols, int64_t nonzeros);
+// A char array of rows x cols, its characters (bytes, one each) given in
+// column order; makeString a row as the interpreter makes 'text' ("" is 0 x 0).
+Array makeChars(int64_t rows, int64_t cols, const std::string &columnOrder);
+Array makeString(const std::string &text);
+// The text mxArrayToString gives; none for an array that is not char.
+std::optional<std::string> textOf(const mxArray *a);
 // The whole shape in 64 bits, beyond what mxGetDimensions can say.
 std::vector<int64_t> dimensions(const mxArray *a);
 
