@@ -17,6 +17,7 @@
 %!           "OrrimundWorking",  "working"
 %!           "Calvetta",         "likelihood"
 %!           "CalvettaLogLik",   "pseudo-likelihood"
+%!           "CalvettaSample",   "Gibbs"
 %!           "CalvettaFit",      "fit"
 %!           "tessaly_selftest", "self-test"};
 %!  names = table(:, 1)';

@@ -1,0 +1,212 @@
+// The sites (sample_sites.h) keep the state: each site's color counts, and
+// each sorted item's color. A site's items all have the same conditional, so
+// its neighbours' counts are summed and weighed once for all of them; and
+// since no site of a class neighbours another, a chunk of sites reads only
+// sites of other classes and writes only its own: chunks of one class run
+// on any threads in any order and give the same bits.
+#include "field_sampler.h"
+
+#include "color_weights.h"
+#include "counter_random.h"
+#include "sample_sites.h"
+#include "update_classes.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using SiteCounts = int32_t[8];  // [color - 1]; the eighth pads to 32 bytes
+
+struct Sampler {
+    const SampleTask &task;
+    const FieldSites &sites;
+    const UpdateClasses &classes;
+    SiteCounts *counts;
+    const WeightTable *table;  // filled: every count below 8
+};
+
+void addCounts(const SiteCounts &from, int32_t *to)
+{
+    for (int c = 0; c < 7; ++c)
+        to[c] += from[c];
+}
+
+void neighborCounts(const Sampler &s, int64_t site, NeighborCounts *nc)
+{
+    *nc = NeighborCounts{};
+    const SiteNeighbors &nb = s.sites.neighbors[site];
+    for (int64_t j = nb.aboveBegin; j < nb.aboveEnd; ++j)
+        addCounts(s.counts[j], nc->vertical);
+    for (int64_t j = nb.belowBegin; j < nb.belowEnd; ++j)
+        addCounts(s.counts[j], nc->vertical);
+    if (nb.left >= 0)
+        addCounts(s.counts[nb.left], nc->horizontal);
+    if (nb.right >= 0)
+        addCounts(s.counts[nb.right], nc->horizontal);
+}
+
+bool usable(const ColorWeights &w) { return w.total > 0.0 && w.total < std::numeric_limits<double>::infinity(); }
+
+// The weights' limit where an exponent overflows (weighColors then leaves
+// infinite or NaN weights): the exponents scaled by 1 / m are finite, and
+// the largest weight is 1.
+void limitWeights(double betaV, double betaH, const NeighborCounts &nc, ColorWeights *w)
+{
+    const double m = std::fmax(std::fabs(betaV), std::fabs(betaH));
+    double e[7], largest = -std::numeric_limits<double>::infinity();
+    for (int c = 0; c < 7; ++c) {
+        e[c] = betaV / m * nc.vertical[c] + betaH / m * nc.horizontal[c];
+        largest = std::fmax(largest, e[c]);
+    }
+    w->total = 0.0;
+    for (int c = 0; c < 7; ++c) {
+        w->weight[c] = std::exp(m * (e[c] - largest));
+        w->total += w->weight[c];
+    }
+}
+
+// The least c with u Z < W(1) + ... + W(c), from the running sums (the
+// last is Z): one more than the sums at or below u Z, as they never fall.
+// Rounding may leave none above it: then the last color of nonzero weight.
+uint8_t drawColor(const double *running, const double *weight, double u)
+{
+    const double target = u * running[6];
+    int below = 0;
+    for (int c = 0; c < 7; ++c)
+        below += running[c] <= target;
+    if (below < 7)
+        return static_cast<uint8_t>(below + 1);
+    uint8_t last = 0;
+    for (int c = 0; c < 7; ++c)
+        if (weight[c] > 0.0)
+            last = static_cast<uint8_t>(c + 1);
+    return last;
+}
+
+// The weights of a filled table where every count is below 8, as
+// weighColors would give them, with their running sums; false where a
+// count is larger or the total is out of range.
+bool tableWeights(const WeightTable &table, const NeighborCounts &nc, double *weight, double *running)
+{
+    int32_t large = 0;
+    for (int c = 0; c < 7; ++c)
+        large |= nc.vertical[c] | nc.horizontal[c];
+    if (large >= 8)
+        return false;
+    double sum = 0.0;
+    for (int c = 0; c < 7; ++c) {
+        weight[c] = table.weight[nc.vertical[c]][nc.horizontal[c]];
+        sum += weight[c];
+        running[c] = sum;
+    }
+    return sum > 0.0 && sum < std::numeric_limits<double>::infinity();
+}
+
+// Any counts: weighColors, rescaled or taken to the limit where it must be.
+void anyWeights(const Sampler &s, const NeighborCounts &nc, WeightTable *lazy, double *weight, double *running)
+{
+    ColorWeights w;
+    weighColors(lazy, &nc, &w);
+    if (!usable(w))
+        limitWeights(s.task.betaV, s.task.betaH, nc, &w);
+    double sum = 0.0;
+    for (int c = 0; c < 7; ++c) {
+        weight[c] = w.weight[c];
+        sum += weight[c];
+        running[c] = sum;
+    }
+}
+
+void drawSite(const Sampler &s, uint64_t sweep, int64_t site, WeightTable *lazy)
+{
+    NeighborCounts nc;
+    neighborCounts(s, site, &nc);
+    double weight[7], running[7];
+    if (!tableWeights(*s.table, nc, weight, running))
+        anyWeights(s, nc, lazy, weight, running);
+    SiteCounts fresh = {};
+    for (int64_t k = s.sites.firstItem[site]; k < s.sites.firstItem[site + 1]; ++k) {
+        const RandomBlock b = randomBlock(s.task.seed, sweep, s.sites.item[k]);
+        const uint8_t color = drawColor(running, weight, openUniform(b[0], b[1]));
+        s.sites.color[k] = color;
+        ++fresh[color - 1];
+    }
+    for (int c = 0; c < 8; ++c)
+        s.counts[site][c] = fresh[c];
+}
+
+// A lazy table of its own per chunk, for the counts past the shared one.
+void drawChunk(const Sampler &s, uint64_t sweep, int64_t chunk)
+{
+    WeightTable lazy;
+    startWeightTable(&lazy, s.task.betaV, s.task.betaH);
+    for (int64_t p = s.classes.chunkStart[chunk]; p < s.classes.chunkStart[chunk + 1]; ++p)
+        drawSite(s, sweep, s.classes.order[p], &lazy);
+}
+
+void countColors(const FieldSites &sites, SiteCounts *counts)
+{
+    for (int64_t site = 0; site < sites.count; ++site) {
+        SiteCounts &c = counts[site];
+        for (int k = 0; k < 8; ++k)
+            c[k] = 0;
+        for (int64_t k = sites.firstItem[site]; k < sites.firstItem[site + 1]; ++k)
+            if (sites.color[k] != 0)
+                ++c[sites.color[k] - 1];
+    }
+}
+
+int64_t classItems(const Sampler &s, int c)
+{
+    int64_t items = 0;
+    for (int64_t p = s.classes.first[c]; p < s.classes.first[c + 1]; ++p) {
+        const int64_t site = s.classes.order[p];
+        items += s.sites.firstItem[site + 1] - s.sites.firstItem[site];
+    }
+    return items;
+}
+
+bool runSweeps(const Sampler &s, const Workers &workers)
+{
+    int threads[maximumClasses];
+    for (int c = 0; c < s.classes.count; ++c) {
+        const int64_t tasks = s.classes.firstChunk[c + 1] - s.classes.firstChunk[c];
+        threads[c] = threadsFor(workers, tasks, sweepWork(classItems(s, c)));
+    }
+    for (uint64_t sweep = 0; sweep < s.task.sweeps; ++sweep) {
+        for (int c = 0; c < s.classes.count; ++c) {
+            const int64_t first = s.classes.firstChunk[c];
+            const auto draw = [&](int64_t t, int) { drawChunk(s, sweep, first + t); };
+            if (!runTasks(workers, threads[c], s.classes.firstChunk[c + 1] - first, draw))
+                return false;
+        }
+        if (workers.interrupted && workers.interrupted())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool sampleField(const SampleTask &task, const Workers &workers, Scratch scratch)
+{
+    if (task.n == 0)
+        return true;
+    FieldSites sites = buildFieldSites(task.n, task.locations, task.colors, scratch);
+    UpdateClasses classes = buildUpdateClasses(sites, scratch);
+    auto *counts = static_cast<SiteCounts *>(
+        scratch.take(static_cast<size_t>(sites.count) * sizeof(SiteCounts), "Cannot get memory for the sampler's counts."));
+    countColors(sites, counts);
+    WeightTable table;
+    startWeightTable(&table, task.betaV, task.betaH);
+    fillWeightTable(&table);
+    const bool finished = runSweeps({task, sites, classes, counts, &table}, workers);
+    if (finished)
+        for (int64_t k = 0; k < task.n; ++k)
+            task.drawn[sites.item[k]] = sites.color[k];
+    scratch.release(counts);
+    releaseUpdateClasses(&classes, scratch);
+    releaseFieldSites(&sites, scratch);
+    return finished;
+}

@@ -1,0 +1,165 @@
+function varargout = CalvettaSample(varargin)
+%CALVETTASAMPLE  Simulate a colour field on a grid by Gibbs sampling of Calvetta's model.
+%
+%   Examples
+%      % A field of 4000 items, 100 sweeps from random colours at seed 1:
+%      locations = (1:4000)';
+%      colors = CalvettaSample([0.45 0.8], locations, randi(7, 4000, 1), 100, 1);
+%      % The same call gives the same colours, on any number of threads;
+%      % 50 more sweeps continue the chain (another seed, independent draws):
+%      colors = CalvettaSample([0.45 0.8], locations, colors, 50, 2);
+%      % The simulated field scored by the model it was drawn from:
+%      [~, P] = Calvetta([0.45 0.8], locations, colors);  sum(log(P))
+%
+%   colors = CalvettaSample(params, locations, colors0, sweeps, seed) runs
+%   sweeps sweeps of a Gibbs sampler of the model of Calvetta, from the
+%   colours colors0, and gives the colours after the last. In each sweep
+%   every item's colour is drawn from its conditional given its neighbours'
+%   current colours: colour c = 1..7 with probability W(c) / sum(W), W as
+%   Calvetta weighs it (help Calvetta), so a chain of sweeps converges to
+%   the joint law
+%
+%       P(x) proportional to exp(betaV * Av(x) + betaH * Ah(x)),
+%
+%   Av and Ah the numbers of vertical and horizontal neighbour pairs whose
+%   colours agree. params, locations and colors0 are read and rounded as
+%   Calvetta reads params, locations and colors: the same items, the same
+%   neighbours.
+%
+%   params     [betaV, betaH, ...]: the two weights, which must be finite;
+%              further elements are ignored.
+%   locations  the items' cells, one item per row of the first column; n is
+%              the number of rows.
+%   colors0    the starting colours, at least n of them. A colour outside
+%              1..7 counts as no neighbour until the item is first drawn.
+%   sweeps     a whole number, 0 or more.
+%   seed       a whole number from 0 to 2^53 (2^64 - 1 as a uint64).
+%
+%   colors has the size of colors0 and its class (double where colors0 is
+%   logical, which holds no colour past 1), and is real. Its first n
+%   elements are the items' colours, each one of 1..7 once sweeps >= 1:
+%   every draw is over the seven colours of the model, whatever colours
+%   colors0 uses (a field started in colours 1 and 2 gets all seven). Its
+%   further elements, and with sweeps = 0 all of them, are those of colors0.
+%   With no items colors is colors0 as given, whatever its class.
+%
+%   Update order. Items are drawn class by class, all items of a class at
+%   once: no two items of a class are neighbours, so each class is drawn
+%   given the colours the classes before it drew in this sweep and the rest
+%   in the last, and the order within a class changes no draw. The classes
+%   depend on the data only. Where every pair of neighbouring cells differs
+%   in the parity of row + column (row ceil(cell / 4), column cell - 4 *
+%   (row - 1)), as on any field of whole-number locations from 0 up, there
+%   are two: the even cells, then the odd. Otherwise (4.4 is cell 4 but
+%   lies in row 2, beside cell 5, and 4.4, 5, 6, 7, 8 form an odd cycle;
+%   a negative whole number x is cell x + 1) the cells are coloured in
+%   increasing order, each taking the lowest class that neither the cell 4
+%   below it nor the cell 1 below it, where they are its neighbours, has:
+%   at most three classes. Items on one cell never count each other, and
+%   always share a class.
+%
+%   Reproducing a draw. The draw of item s (1..n) in sweep k (1..sweeps)
+%   takes the block w0..w3 of the ten-round four-word Philox generator
+%   (Philox4x32-10) with key (mod(seed, 2^32), floor(seed / 2^32)) and
+%   counter (mod(s-1, 2^32), floor((s-1) / 2^32), mod(k-1, 2^32),
+%   floor((k-1) / 2^32)); then u = (w0 * 2^20 + floor(w1 / 2^12) + 0.5) /
+%   2^52, and the colour is the least c with u * Z < W(1) + ... + W(c), Z =
+%   W(1) + ... + W(7) summed in that order (the last colour of nonzero
+%   weight, should rounding leave none). Where Calvetta would rescale W it
+%   is rescaled the same way; where an exponent overflows (weights near
+%   1e306 and beyond), W is its limit exp(m (e(c) - max e)), e the exponents
+%   over m, the larger of |betaV| and |betaH|. So the colours depend on the
+%   inputs only: the same on any number of threads, and across platforms
+%   wherever their exp agrees.
+%
+%   Errors (identifier, message), checked in this order:
+%      Korvel:Tessaly:BadNInput  CalvettaSample takes 5 inputs (params,
+%                                locations, colors0, sweeps, seed) and
+%                                gives 1 output (colors).
+%   then, where locations has rows, as Calvetta checks them (colors0 is
+%   named colors there):
+%      Korvel:Tessaly:BadInput   params must be a full numeric or logical array.
+%      Korvel:Tessaly:BadInput   params must have at least two elements.
+%      Korvel:Tessaly:BadInput   locations must be a full numeric or logical array.
+%      Korvel:Tessaly:BadInput   locations must have at least one column.
+%      Korvel:Tessaly:BadInput   colors must be a full numeric or logical array.
+%      Korvel:Tessaly:BadInput   colors must have at least as many elements
+%                                as locations has rows.
+%      Korvel:Tessaly:BadInput   params must have finite first and second
+%                                elements.
+%   then, always:
+%      Korvel:Tessaly:BadSweeps  sweeps must be a real numeric scalar.
+%      Korvel:Tessaly:BadSweeps  sweeps must be a whole number, 0 or more.
+%      Korvel:Tessaly:BadSeed    seed must be a real numeric scalar.
+%      Korvel:Tessaly:BadSeed    seed must be a whole number from 0 to 2^53,
+%                                or a non-negative integer class scalar such
+%                                as uint64.
+%   and while drawing:
+%      Korvel:Tessaly:NoMemory   Cannot get memory for a converted input.
+%      Korvel:Tessaly:NoMemory   Cannot get memory for the drawn colors.
+%      Korvel:Tessaly:NoMemory   Cannot get memory for the sampler's sites.
+%      Korvel:Tessaly:NoMemory   Cannot get memory for the sampler's update
+%                                classes.
+%      Korvel:Tessaly:NoMemory   Cannot get memory for the sampler's counts.
+%      Korvel:Tessaly:Interrupted  The call was interrupted.
+%
+%   Cost and memory. The items are sorted by cell once; then each sweep
+%   costs about linearly in n. Peak memory beyond the inputs and colors is
+%   at most about 110 bytes an item (one item a cell; less where items
+%   share cells), and 8 more for each of locations and colors0 that is not
+%   double.
+%
+%   Threads. A large call draws each class on several threads, as many as
+%   OMP_NUM_THREADS says in Octave (else one a core) and maxNumCompThreads
+%   in MATLAB, its items cut into chunks by their number, never by the
+%   threads. Ctrl-C stops a long call between chunks and between sweeps
+%   with Korvel:Tessaly:Interrupted (see help Calvetta).
+%
+%   See also Calvetta, CalvettaLogLik.
+
+  error('Korvel:Tessaly:NotBuilt', 'CalvettaSample is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
+end
+
+%!test  # two items side by side: they agree with probability 3 / 9 at betaH = log(3)
+%! locations = reshape ([1; 2] + 12 * (0:9999), [], 1);
+%! colors = CalvettaSample ([0 log(3)], locations, ones (20000, 1), 10, 5);
+%! agree = mean (colors(1:2:end) == colors(2:2:end));
+%! assert (abs (agree - 1/3) < 0.02);
+%!test  # the same seed, the same colours; colors0's class and size; sweeps = 0
+%! locations = (1:40)';
+%! c0 = int8 (reshape (mod (1:42, 9), 6, 7));
+%! c = CalvettaSample ([0.4 0.8], locations, c0, 3, 11);
+%! assert (class (c), "int8");
+%! assert (size (c), [6 7]);
+%! assert (c, CalvettaSample ([0.4 0.8], locations, c0, 3, uint64 (11)));
+%! assert (all (c(1:40) >= 1 & c(1:40) <= 7));
+%! assert (c(41:42), c0(41:42));
+%! assert (CalvettaSample ([0.4 0.8], locations, c0, 0, 11), c0);
+%!test  # logical colours come back as doubles
+%! c = CalvettaSample ([0 0], (1:4)', true (4, 1), 1, 0);
+%! assert (class (c), "double");
+%!error <takes 5 inputs> CalvettaSample ([1 1], 1, 1, 1)
+%!error <sweeps must be a whole number> CalvettaSample ([1 1], 1, 1, 1.5, 0)
+%!error <sweeps must be a whole number> CalvettaSample ([1 1], 1, 1, -1, 0)
+%!error <seed must be a whole number> CalvettaSample ([1 1], 1, 1, 1, 2^54)
+%!error <finite first and second> CalvettaSample ([NaN 1], 1, 1, 1, 0)
+
+%!demo
+%! ## Fields drawn at three horizontal weights: the stronger the weight,
+%! ## the more horizontal neighbours agree.
+%! locations = (1:4000)';
+%! for betaH = [0 0.8 1.6]
+%!   colors = CalvettaSample ([0 betaH], locations, ones (4000, 1), 200, 1);
+%!   rows = reshape (colors, 4, []);
+%!   printf ("betaH = %.1f: %.2f of horizontal pairs agree\n", betaH, mean (mean (rows(1:3, :) == rows(2:4, :))));
+%! endfor
+
+%!demo
+%! ## A striped start melts under weak weights: the log pseudo-likelihood
+%! ## of the field at the weights it is drawn from, sweep by sweep.
+%! locations = (1:2000)';
+%! colors = mod (ceil (locations / 4), 7) + 1;
+%! for sweep = 1:5
+%!   colors = CalvettaSample ([0.2 0.2], locations, colors, 1, sweep);
+%!   printf ("sweep %d: ll = %.1f\n", sweep, CalvettaLogLik ([0.2 0.2], locations, colors));
+%! endfor
