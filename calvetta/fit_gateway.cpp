@@ -2,12 +2,15 @@
 // ...). Checks params0, the field's inputs (as Calvetta reads them) and the
 // options, counts the field once and runs the fit over its count patterns;
 // says by a warning where the fit has no finite answer or did not converge.
+#include "field_bootstrap.h"
 #include "field_census.h"
 #include "field_fit.h"
 #include "field_inputs.h"
+#include "field_sampler.h"
 #include "fit_options.h"
 #include "fit_report.h"
 #include "host_scratch.h"
+#include "interrupt_poll.h"
 #include "to_double.h"
 
 #include "mex_api.h"
@@ -70,6 +73,31 @@ void warnUnfitted(const FieldFit &fit)
                            "combination of the weights. Both are NaN, with infinite standard errors.");
 }
 
+// The bootstrap runs only from a finite, converged estimate.
+bool bootstrapWanted(const FitOptions &options, const FieldFit &fit)
+{
+    return options.replicates > 0 && fit.end == FitEnd::converged && fit.identified[0] && fit.identified[1];
+}
+
+BootstrapFits runBootstrap(const FitOptions &options, const FieldFit &fit, const FieldInputs &field)
+{
+    const Workers workers = hostWorkers(sweepWork(field.n));
+    const BootstrapTask task{{fit.params[0], fit.params[1]}, field.n,      field.locations,
+                             options.replicates,           static_cast<uint64_t>(options.burnIn),
+                             options.seed,                 options.settings};
+    BootstrapFits fits = bootstrapFits(task, workers, hostScratch());
+    endIfInterrupted(workers);
+    return fits;
+}
+
+void warnFailed(const BootstrapSummary &summary, int64_t replicates)
+{
+    if (summary.failed > 0)
+        mexWarnMsgIdAndTxt("Korvel:Tessaly:BootstrapFailed",
+                           "%lld of %lld bootstrap fits did not converge: se and info.interval come from the others.",
+                           static_cast<long long>(summary.failed), static_cast<long long>(replicates));
+}
+
 }  // namespace
 
 // Every input is checked, in order, before anything is read or taken.
@@ -87,14 +115,20 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
 
     FieldInputs field = readFieldInputs(params, inputs[0], inputs[1]);
     const FieldCensus census = censusOf(field);
-    releaseFieldInputs(&field);
     const FieldFit fit = fitCensus(census, start, options.settings);
     if (fit.end == FitEnd::undefined)
         mexErrMsgIdAndTxt(badInput, "Every colour must be 1..7 (after rounding) to fit the field.");
     warnUnfitted(fit);
+    const bool bootstrap = bootstrapWanted(options, fit);
+    const BootstrapFits fits = bootstrap ? runBootstrap(options, fit, field) : BootstrapFits{};
+    const BootstrapSummary summary = bootstrap ? summarise(fits, options.level) : BootstrapSummary{};
+    releaseFieldInputs(&field);
+    if (bootstrap)
+        warnFailed(summary, options.replicates);
     outputs[0] = weightRow(fit.params);
     if (outputCount >= 2)
-        outputs[1] = weightRow(fit.se);
+        outputs[1] = weightRow(bootstrap ? summary.se : fit.se);
     if (outputCount >= 3)
-        outputs[2] = fitInfo(fit, static_cast<int64_t>(census.patterns.size()));
+        outputs[2] = fitInfo(fit, static_cast<int64_t>(census.patterns.size()),
+                             bootstrap ? BootstrapReport{&fits, &summary} : BootstrapReport{nullptr, nullptr});
 }

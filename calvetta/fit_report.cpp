@@ -1,5 +1,7 @@
 #include "fit_report.h"
 
+#include <limits>
+
 namespace {
 
 mxArray *scalar(double value)
@@ -33,6 +35,31 @@ mxArray *gradientColumn(const double g[2])
     return a;
 }
 
+mxArray *doubles(int64_t rows, int64_t cols, const double *values)
+{
+    mxArray *a = mxCreateDoubleMatrix_700(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxREAL);
+    double *out = mxGetPr(a);
+    for (int64_t i = 0; i < rows * cols; ++i)
+        out[i] = values ? values[i] : std::numeric_limits<double>::quiet_NaN();
+    return a;
+}
+
+void setBootstrapFields(mxArray *info, BootstrapReport bootstrap)
+{
+    if (!bootstrap.fits) {
+        mxSetField(info, 0, "replicates", doubles(0, 2, nullptr));
+        mxSetField(info, 0, "interval", doubles(2, 2, nullptr));
+        mxSetField(info, 0, "failed", scalar(0));
+        return;
+    }
+    const int64_t replicates = static_cast<int64_t>(bootstrap.fits->usable.size());
+    const double(*bounds)[2] = bootstrap.summary->interval;
+    const double interval[4] = {bounds[0][0], bounds[1][0], bounds[0][1], bounds[1][1]};
+    mxSetField(info, 0, "replicates", doubles(replicates, 2, bootstrap.fits->params.data()));
+    mxSetField(info, 0, "interval", doubles(2, 2, interval));
+    mxSetField(info, 0, "failed", scalar(static_cast<double>(bootstrap.summary->failed)));
+}
+
 }  // namespace
 
 mxArray *weightRow(const double values[2])
@@ -56,10 +83,10 @@ const char *stopReason(FitEnd end)
     return "no colour";
 }
 
-mxArray *fitInfo(const FieldFit &fit, int64_t patterns)
+mxArray *fitInfo(const FieldFit &fit, int64_t patterns, BootstrapReport bootstrap)
 {
-    const char *names[] = {"converged", "stop",       "iterations", "ll",      "gradient",
-                           "identified", "direction", "naiveSE",    "patterns"};
+    const char *names[] = {"converged", "stop",     "iterations", "ll",         "gradient", "identified",
+                           "direction", "naiveSE",  "patterns",   "replicates", "interval", "failed"};
     mxArray *info = mxCreateStructMatrix(1, 1, sizeof names / sizeof *names, names);
     mxSetField(info, 0, "converged", logicalScalar(fit.end == FitEnd::converged));
     mxSetField(info, 0, "stop", mxCreateString(stopReason(fit.end)));
@@ -70,5 +97,6 @@ mxArray *fitInfo(const FieldFit &fit, int64_t patterns)
     mxSetField(info, 0, "direction", weightRow(fit.direction));
     mxSetField(info, 0, "naiveSE", weightRow(fit.se));
     mxSetField(info, 0, "patterns", scalar(static_cast<double>(patterns)));
+    setBootstrapFields(info, bootstrap);
     return info;
 }

@@ -2,6 +2,7 @@
 // struct whose fields say how the fit ended (help CalvettaFit lists them).
 #pragma once
 
+#include "field_bootstrap.h"
 #include "field_fit.h"
 #include "mex_api.h"
 
@@ -9,8 +10,14 @@
 
 mxArray *weightRow(const double values[2]);
 
+// What a bootstrap gives; null pointers where none ran.
+struct BootstrapReport {
+    const BootstrapFits *fits;
+    const BootstrapSummary *summary;
+};
+
 // The struct info; patterns is the number of distinct count patterns.
-mxArray *fitInfo(const FieldFit &fit, int64_t patterns);
+mxArray *fitInfo(const FieldFit &fit, int64_t patterns, BootstrapReport bootstrap);
 
 // The text info.stop gives for an end.
 const char *stopReason(FitEnd end);

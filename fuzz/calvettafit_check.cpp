@@ -40,6 +40,9 @@ const char *const documented[][2] = {
     {"Korvel:Tessaly:NoMemory", "Cannot get memory for the count patterns."},
     {"Korvel:Tessaly:NoMemory", "Cannot get memory for the cell index."},
     {"Korvel:Tessaly:NoMemory", "Cannot get memory for the bootstrap fields."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's sites."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's update classes."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's counts."},
 };
 
 bool documentedError(const Message &m)

@@ -134,6 +134,9 @@ function varargout = CalvettaFit(varargin)
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the count patterns.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the cell index.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the bootstrap fields.
+%      Korvel:Tessaly:NoMemory   Cannot get memory for the sampler's sites.
+%      Korvel:Tessaly:NoMemory   Cannot get memory for the sampler's update classes.
+%      Korvel:Tessaly:NoMemory   Cannot get memory for the sampler's counts.
 %      Korvel:Tessaly:Interrupted  The call was interrupted.
 %
 %   Cost and memory. Counting costs about one CalvettaLogLik call; each

@@ -67,6 +67,22 @@
 %! assert (id, "Korvel:Tessaly:NotConverged");
 %! assert ({info.converged, info.stop, info.iterations}, {false, "iteration limit", 1});
 
+%!test  # the bootstrap: se and the interval are std and quantile of the replicates
+%! locations = (1:3000)';
+%! colors = CalvettaSample ([0.45 0.8], locations, randi (7, 3000, 1), 100, 1);
+%! [params, se, info] = CalvettaFit (locations, colors, "Bootstrap", 20, "BurnIn", 20, "Seed", 4, "Level", 0.8);
+%! assert (size (info.replicates), [20 2]);
+%! assert (info.failed, 0);
+%! assert (se, std (info.replicates), 1e-12);
+%! assert (info.interval, quantile (info.replicates, [0.1; 0.9]), 1e-12);
+%! assert (all (info.interval(1, :) < params & params < info.interval(2, :)));
+%! [~, se2, again] = CalvettaFit (locations, colors, "Bootstrap", 20, "BurnIn", 20, "Seed", 4);
+%! assert (again.replicates, info.replicates);
+%! [~, ~, other] = CalvettaFit (locations, colors, "Bootstrap", 20, "BurnIn", 20, "Seed", 5);
+%! assert (all (other.replicates(:) != info.replicates(:)));
+%! [~, naive, none] = CalvettaFit (locations, colors);
+%! assert ({naive, size(none.replicates), none.interval}, {info.naiveSE, [0 2], NaN(2)});
+
 %!error <takes 2 or more inputs> CalvettaFit ((1:4)')
 %!error <takes 2 or more inputs> [a, b, c, d] = CalvettaFit ((1:4)', ones (4, 1))
 %!error <params0 must have at least two elements> CalvettaFit ((1:4)', ones (4, 1), 1)
