@@ -196,4 +196,24 @@ TEST(CalvettaFitBootstrap, FailedReplicates)
     EXPECT_TRUE(sameBits(standin::asDoubles(r.outputs[1].get())[1], s.se[1]));
 }
 
+// Ctrl-C during the bootstrap ends the call with the host's interrupt
+// error, whichever poll sees it.
+TEST(CalvettaFitBootstrap, Interrupted)
+{
+    const std::vector<double> locations = gridLocations(300);
+    const std::vector<double> colors = drawnField(locations, 0.45, 0.8, 9, 30);
+    const std::vector<Array> options{standin::makeString("Bootstrap"), standin::makeScalar(3),
+                                     standin::makeString("BurnIn"), standin::makeScalar(4)};
+    standin::ThreadSetting threads("1");
+    ASSERT_FALSE(bootstrapCall(locations, colors, options).error);
+    const int polls = standin::interruptPolls();
+    ASSERT_GT(polls, 3);
+    for (int at : {1, polls / 2, polls}) {
+        standin::interruptAtPoll(at);
+        const CallResult r = bootstrapCall(locations, colors, options);
+        standin::interruptAtPoll(0);
+        EXPECT_EQ(expectError(r, {"Korvel:Tessaly:Interrupted", "The call was interrupted."}), "") << at;
+    }
+}
+
 }  // namespace
