@@ -87,7 +87,7 @@ mxArray *fitInfo(const FieldFit &fit, int64_t patterns, BootstrapReport bootstra
 {
     const char *names[] = {"converged", "stop",     "iterations", "ll",         "gradient", "identified",
                            "direction", "naiveSE",  "patterns",   "replicates", "interval", "failed"};
-    mxArray *info = mxCreateStructMatrix(1, 1, sizeof names / sizeof *names, names);
+    mxArray *info = mxCreateStructMatrix(1, 1, static_cast<int>(sizeof names / sizeof *names), names);
     mxSetField(info, 0, "converged", logicalScalar(fit.end == FitEnd::converged));
     mxSetField(info, 0, "stop", mxCreateString(stopReason(fit.end)));
     mxSetField(info, 0, "iterations", scalar(fit.iterations));

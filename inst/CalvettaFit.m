@@ -88,9 +88,9 @@ function varargout = CalvettaFit(varargin)
 %   colour drawn uniformly from 1..7, runs BurnIn sweeps of CalvettaSample's
 %   Gibbs sampler at params on the same locations, and fits the field so
 %   drawn from params; all draws come from a counter-based generator keyed
-%   by Seed and r. se is the standard deviation (normalised by B - 1) of
-%   the converged replicates, and info.interval their (1 - Level) / 2 and
-%   (1 + Level) / 2 quantiles, taken as Octave's quantile and MATLAB's
+%   by Seed and r. se is the standard deviation of the m replicates that
+%   converged (normalised by m - 1), and info.interval their (1 - Level) / 2
+%   and (1 + Level) / 2 quantiles, taken as Octave's quantile and MATLAB's
 %   quantile take them (linear between the sorted values, the k-th of m at
 %   (k - 0.5) / m). Replicates that do not converge keep their row in
 %   info.replicates, count in info.failed, and warn

@@ -121,7 +121,9 @@ TEST(StandinStructs, OwnershipAndCopies)
     EXPECT_TRUE(failed.outputs.empty());
 }
 
-// What the hosts leave undefined ends the program.
+// What the hosts leave undefined ends the program. (Not under Windows,
+// where the cross runs' emulator would have to start the child process.)
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
 TEST(StandinStructsDeathTest, Misuse)
 {
     const char *names[] = {"x"};
@@ -145,5 +147,6 @@ TEST(StandinStructsDeathTest, Misuse)
                      0, {standin::makeScalar(1)}),
                  "did not make");
 }
+#endif
 
 }  // namespace
