@@ -61,11 +61,12 @@ double quantile(const std::vector<double> &sorted, double q)
     return sorted[k - 1] + (at - static_cast<double>(k)) * (sorted[k] - sorted[k - 1]);
 }
 
-// Two passes: the mean, then the squares about it.
+// Two passes: the mean, then the squares about it. One value has no
+// spread to speak of: NaN, not a standard error of 0.
 double spread(const std::vector<double> &x)
 {
     if (x.size() < 2)
-        return x.empty() ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+        return std::numeric_limits<double>::quiet_NaN();
     double mean = 0, squares = 0;
     for (double v : x)
         mean += v;

@@ -39,7 +39,7 @@ struct BootstrapSummary {
     int64_t failed;         // fits not usable
 };
 
-// Over the usable fits only: NaN where there are none (se 0 for one). The
+// Over the usable fits only: NaN where there are none, se NaN for one. The
 // quantile q of m sorted values x(1..m) is x(k) + (q m + 0.5 - k)(x(k+1) -
 // x(k)), k = floor(q m + 0.5), held to x(1) and x(m) beyond them.
 BootstrapSummary summarise(const BootstrapFits &fits, double level);

@@ -115,7 +115,7 @@ Info infoOf(const mxArray *info, const std::vector<double> &params, const std::v
         else if (i.identified[k] == 0)
             require(std::isnan(params[k]) && se[k] == INFINITY, "an unidentified weight is not NaN, se Inf");
         else if (i.converged)
-            require(std::isfinite(params[k]) && se[k] > 0, "a converged weight is not finite");
+            require(std::isfinite(params[k]) && !(se[k] <= 0), "a converged weight is not finite, or its se not > 0");
     }
     return i;
 }
@@ -154,13 +154,13 @@ void checkMaximum(const Items &items, const std::vector<double> &params, const I
     require(decrement < 1e-10, "converged, but not at the model's maximum");
 }
 
-// ll never falls, far along the direction.
-void checkRise(const FuzzCall &call, const Items &items, const Info &info)
+// ll never falls along the direction: from the origin, since for a concave
+// ll a direction of no fall from one point is one from every point (and a
+// start such as 1e308 says nothing in double arithmetic).
+void checkRise(const Items &items, const Info &info)
 {
-    const double b0 = startGiven(call) ? elementAsDouble(input(call, 2), 0) : 0;
-    const double b1 = startGiven(call) ? elementAsDouble(input(call, 2), 1) : 0;
-    const auto near = modelAt(items, b0 + 8 * info.direction[0], b1 + 8 * info.direction[1]);
-    const auto far = modelAt(items, b0 + 64 * info.direction[0], b1 + 64 * info.direction[1]);
+    const auto near = modelAt(items, 8 * info.direction[0], 8 * info.direction[1]);
+    const auto far = modelAt(items, 64 * info.direction[0], 64 * info.direction[1]);
     require(far.ll >= near.ll - 1e-9 * (1 + std::fabs(near.ll)), "ll falls along the direction to infinity");
 }
 
@@ -172,7 +172,8 @@ bool tooLongToFuzz(const FuzzCall &call)
         const std::string name = standin::textOf(input(call, i)).value_or("");
         std::string lower(name.size(), ' ');
         std::transform(name.begin(), name.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        const double value = mxGetNumberOfElements(input(call, i + 1)) ? elementAsDouble(input(call, i + 1), 0) : 0;
+        const mxArray *v = input(call, i + 1);
+        const double value = readable(v) && mxGetNumberOfElements(v) > 0 ? elementAsDouble(v, 0) : 0;
         if ((lower == "bootstrap" && !(value <= 4)) || (lower == "burnin" && !(value <= 50)) ||
             (lower == "maxiterations" && !(value <= 1000)))
             return true;
@@ -200,5 +201,5 @@ void checkCalvettaFit(const FuzzCall &call, const standin::CallResult &result)
     if (info.converged && !options)
         checkMaximum(items, params, info);
     if (info.stop == "maximum at infinity")
-        checkRise(call, items, info);
+        checkRise(items, info);
 }

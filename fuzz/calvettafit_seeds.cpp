@@ -36,6 +36,7 @@ std::vector<Seed> calvettaFitSeeds()
         {corpus, "tolerance", call(3, {grid, gridColors, text("tOLERANCE"), scalarValue(1e-3)})},
         {corpus, "few_iterations", call(3, {grid, gridColors, text("MaxIterations"), scalarValue(1)})},
         {corpus, "bootstrap", call(3, {grid, gridColors, text("Bootstrap"), scalarValue(2)})},
+        {corpus, "bootstrap_of_one", call(3, {grid, gridColors, text("Bootstrap"), scalarValue(1)})},
         {corpus, "unknown_option", call(3, {grid, gridColors, text("Tol"), scalarValue(1)})},
         {corpus, "bad_level", call(3, {grid, gridColors, text("Level"), scalarValue(1)})},
         {corpus, "odd_options", call(3, {grid, gridColors, start, text("Seed")})},

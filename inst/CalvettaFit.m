@@ -95,7 +95,7 @@ function varargout = CalvettaFit(varargin)
 %   (k - 0.5) / m). Replicates that do not converge keep their row in
 %   info.replicates, count in info.failed, and warn
 %   Korvel:Tessaly:BootstrapFailed; with none converged se and the
-%   interval are NaN. A replicate costs BurnIn sweeps (each about one
+%   interval are NaN, with one se is NaN. A replicate costs BurnIn sweeps (each about one
 %   Calvetta call) and one fit; Ctrl-C stops it (Korvel:Tessaly:Interrupted).
 %
 %   Errors (identifier, message), checked in this order:

@@ -112,11 +112,17 @@ mxArray *hostCreated(mxArray *a)
     return a;
 }
 
+// The whole text, however long: Octave does not cut a message short.
 std::string format(const char *fmt, va_list args)
 {
-    char buffer[1024];
-    vsnprintf(buffer, sizeof buffer, fmt, args);
-    return buffer;
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, fmt, args);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(&text[0], text.size() + 1, fmt, again);
+    va_end(again);
+    return text;
 }
 
 void deleteArray(mxArray *a) { delete a; }

@@ -95,7 +95,9 @@ TEST(CalvettaFitBootstrap, Summary)
     EXPECT_EQ(wide.interval[1][0], 4);
     const BootstrapSummary none = summarise({{1, 2}, {0}, true}, 0.95);
     EXPECT_TRUE(std::isnan(none.se[0]) && std::isnan(none.interval[0][0]) && std::isnan(none.interval[1][1]));
-    EXPECT_EQ(summarise({{1, 2}, {1}, true}, 0.95).se[1], 0);
+    const BootstrapSummary one = summarise({{1, 2}, {1}, true}, 0.95);
+    EXPECT_TRUE(std::isnan(one.se[1]));
+    EXPECT_EQ(one.interval[0][1], 2);
 }
 
 // The bootstrap's spread is that of fits of fields drawn independently at

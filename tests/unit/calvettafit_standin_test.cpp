@@ -50,6 +50,19 @@ TEST(StandinStrings, TextIsScratch)
     EXPECT_FALSE(refused.error);
 }
 
+// An error's text comes back whole, however long, as Octave gives it.
+TEST(StandinStrings, LongMessagesWhole)
+{
+    const auto r = standin::call(
+        [](int, mxArray **, int, const mxArray **in) {
+            char *name = mxArrayToString(in[0]);
+            mexErrMsgIdAndTxt("Korvel:Tessaly:Test", "Unknown '%s': end.", name);
+        },
+        0, {standin::makeString(std::string(3000, 'x'))});
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->text, "Unknown '" + std::string(3000, 'x') + "': end.");
+}
+
 // A struct of two fields made, filled and returned: the names found
 // exactly, unset fields null, values the struct's own, a replaced value and
 // one set on a field the struct lacks the call's to reclaim.
