@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -81,16 +82,26 @@ bool sameName(const char *given, const char *name)
     return *given == *name;
 }
 
-// The name as the host holds it: a row of characters (or '', which no
-// option has). The text stays in scratch until the host reclaims it.
-const char *optionName(const mxArray *name)
+// The name as the host holds it, a row of characters (or '', which no
+// option has), copied out (its first 64 characters, marked where cut) and
+// given back at once: Octave never reclaims mxArrayToString's block, not
+// even when the call then ends in an error.
+struct OptionName {
+    char text[72];
+};
+
+OptionName optionName(const mxArray *name)
 {
     if (!mxIsChar(name) || mxGetM(name) > 1 || mxGetNumberOfDimensions(name) > 2)
         mexErrMsgIdAndTxt("Korvel:Tessaly:BadOption", "Each option name must be a character row.");
-    const char *text = mxArrayToString(name);
+    char *text = mxArrayToString(name);
     if (!text)
         mexErrMsgIdAndTxt("Korvel:Tessaly:NoMemory", "Cannot get memory for an option name.");
-    return text;
+    OptionName copy;
+    const size_t length = std::strlen(text);
+    std::snprintf(copy.text, sizeof copy.text, "%.64s%s", text, length > 64 ? "..." : "");
+    mxFree(text);
+    return copy;
 }
 
 // The option of that name; the call ends where none has it.
@@ -114,10 +125,8 @@ FitOptions readFitOptions(const mxArray *const *pairs, int count)
     if (count % 2 != 0)
         mexErrMsgIdAndTxt("Korvel:Tessaly:BadOption", "Options must come in name/value pairs.");
     for (int i = 0; i < count; i += 2) {
-        char *name = const_cast<char *>(optionName(pairs[i]));
-        const Option &option = findOption(name);
-        mxFree(name);
-        option.read(pairs[i + 1], &options);
+        const OptionName name = optionName(pairs[i]);
+        findOption(name.text).read(pairs[i + 1], &options);
     }
     return options;
 }

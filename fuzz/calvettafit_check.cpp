@@ -183,6 +183,7 @@ bool tooLongToFuzz(const FuzzCall &call)
 
 void checkCalvettaFit(const FuzzCall &call, const standin::CallResult &result)
 {
+    require(result.textsHeld == 0, "an option name's text left for a host that never reclaims it");
     if (result.error)
         return require(documentedError(*result.error), ("an undocumented " + describe(result.error)).c_str());
     require(call.inputs.size() >= 2, "a call of too few inputs succeeded");

@@ -1,8 +1,9 @@
-// The checks after a CalvettaFit call: an error is one of the help's
-// table; a success means every documented precondition held, no scratch is
-// held, the outputs have their shapes, info agrees with itself, and, where
-// the plain model is cheap enough, a converged fit is at the model's
-// maximum and a maximum at infinity rises along its direction.
+// The checks after a CalvettaFit call: no option name's text is left
+// behind; an error is one of the help's table; a success means every
+// documented precondition held, no scratch is held, the outputs have their
+// shapes, info agrees with itself, and, where the plain model is cheap
+// enough, a converged fit is at the model's maximum and a maximum at
+// infinity rises along its direction.
 #pragma once
 
 #include "fuzz_call.h"

@@ -118,7 +118,8 @@ function varargout = CalvettaFit(varargin)
 %      Korvel:Tessaly:BadOption  Each option name must be a character row.
 %      Korvel:Tessaly:UnknownOption  Unknown option 'NAME': the options are
 %                                Tolerance, MaxIterations, Bootstrap, BurnIn,
-%                                Seed and Level.
+%                                Seed and Level.  (NAME: the name given, its
+%                                first 64 characters and ... where longer)
 %      Korvel:Tessaly:BadOptionValue  Tolerance must be a positive finite scalar.
 %      Korvel:Tessaly:BadOptionValue  MaxIterations must be a whole number from 0 to 1e6.
 %      Korvel:Tessaly:BadOptionValue  Bootstrap must be a whole number from 0 to 1e6.

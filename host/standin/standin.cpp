@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 struct mxArray_tag {
     mxClassID cls = mxDOUBLE_CLASS;
@@ -60,6 +61,7 @@ struct HostError {
 struct CallState {
     std::vector<mxArray *> created;
     std::map<void *, size_t> scratch;  // block: its bytes
+    std::set<void *> texts;            // the blocks of mxArrayToString among them
     std::vector<Message> warnings;
     size_t scratchTaken = 0;
     size_t scratchBytes = 0;       // held now
@@ -235,6 +237,7 @@ CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inpu
     lastPolls = state.interruptPolls;
     result.warnings = state.warnings;
     result.scratchHeld = state.scratch.size();
+    result.textsHeld = state.texts.size();
     result.scratchTaken = state.scratchTaken;
     result.scratchBytes = state.scratchTakenBytes;
     result.scratchPeak = state.scratchPeak;
@@ -385,6 +388,7 @@ void mxFree(void *p)
         standin::misuse("mxFree of a block not taken in this call (a double free or a foreign pointer)");
     current->scratchBytes -= block->second;
     current->scratch.erase(block);
+    current->texts.erase(p);
     std::free(p);
 }
 
@@ -607,7 +611,9 @@ mxArray *mxCreateString(const char *text)
 
 // The characters in column order, up to the first NUL, in scratch the
 // caller gives back with mxFree; null for an array that is not char, or
-// where the scratch is refused.
+// where the scratch is refused. Octave 7.3 takes this block outside its
+// own accounting and never reclaims it, not even when the call ends in an
+// error: the call reports such blocks (CallResult::textsHeld).
 char *mxArrayToString(const mxArray *a)
 {
     if (a->cls != mxCHAR_CLASS)
@@ -622,5 +628,7 @@ char *mxArrayToString(const mxArray *a)
     char *out = static_cast<char *>(mxMalloc(text.size() + 1));
     if (out)
         std::memcpy(out, text.c_str(), text.size() + 1);
+    if (out && standin::current)
+        standin::current->texts.insert(out);
     return out;
 }

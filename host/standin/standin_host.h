@@ -56,6 +56,7 @@ struct CallResult {
     std::optional<Message> error;
     std::vector<Message> warnings;
     size_t scratchHeld = 0;      // blocks still held when the gateway ended
+    size_t textsHeld = 0;        // of them, mxArrayToString's: Octave loses these, error or not
     size_t scratchTaken = 0;     // mxMalloc calls that returned memory
     size_t scratchBytes = 0;     // their sizes added up
     size_t scratchPeak = 0;      // most bytes of scratch held at once

@@ -259,12 +259,20 @@ TEST(CalvettaFit, ChecksInOrder)
          {"Korvel:Tessaly:UnknownOption",
           "Unknown option '': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, Seed and Level."}},
         {1, {two, two, makeString("Seed"), one, makeString("Level"), one}, {badValue, "Level must be a scalar between 0 and 1."}},
+        {1, {two, two, makeString(std::string(70, 'T')), one},
+         {"Korvel:Tessaly:UnknownOption", "Unknown option '" + std::string(64, 'T') +
+                                              "...': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, "
+                                              "Seed and Level."}},
         {1, {two, two, makeString("Level"), standin::makeScalar(0.5), makeString("Tol"), one},
          {"Korvel:Tessaly:UnknownOption",
           "Unknown option 'Tol': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, Seed and Level."}},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(expectError(standin::call(mexFunction, c.outputs, c.inputs), c.error), "") << c.error.text;
+    // No option name's text is left behind: Octave would lose it.
+    for (const auto &c : cases) {
+        const CallResult r = standin::call(mexFunction, c.outputs, c.inputs);
+        EXPECT_EQ(expectError(r, c.error), "") << c.error.text;
+        EXPECT_EQ(r.textsHeld, 0u) << c.error.text;
+    }
 }
 
 // Each option's bad values, with its text.
@@ -291,8 +299,11 @@ TEST(CalvettaFit, OptionValues)
         std::vector<Array> values = notScalars;
         for (double x : c.bad)
             values.push_back(standin::makeScalar(x));
-        for (const Array &value : values)
-            EXPECT_EQ(expectError(fitCall(f, {makeString(c.name), value}), {badValue, c.text}), "") << c.text;
+        for (const Array &value : values) {
+            const CallResult r = fitCall(f, {makeString(c.name), value});
+            EXPECT_EQ(expectError(r, {badValue, c.text}), "") << c.text;
+            EXPECT_EQ(r.textsHeld, 0u) << c.text;
+        }
     }
     // The edges that are allowed.
     const CallResult edges = fitCall(f, {makeString("Seed"), standin::makeScalar(0x1p53 - 1), makeString("level"),

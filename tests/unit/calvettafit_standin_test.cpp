@@ -33,8 +33,8 @@ TEST(StandinStrings, TextOfCharArrays)
     standin::actAs(standin::Host::matlab);
 }
 
-// mxArrayToString's text is scratch the module gives back, or the host
-// reclaims; a refused block gives null.
+// mxArrayToString's text is scratch the module must give back (Octave
+// never reclaims it); a refused block gives null.
 TEST(StandinStrings, TextIsScratch)
 {
     const auto kept = standin::call(
@@ -42,6 +42,11 @@ TEST(StandinStrings, TextIsScratch)
         {standin::makeString("abc")});
     EXPECT_EQ(kept.scratchTaken, 1u);
     EXPECT_EQ(kept.scratchHeld, 1u);
+    EXPECT_EQ(kept.textsHeld, 1u);  // what Octave would lose
+    const auto freed = standin::call(
+        [](int, mxArray **, int, const mxArray **in) { mxFree(mxArrayToString(in[0])); }, 0,
+        {standin::makeString("abc")});
+    EXPECT_EQ(freed.textsHeld, 0u);
     standin::failMallocAt(1);
     const auto refused = standin::call(
         [](int, mxArray **, int, const mxArray **in) { EXPECT_EQ(mxArrayToString(in[0]), nullptr); }, 0,
