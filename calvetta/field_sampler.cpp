@@ -26,24 +26,25 @@ struct Sampler {
     const WeightTable *table;  // filled: every count below 8
 };
 
-void addCounts(const SiteCounts &from, int32_t *to)
+// All eight lanes, the padding's zeros too: two vector adds a site.
+void addCounts(const SiteCounts &from, SiteCounts &to)
 {
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < 8; ++c)
         to[c] += from[c];
 }
 
-void neighborCounts(const Sampler &s, int64_t site, NeighborCounts *nc)
+// The site's vertical and horizontal neighbours by color.
+void neighborCounts(const Sampler &s, int64_t site, SiteCounts &vertical, SiteCounts &horizontal)
 {
-    *nc = NeighborCounts{};
     const SiteNeighbors &nb = s.sites.neighbors[site];
     for (int64_t j = nb.aboveBegin; j < nb.aboveEnd; ++j)
-        addCounts(s.counts[j], nc->vertical);
+        addCounts(s.counts[j], vertical);
     for (int64_t j = nb.belowBegin; j < nb.belowEnd; ++j)
-        addCounts(s.counts[j], nc->vertical);
+        addCounts(s.counts[j], vertical);
     if (nb.left >= 0)
-        addCounts(s.counts[nb.left], nc->horizontal);
+        addCounts(s.counts[nb.left], horizontal);
     if (nb.right >= 0)
-        addCounts(s.counts[nb.right], nc->horizontal);
+        addCounts(s.counts[nb.right], horizontal);
 }
 
 bool usable(const ColorWeights &w) { return w.total > 0.0 && w.total < std::numeric_limits<double>::infinity(); }
@@ -87,16 +88,17 @@ uint8_t drawColor(const double *running, const double *weight, double u)
 // The weights of a filled table where every count is below 8, as
 // weighColors would give them, with their running sums; false where a
 // count is larger or the total is out of range.
-bool tableWeights(const WeightTable &table, const NeighborCounts &nc, double *weight, double *running)
+bool tableWeights(const WeightTable &table, const SiteCounts &vertical, const SiteCounts &horizontal, double *weight,
+                  double *running)
 {
     int32_t large = 0;
-    for (int c = 0; c < 7; ++c)
-        large |= nc.vertical[c] | nc.horizontal[c];
+    for (int c = 0; c < 8; ++c)
+        large |= vertical[c] | horizontal[c];
     if (large >= 8)
         return false;
     double sum = 0.0;
     for (int c = 0; c < 7; ++c) {
-        weight[c] = table.weight[nc.vertical[c]][nc.horizontal[c]];
+        weight[c] = table.weight[vertical[c]][horizontal[c]];
         sum += weight[c];
         running[c] = sum;
     }
@@ -104,8 +106,14 @@ bool tableWeights(const WeightTable &table, const NeighborCounts &nc, double *we
 }
 
 // Any counts: weighColors, rescaled or taken to the limit where it must be.
-void anyWeights(const Sampler &s, const NeighborCounts &nc, WeightTable *lazy, double *weight, double *running)
+void anyWeights(const Sampler &s, const SiteCounts &vertical, const SiteCounts &horizontal, WeightTable *lazy,
+                double *weight, double *running)
 {
+    NeighborCounts nc;
+    for (int c = 0; c < 7; ++c) {
+        nc.vertical[c] = vertical[c];
+        nc.horizontal[c] = horizontal[c];
+    }
     ColorWeights w;
     weighColors(lazy, &nc, &w);
     if (!usable(w))
@@ -120,11 +128,11 @@ void anyWeights(const Sampler &s, const NeighborCounts &nc, WeightTable *lazy, d
 
 void drawSite(const Sampler &s, uint64_t sweep, int64_t site, WeightTable *lazy)
 {
-    NeighborCounts nc;
-    neighborCounts(s, site, &nc);
+    SiteCounts vertical = {}, horizontal = {};
+    neighborCounts(s, site, vertical, horizontal);
     double weight[7], running[7];
-    if (!tableWeights(*s.table, nc, weight, running))
-        anyWeights(s, nc, lazy, weight, running);
+    if (!tableWeights(*s.table, vertical, horizontal, weight, running))
+        anyWeights(s, vertical, horizontal, lazy, weight, running);
     SiteCounts fresh = {};
     for (int64_t k = s.sites.firstItem[site]; k < s.sites.firstItem[site + 1]; ++k) {
         const RandomBlock b = randomBlock(s.task.seed, sweep, s.sites.item[k]);

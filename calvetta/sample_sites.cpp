@@ -98,7 +98,7 @@ FieldSites buildFieldSites(int64_t n, const double *locations, const double *col
     FieldSites s{};
     s.count = countSites(sorted, n);
     s.firstItem = takeArray<int64_t>(scratch, s.count + 1);
-    s.cell = takeArray<int64_t>(scratch, s.count);
+    s.cell = takeArray<int32_t>(scratch, s.count);
     s.neighbors = takeArray<SiteNeighbors>(scratch, s.count);
     s.item = takeArray<uint64_t>(scratch, n);
     s.color = takeArray<uint8_t>(scratch, n);

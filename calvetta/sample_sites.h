@@ -19,7 +19,7 @@ struct SiteNeighbors {
 struct FieldSites {
     int64_t count;             // sites
     int64_t *firstItem;        // count + 1: site k holds sorted items firstItem[k] .. firstItem[k + 1] - 1
-    int64_t *cell;             // count
+    int32_t *cell;             // count: the rounded locations
     SiteNeighbors *neighbors;  // count
     uint64_t *item;            // n: each sorted item's position in the inputs
     uint8_t *color;            // n: each sorted item's rounded color, 0 if not 1..7

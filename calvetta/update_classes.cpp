@@ -77,8 +77,9 @@ void orderByClass(const FieldSites &s, UpdateClasses *c)
 
 int64_t itemsOf(const FieldSites &s, int64_t site) { return s.firstItem[site + 1] - s.firstItem[site]; }
 
-// Chunks of whole sites, each of chunkItems items or more but a class's last.
-void cutChunks(const FieldSites &s, UpdateClasses *c)
+// Chunks of whole sites, each of chunkItems items or more but a class's
+// last; with chunkStart null only counted. Returns the chunks.
+int64_t cutChunks(const FieldSites &s, UpdateClasses *c, int64_t *chunkStart)
 {
     int64_t chunk = 0;
     for (int k = 0; k < maximumClasses; ++k) {
@@ -86,14 +87,18 @@ void cutChunks(const FieldSites &s, UpdateClasses *c)
         int64_t items = chunkItems;
         for (int64_t p = c->first[k]; p < c->first[k + 1]; ++p) {
             if (items >= chunkItems) {
-                c->chunkStart[chunk++] = p;
+                if (chunkStart)
+                    chunkStart[chunk] = p;
+                ++chunk;
                 items = 0;
             }
             items += itemsOf(s, c->order[p]);
         }
     }
     c->firstChunk[maximumClasses] = chunk;
-    c->chunkStart[chunk] = s.count;
+    if (chunkStart)
+        chunkStart[chunk] = s.count;
+    return chunk;
 }
 
 }  // namespace
@@ -103,7 +108,6 @@ UpdateClasses buildUpdateClasses(const FieldSites &s, Scratch scratch)
     UpdateClasses c{};
     c.siteClass = takeArray<uint8_t>(scratch, s.count);
     c.order = takeArray<int64_t>(scratch, s.count);
-    c.chunkStart = takeArray<int64_t>(scratch, s.count + 1);
     c.byParity = paritySeparates(s);
     if (c.byParity) {
         classesByParity(s, c.siteClass);
@@ -112,7 +116,8 @@ UpdateClasses buildUpdateClasses(const FieldSites &s, Scratch scratch)
         c.count = classesByGreedy(s, c.siteClass);
     }
     orderByClass(s, &c);
-    cutChunks(s, &c);
+    c.chunkStart = takeArray<int64_t>(scratch, cutChunks(s, &c, nullptr) + 1);
+    cutChunks(s, &c, c.chunkStart);
     return c;
 }
 

@@ -47,10 +47,8 @@ const Rule ownedRules[] = {
 
 std::optional<Message> inputError(const FuzzCall &call, size_t n)
 {
-    if (n > 0)
-        for (const Rule &rule : fieldRules)
-            if (rule.broken(call, n))
-                return Message{"Korvel:Tessaly:BadInput", rule.text};
+    if (const auto error = fieldInputError(call, n))
+        return error;
     if (call.inputs.size() == 4)
         for (const Rule &rule : ownedRules)
             if (rule.broken(call, n))
@@ -141,6 +139,15 @@ void checkSuccess(const FuzzCall &call, size_t n, const standin::CallResult &res
 }
 
 }  // namespace
+
+std::optional<Message> fieldInputError(const FuzzCall &call, size_t n)
+{
+    if (n > 0)
+        for (const Rule &rule : fieldRules)
+            if (rule.broken(call, n))
+                return Message{"Korvel:Tessaly:BadInput", rule.text};
+    return std::nullopt;
+}
 
 void checkCalvettaLogLik(const FuzzCall &call, const standin::CallResult &result)
 {

@@ -5,6 +5,7 @@
 #include "fuzz_format.h"
 #include "calvettafit_seeds.h"
 #include "calvettaloglik_seeds.h"
+#include "calvettasample_seeds.h"
 #include "seed_calls.h"
 
 #include <cstdio>
@@ -56,7 +57,8 @@ int main(int argc, char **argv)
         return 2;
     }
     int faults = 0, count = 0;
-    for (const auto &table : {orrimundSeeds(), calvettaSeeds(), calvettaLogLikSeeds(), calvettaFitSeeds()})
+    for (const auto &table : {orrimundSeeds(), calvettaSeeds(), calvettaLogLikSeeds(), calvettaSampleSeeds(),
+                               calvettaFitSeeds()})
         for (const Seed &seed : table) {
             faults += !handleSeed(seed, argv[2], write);
             ++count;

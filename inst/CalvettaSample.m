@@ -103,11 +103,12 @@ function varargout = CalvettaSample(varargin)
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the sampler's counts.
 %      Korvel:Tessaly:Interrupted  The call was interrupted.
 %
-%   Cost and memory. The items are sorted by cell once; then each sweep
-%   costs about linearly in n. Peak memory beyond the inputs and colors is
-%   at most about 110 bytes an item (one item a cell; less where items
-%   share cells), and 8 more for each of locations and colors0 that is not
-%   double.
+%   Cost and memory. The items are sorted by cell once a call (measured:
+%   about six Calvetta calls on the same items); then each sweep costs
+%   about linearly in n (under two Calvetta calls on one thread). Peak
+%   memory beyond the inputs and colors is at most 128 bytes an item (one
+%   item a cell; less where items share cells), and 8 more for each of
+%   locations and colors0 that is not double.
 %
 %   Threads. A large call draws each class on several threads, as many as
 %   OMP_NUM_THREADS says in Octave (else one a core) and maxNumCompThreads

@@ -70,7 +70,8 @@ inline std::vector<int> classes(int64_t n, const double *loc)
     return cls;
 }
 
-// Item s's new color from the current colors col and its uniform u.
+// Item s's new color from the current colors col and its uniform u: the
+// least c with u z below the running sum of the weights.
 inline double draw(double bv, double bh, int64_t n, const double *loc, const double *col, int64_t s, double u)
 {
     double a[8], w[8], z = 0;
@@ -88,6 +89,22 @@ inline double draw(double bv, double bh, int64_t n, const double *loc, const dou
         z = 0;
         for (int c = 1; c <= 7; ++c) {
             w[c] = std::exp(a[c] - m);
+            z = z + w[c];
+        }
+    }
+    // An exponent past the range: the limit, exponents scaled by 1 / m.
+    if (!(z > 0 && z < std::numeric_limits<double>::infinity())) {
+        const double m = std::fmax(std::fabs(bv), std::fabs(bh));
+        double e[8];
+        for (int c = 1; c <= 7; ++c) {
+            int32_t v, h;
+            calvetta_model::counts(n, loc, col, s, c, &v, &h);
+            e[c] = bv / m * v + bh / m * h;
+        }
+        const double top = *std::max_element(e + 1, e + 8);
+        z = 0;
+        for (int c = 1; c <= 7; ++c) {
+            w[c] = std::exp(m * (e[c] - top));
             z = z + w[c];
         }
     }

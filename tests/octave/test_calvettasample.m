@@ -46,7 +46,7 @@
 
 %!test  # the same colours on 1, 2 and 8 threads
 %! rand ("seed", 6);
-%! n = 200000;
+%! n = 60000;  # each class past the threads' minimum of work, in several chunks
 %! locations = (1:n)' + 0.4 * (rand (n, 1) < 0.01);
 %! old = getenv ("OMP_NUM_THREADS");
 %! unwind_protect

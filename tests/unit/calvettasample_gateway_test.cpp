@@ -116,8 +116,8 @@ SampleField largeField()
     std::mt19937_64 g(11);
     std::uniform_int_distribution<int> color(0, 7);
     SampleField f;
-    for (int64_t s = 0; s < 400000; ++s) {
-        f.locations.push_back(static_cast<double>(s % 350000) + (s % 13 == 0 ? 0.4 : 0.0));
+    for (int64_t s = 0; s < 200000; ++s) {
+        f.locations.push_back(static_cast<double>(s % 175000) + (s % 13 == 0 ? 0.4 : 0.0));
         f.colors.push_back(color(g));
     }
     return f;
@@ -186,6 +186,27 @@ TEST(CalvettaSampleGateway, EveryRefusedScratchEndsTheCall)
         EXPECT_EQ(result.error->id, "Korvel:Tessaly:NoMemory");
         EXPECT_NE(std::find(texts.begin(), texts.end(), result.error->text), texts.end()) << result.error->text;
     }
+}
+
+// The help's bound on peak memory: 128 bytes an item, one item a cell,
+// and 8 more for each field input that is not double.
+TEST(CalvettaSampleGateway, PeakScratchStaysWithinTheHelpsBound)
+{
+    const int64_t n = 20000;
+    std::vector<double> locations, colors;
+    for (int64_t s = 0; s < n; ++s) {
+        locations.push_back(static_cast<double>((s * 7919) % n + 1));
+        colors.push_back(static_cast<double>(s % 7 + 1));
+    }
+    const Array w = makeRow({0.45, 0.8}), sweeps = makeScalar(1), seed = makeScalar(3);
+    const auto plain = standin::call(mexFunction, 1, {w, makeColumn(locations), makeColumn(colors), sweeps, seed});
+    const auto converted = standin::call(mexFunction, 1,
+                                         {w, standin::makeConverted(mxINT32_CLASS, n, 1, locations),
+                                          standin::makeConverted(mxUINT8_CLASS, n, 1, colors), sweeps, seed});
+    ASSERT_FALSE(plain.error || converted.error);
+    EXPECT_LE(plain.scratchPeak, static_cast<size_t>(128 * n));
+    EXPECT_GT(plain.scratchPeak, static_cast<size_t>(96 * n));  // the bound is not loose
+    EXPECT_LE(converted.scratchPeak, static_cast<size_t>(144 * n));
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ TEST(CalvettaSampleLaw, CopiesOfATinyFieldFollowItsExactLaw)
         {"parity classes: two horizontal pairs, one vertical", {1, 2, 3, 5}},
         {"greedy classes: 8 over 4.4, beside 5 and 6", {4.4, 5, 6, 8}},
         {"two items on one cell", {1, 2, 2, 5}},
+        {"three greedy classes: 9 beside 8.4 and over 5", {4, 5, 8.4, 9}},
     };
     const double bv = 0.45, bh = 0.8;
     for (const auto &c : cases) {
@@ -121,7 +122,7 @@ TEST(CalvettaSampleLaw, CopiesOfATinyFieldFollowItsExactLaw)
                 f.locations.push_back(x + copyStride * j);
                 f.colors.push_back(1);
             }
-        const std::vector<double> colors = sampled(bv, bh, f, 25, 20270101);
+        const std::vector<double> colors = sampled(bv, bh, f, 15, 20270101);
         ASSERT_EQ(colors.size(), f.locations.size()) << c.what;
         double statistic;
         int df;

@@ -53,6 +53,7 @@ std::vector<FieldCase> fieldCases()
         {"whole cells from 0", randomField(120, 0, 90, true, 1), 1, 2},
         {"negative whole cells: x + 0.5 truncates to x + 1", randomField(60, -30, -1, true, 4), 0, -1},
         {"the odd cycle 4.4, 5, 6, 7, 8", odd, 0, 3},
+        {"a path that greedy gives three classes", {{4, 5, 8.4, 9}, {1, 2, 3, 4}}, 0, 3},
         {"raw rows, shared cells", randomField(150, -10, 50, false, 2), 0, -1},
         {"NaN, out of range, the lowest cells", edges, -1, -1},
     };
@@ -85,7 +86,7 @@ TEST(CalvettaSampleModel, SweepsDrawTheModelsColors)
 {
     const struct {
         double bv, bh;
-    } weights[] = {{0.45, 0.8}, {-1.5, 2.0}, {300, -200}};
+    } weights[] = {{0.45, 0.8}, {-1.5, 2.0}, {300, -200}, {2e307, -1e308}};
     for (const FieldCase &c : fieldCases())
         for (const auto &w : weights) {
             const SampleField &f = c.field;
