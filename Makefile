@@ -110,3 +110,5 @@ clean:
 figures: build
 	$(OCTAVE) --path $(abspath $(BUILD))/mex --eval 'warning("off", "Octave:gnuplot-graphics"); \
 	  figureFile = "$(CURDIR)/doc/likely_subsets.png"; run("$(CURDIR)/inst/examples/likely_subsets.m")'
+	$(OCTAVE) --path $(abspath $(BUILD))/mex --eval 'warning("off", "Octave:gnuplot-graphics"); \
+	  figureFile = "$(CURDIR)/doc/fitted_weights.png"; run("$(CURDIR)/inst/examples/fitted_weights.m")'

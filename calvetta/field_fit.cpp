@@ -164,17 +164,41 @@ double withinReach(const Point &at, double step[2])
     return at.curvature.gradient[0] * step[0] + at.curvature.gradient[1] * step[1];
 }
 
+// The least rise of ll that its sum over patterns can show: every term is
+// ln P <= 0, so |ll| is the sum of their sizes, and the rounding of the sum
+// grows with it.
+double resolutionOf(double ll) { return 0x1p-40 * std::fabs(ll); }
+
+// Whether the step to beta (t of the full one) rises enough: by ll itself,
+// or, where ll cannot show the rise promised, by the rule of the trapezoid
+// over the slopes at the two ends, exact for a quadratic and close to it
+// there, near the maximum, and free of the cancellation of ll's.
+bool risesEnough(const FieldCensus &census, Point *at, const double beta[2], const double step[2], double t,
+                 double decrement)
+{
+    const double promised = 0.25 * t * decrement, ll = censusLogLik(beta[0], beta[1], census);
+    if (ll >= at->ll + promised && (ll > at->ll || t * decrement < 1e-300)) {
+        *at = evaluate(beta, census);
+        return true;
+    }
+    if (!(promised < resolutionOf(at->ll)))
+        return false;
+    const Point trial = evaluate(beta, census);
+    const double slope = trial.curvature.gradient[0] * step[0] + trial.curvature.gradient[1] * step[1];
+    if (!(t * (decrement + slope) / 2 >= promised))
+        return false;
+    *at = trial;
+    return true;
+}
+
 // Halves the step until ll rises by a quarter of what the decrement
 // promises; false where no step of 2^-60 or more does.
 bool lineSearch(const FieldCensus &census, Point *at, const double step[2], double decrement)
 {
     for (double t = 1; t >= 0x1p-60; t /= 2) {
         const double beta[2] = {at->beta[0] + t * step[0], at->beta[1] + t * step[1]};
-        const double ll = censusLogLik(beta[0], beta[1], census);
-        if (ll >= at->ll + 0.25 * t * decrement && (ll > at->ll || t * decrement < 1e-300)) {
-            *at = evaluate(beta, census);
+        if (risesEnough(census, at, beta, step, t, decrement))
             return true;
-        }
     }
     return false;
 }
@@ -276,6 +300,9 @@ FieldFit fitCensus(const FieldCensus &census, const double start[2], const FitSe
         for (int i = 0; i < 2; ++i)
             fit.params[i] = fit.direction[i] > 0 ? inf : fit.direction[i] < 0 ? -inf : notANumber;
         fit.ll = censusLogLik(start[0], start[1], census);
+        const Curvature c = censusCurvature(start[0], start[1], census);
+        fit.gradient[0] = c.gradient[0];
+        fit.gradient[1] = c.gradient[1];
         return fit;
     }
     if (differences.empty() || (fit.identified[0] && fit.identified[1] && allParallel(differences))) {

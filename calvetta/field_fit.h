@@ -25,8 +25,8 @@ struct FitSettings {
 struct FieldFit {
     double params[2];     // NaN where not identified; +-Inf along direction at infinity
     double se[2];         // naive: sqrt(diag((-H)^-1)) at the estimate; Inf where not identified
-    double ll;            // at the estimate (summed over patterns, not in item order)
-    double gradient[2];
+    double ll;            // at the estimate (summed over patterns, not in item order); atInfinity: at the start
+    double gradient[2];   // where ll is
     int iterations;
     FitEnd end;
     bool identified[2];   // the weight enters ll

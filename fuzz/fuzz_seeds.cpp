@@ -3,6 +3,7 @@
 //   fuzz_seeds write|check FUZZ_DIR
 // Either way each seed must decode back to the call it was written from.
 #include "fuzz_format.h"
+#include "calvettafit_seeds.h"
 #include "calvettaloglik_seeds.h"
 #include "calvettasample_seeds.h"
 #include "seed_calls.h"
@@ -56,7 +57,8 @@ int main(int argc, char **argv)
         return 2;
     }
     int faults = 0, count = 0;
-    for (const auto &table : {orrimundSeeds(), calvettaSeeds(), calvettaLogLikSeeds(), calvettaSampleSeeds()})
+    for (const auto &table : {orrimundSeeds(), calvettaSeeds(), calvettaLogLikSeeds(), calvettaSampleSeeds(),
+                               calvettaFitSeeds()})
         for (const Seed &seed : table) {
             faults += !handleSeed(seed, argv[2], write);
             ++count;

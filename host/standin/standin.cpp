@@ -1,16 +1,20 @@
 // The stand-in host, behind standin_mex.h and standin_host.h: full and sparse
-// arrays of every class, scratch accounting with fault injection, errors as an
-// exception only the loader catches, recorded warnings, and the host
-// differences that reach the modules. (tools/cross_test.sh links it by name.)
+// arrays of every class, structs and strings, scratch accounting with fault
+// injection, errors as an exception only the loader catches, recorded
+// warnings, and the host differences that reach the modules.
+// (tools/cross_test.sh links it by name.)
 #include "standin_host.h"
 
 #include "element_type.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 struct mxArray_tag {
     mxClassID cls = mxDOUBLE_CLASS;
@@ -20,7 +24,32 @@ struct mxArray_tag {
     bool sparse = false;
     std::vector<unsigned char> real;
     std::vector<unsigned char> imag;  // empty unless complex
+    // A struct's fields: its names, and the values [element * fields + field]
+    // it owns (null where unset); holder is the struct that owns this array.
+    std::vector<std::string> fieldNames;
+    std::vector<mxArray_tag *> fieldValues;
+    mxArray_tag *holder = nullptr;
+
+    mxArray_tag() = default;
+    mxArray_tag(const mxArray_tag &a);  // deep: a copy owns copies of the values
+    mxArray_tag &operator=(const mxArray_tag &) = delete;
+    ~mxArray_tag()
+    {
+        for (mxArray_tag *value : fieldValues)
+            delete value;
+    }
 };
+
+mxArray_tag::mxArray_tag(const mxArray_tag &a)
+    : cls(a.cls), elementSize(a.elementSize), dims(a.dims), dimsView(a.dimsView), sparse(a.sparse), real(a.real),
+      imag(a.imag), fieldNames(a.fieldNames), fieldValues(a.fieldValues.size(), nullptr)
+{
+    for (size_t i = 0; i < fieldValues.size(); ++i)
+        if (a.fieldValues[i]) {
+            fieldValues[i] = new mxArray_tag(*a.fieldValues[i]);
+            fieldValues[i]->holder = this;
+        }
+}
 
 namespace standin {
 namespace {
@@ -32,6 +61,7 @@ struct HostError {
 struct CallState {
     std::vector<mxArray *> created;
     std::map<void *, size_t> scratch;  // block: its bytes
+    std::set<void *> texts;            // the blocks of mxArrayToString among them
     std::vector<Message> warnings;
     size_t scratchTaken = 0;
     size_t scratchBytes = 0;       // held now
@@ -84,14 +114,28 @@ mxArray *hostCreated(mxArray *a)
     return a;
 }
 
+// The whole text, however long: Octave does not cut a message short.
 std::string format(const char *fmt, va_list args)
 {
-    char buffer[1024];
-    vsnprintf(buffer, sizeof buffer, fmt, args);
-    return buffer;
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, fmt, args);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(&text[0], text.size() + 1, fmt, again);
+    va_end(again);
+    return text;
 }
 
 void deleteArray(mxArray *a) { delete a; }
+
+// What a real host leaves undefined (reads beyond an array, a struct that
+// is not one) ends the test program loudly instead.
+[[noreturn]] void misuse(const char *what)
+{
+    std::fprintf(stderr, "stand-in host: %s\n", what);
+    std::abort();
+}
 
 // Octave's words when an array cannot be allocated; MATLAB documents only
 // that the MEX file ends.
@@ -193,6 +237,7 @@ CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inpu
     lastPolls = state.interruptPolls;
     result.warnings = state.warnings;
     result.scratchHeld = state.scratch.size();
+    result.textsHeld = state.texts.size();
     result.scratchTaken = state.scratchTaken;
     result.scratchBytes = state.scratchTakenBytes;
     result.scratchPeak = state.scratchPeak;
@@ -285,6 +330,10 @@ mxArray *mxDuplicateArray(const mxArray *a) { return standin::hostCreated(new mx
 
 void mxDestroyArray(mxArray *a)
 {
+    if (!a)
+        return;
+    if (a->holder)  // as MATLAB documents for replacing a field: its slot empties
+        std::replace(a->holder->fieldValues.begin(), a->holder->fieldValues.end(), a, static_cast<mxArray *>(nullptr));
     if (current)
         current->created.erase(std::remove(current->created.begin(), current->created.end(), a),
                                current->created.end());
@@ -336,9 +385,10 @@ void mxFree(void *p)
     }
     const auto block = current->scratch.find(p);
     if (block == current->scratch.end())
-        std::abort();  // not ours to free: a double free or a foreign pointer
+        standin::misuse("mxFree of a block not taken in this call (a double free or a foreign pointer)");
     current->scratchBytes -= block->second;
     current->scratch.erase(block);
+    current->texts.erase(p);
     std::free(p);
 }
 
@@ -361,4 +411,224 @@ void mexWarnMsgIdAndTxt(const char *id, const char *fmt, ...)
     va_end(args);
     if (current)
         current->warnings.push_back({id, text});
+}
+
+// Structs and strings. Verified on Octave 7.3, and as MATLAB documents:
+// fields are found by exact, case-sensitive name; an unset field reads as
+// null; mxSetField takes the value over, and the struct frees it with
+// itself. Octave ignores mxSetField of a field the struct lacks (the value
+// stays the call's); it reads beyond the struct for an element index past
+// the end, and makes a broken struct from repeated names, which MATLAB
+// forbids: the stand-in ends the program on those.
+namespace standin {
+namespace {
+
+bool validFieldName(const char *name)
+{
+    if (!name || !std::isalpha(static_cast<unsigned char>(name[0])))
+        return false;
+    size_t length = 0;
+    for (; name[length]; ++length)
+        if (!std::isalnum(static_cast<unsigned char>(name[length])) && name[length] != '_')
+            return false;
+    return length <= 63;  // MATLAB's namelengthmax
+}
+
+size_t structElement(const mxArray *a, mwIndex index)
+{
+    if (a->cls != mxSTRUCT_CLASS)
+        misuse("a field of an array that is not a struct");
+    if (index < 0 || static_cast<size_t>(index) >= mxGetNumberOfElements(a))
+        misuse("a struct element index beyond the struct");
+    return static_cast<size_t>(index);
+}
+
+// The slot of element index's field name; null where the struct lacks it.
+mxArray **fieldSlot(mxArray *a, mwIndex index, const char *name)
+{
+    const size_t element = structElement(a, index);
+    const int field = mxGetFieldNumber(a, name);
+    return field < 0 ? nullptr : &a->fieldValues[element * a->fieldNames.size() + static_cast<size_t>(field)];
+}
+
+// The call hands an array it made over to a struct: it must be neither an
+// input nor another struct's value already (MATLAB forbids setting one
+// value twice).
+void handOver(mxArray *value, mxArray *holder)
+{
+    if (value->holder)
+        misuse("mxSetField of a value another field already holds");
+    if (current) {
+        auto made = std::find(current->created.begin(), current->created.end(), value);
+        if (made == current->created.end())
+            misuse("mxSetField of an array this call did not make");
+        current->created.erase(made);
+    }
+    value->holder = holder;
+}
+
+// A value a field let go of goes back to the call, to be reclaimed with
+// the rest at its end.
+void giveBack(mxArray *value)
+{
+    value->holder = nullptr;
+    if (current)
+        current->created.push_back(value);
+    else
+        delete value;
+}
+
+// One character as UTF-8: MATLAB's 2-byte chars are UTF-16 code units
+// (a surrogate half stands for itself here), Octave's are bytes as they are.
+void appendCharacter(unsigned value, std::string *out)
+{
+    if (host == Host::octave || value < 0x80) {
+        out->push_back(static_cast<char>(value));
+    } else if (value < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | (value >> 6)));
+        out->push_back(static_cast<char>(0x80 | (value & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xE0 | (value >> 12)));
+        out->push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (value & 0x3F)));
+    }
+}
+
+// Element i of a char array, 1 or 2 bytes as the array was made.
+unsigned character(const mxArray *a, size_t i)
+{
+    if (a->elementSize == 1)
+        return a->real[i];
+    uint16_t value;
+    std::memcpy(&value, &a->real[2 * i], 2);
+    return value;
+}
+
+void setCharacter(mxArray *a, size_t i, unsigned value)
+{
+    if (a->elementSize == 1) {
+        a->real[i] = static_cast<unsigned char>(value);
+        return;
+    }
+    const uint16_t wide = static_cast<uint16_t>(value);
+    std::memcpy(&a->real[2 * i], &wide, 2);
+}
+
+}  // namespace
+}  // namespace standin
+
+bool mxIsStruct(const mxArray *a) { return a->cls == mxSTRUCT_CLASS; }
+
+mxArray *mxCreateStructMatrix(mwSize m, mwSize n, int fieldCount, const char **names)
+{
+    if (int64_t{m} * n > standinElementLimit())
+        throw standin::HostError{{"", "array of more elements than the host's 32-bit interface holds"}};
+    mxArray *a = standin::newArray(mxSTRUCT_CLASS, {m, n}, false);
+    a->real.clear();  // a struct's elements are its fields
+    for (int f = 0; f < fieldCount; ++f) {
+        if (!standin::validFieldName(names[f]))
+            standin::misuse("a struct field name that is not a valid identifier");
+        if (std::find(a->fieldNames.begin(), a->fieldNames.end(), names[f]) != a->fieldNames.end())
+            standin::misuse("a struct field name given twice");
+        a->fieldNames.push_back(names[f]);
+    }
+    a->fieldValues.assign(mxGetNumberOfElements(a) * a->fieldNames.size(), nullptr);
+    return standin::hostCreated(a);
+}
+
+int mxGetNumberOfFields(const mxArray *a) { return static_cast<int>(a->fieldNames.size()); }
+
+const char *mxGetFieldNameByNumber(const mxArray *a, int field)
+{
+    return field >= 0 && static_cast<size_t>(field) < a->fieldNames.size() ? a->fieldNames[field].c_str() : nullptr;
+}
+
+int mxGetFieldNumber(const mxArray *a, const char *name)
+{
+    for (size_t f = 0; f < a->fieldNames.size(); ++f)
+        if (a->fieldNames[f] == name)
+            return static_cast<int>(f);
+    return -1;
+}
+
+mxArray *mxGetField(const mxArray *a, mwIndex index, const char *name)
+{
+    mxArray **slot = standin::fieldSlot(const_cast<mxArray *>(a), index, name);
+    return slot ? *slot : nullptr;
+}
+
+void mxSetField(mxArray *a, mwIndex index, const char *name, mxArray *value)
+{
+    mxArray **slot = standin::fieldSlot(a, index, name);
+    if (!slot)
+        return;  // as Octave: nothing set, the value still the call's
+    if (value == *slot)
+        return;
+    if (value)
+        standin::handOver(value, a);
+    if (*slot)
+        standin::giveBack(*slot);
+    *slot = value;
+}
+
+// A 1 x n row of the string's bytes; the empty string is 0 x 0, on both hosts.
+namespace standin {
+
+Array makeChars(int64_t rows, int64_t cols, const std::string &columnOrder)
+{
+    Array a(newArray(mxCHAR_CLASS, {rows, cols}, false), deleteArray);
+    for (size_t i = 0; i < columnOrder.size() && i < mxGetNumberOfElements(a.get()); ++i)
+        setCharacter(a.get(), i, static_cast<unsigned char>(columnOrder[i]));
+    return a;
+}
+
+Array makeString(const std::string &text)
+{
+    return makeChars(text.empty() ? 0 : 1, static_cast<int64_t>(text.size()), text);
+}
+
+std::optional<std::string> textOf(const mxArray *a)
+{
+    char *text = mxArrayToString(a);
+    if (!text)
+        return std::nullopt;
+    std::string out = text;
+    mxFree(text);
+    return out;
+}
+
+}  // namespace standin
+
+mxArray *mxCreateString(const char *text)
+{
+    const int64_t length = static_cast<int64_t>(std::strlen(text));
+    mxArray *a = standin::newArray(mxCHAR_CLASS, {length ? 1 : 0, length}, false);
+    for (int64_t i = 0; i < length; ++i) {
+        standin::setCharacter(a, static_cast<size_t>(i), static_cast<unsigned char>(text[i]));
+    }
+    return standin::hostCreated(a);
+}
+
+// The characters in column order, up to the first NUL, in scratch the
+// caller gives back with mxFree; null for an array that is not char, or
+// where the scratch is refused. Octave 7.3 takes this block outside its
+// own accounting and never reclaims it, not even when the call ends in an
+// error: the call reports such blocks (CallResult::textsHeld).
+char *mxArrayToString(const mxArray *a)
+{
+    if (a->cls != mxCHAR_CLASS)
+        return nullptr;
+    std::string text;
+    for (size_t i = 0; i < mxGetNumberOfElements(a); ++i) {
+        const unsigned value = standin::character(a, i);
+        if (value == 0)
+            break;
+        standin::appendCharacter(value, &text);
+    }
+    char *out = static_cast<char *>(mxMalloc(text.size() + 1));
+    if (out)
+        std::memcpy(out, text.c_str(), text.size() + 1);
+    if (out && standin::current)
+        standin::current->texts.insert(out);
+    return out;
 }

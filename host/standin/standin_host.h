@@ -36,6 +36,12 @@ using Gateway = void (*)(int, mxArray **, int, const mxArray **);
 Array makeArrayDims(mxClassID cls, const std::vector<int64_t> &dims, bool complex = false);
 // A sparse double: only the stored nonzeros are data, as in a real host.
 Array makeSparse(int64_t rows, int64_t cols, int64_t nonzeros);
+// A char array of rows x cols, its characters (bytes, one each) given in
+// column order; makeString a row as the interpreter makes 'text' ("" is 0 x 0).
+Array makeChars(int64_t rows, int64_t cols, const std::string &columnOrder);
+Array makeString(const std::string &text);
+// The text mxArrayToString gives; none for an array that is not char.
+std::optional<std::string> textOf(const mxArray *a);
 // The whole shape in 64 bits, beyond what mxGetDimensions can say.
 std::vector<int64_t> dimensions(const mxArray *a);
 
@@ -50,6 +56,7 @@ struct CallResult {
     std::optional<Message> error;
     std::vector<Message> warnings;
     size_t scratchHeld = 0;      // blocks still held when the gateway ended
+    size_t textsHeld = 0;        // of them, mxArrayToString's: Octave loses these, error or not
     size_t scratchTaken = 0;     // mxMalloc calls that returned memory
     size_t scratchBytes = 0;     // their sizes added up
     size_t scratchPeak = 0;      // most bytes of scratch held at once

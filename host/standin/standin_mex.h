@@ -9,6 +9,7 @@
 struct mxArray_tag;
 typedef struct mxArray_tag mxArray;
 typedef int mwSize;
+typedef int mwIndex;
 
 enum mxClassID {
     mxUNKNOWN_CLASS,
@@ -57,6 +58,18 @@ mxArray *mxCreateDoubleMatrix_700(mwSize m, mwSize n, mxComplexity f);
 mxArray *mxDuplicateArray(const mxArray *a);
 void mxDestroyArray(mxArray *a);
 int mxSetDimensions_700(mxArray *a, const mwSize *dims, mwSize count);
+
+// Structs and strings, by the names both hosts' headers give them (MATLAB's
+// maps them to its 32-bit entry points under -compatibleArrayDims).
+bool mxIsStruct(const mxArray *a);
+mxArray *mxCreateStructMatrix(mwSize m, mwSize n, int fieldCount, const char **names);
+int mxGetNumberOfFields(const mxArray *a);
+const char *mxGetFieldNameByNumber(const mxArray *a, int field);
+int mxGetFieldNumber(const mxArray *a, const char *name);
+mxArray *mxGetField(const mxArray *a, mwIndex index, const char *name);
+void mxSetField(mxArray *a, mwIndex index, const char *name, mxArray *value);
+mxArray *mxCreateString(const char *text);
+char *mxArrayToString(const mxArray *a);
 
 void *mxMalloc(size_t bytes);
 void mxFree(void *p);

@@ -19,6 +19,7 @@
 %!           "Calvetta",         "likelihood"
 %!           "CalvettaLogLik",   "pseudo-likelihood"
 %!           "CalvettaSample",   "Gibbs"
+%!           "CalvettaFit",      "fit"
 %!           "tessaly_selftest", "self-test"};
 %!  names = table(:, 1)';
 %!  words = table(:, 2)';

@@ -203,4 +203,24 @@ TEST(CalvettaFitKernel, FromFarOff)
     }
 }
 
+// On a field of 10^6 items ll is about 2e6, and a sum of that size cannot
+// show the rise of a last Newton step of 1e-9: the fit must still get there.
+TEST(CalvettaFitKernel, LastStepsBelowWhatLlResolves)
+{
+    std::mt19937_64 g(15);
+    const Field f = randomGrid(g, 1000000, 7);
+    const FieldFit best = fit(f);
+    ASSERT_EQ(best.end, FitEnd::converged);
+    int left = 0;
+    for (int k = 0; k < 8; ++k) {
+        const double nudge = 1e-7 * (k + 1);
+        const FieldFit got = fit(f, best.params[0] + nudge, best.params[1] - nudge, FitSettings{1e-16, 50});
+        EXPECT_EQ(got.end, FitEnd::converged) << k;
+        left += got.iterations > 0;
+        EXPECT_NEAR(got.params[0], best.params[0], 1e-9);
+        EXPECT_NEAR(got.params[1], best.params[1], 1e-9);
+    }
+    EXPECT_GT(left, 0);  // the starts did need steps
+}
+
 }  // namespace

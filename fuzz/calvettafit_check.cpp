@@ -1,0 +1,206 @@
+#include "calvettafit_check.h"
+
+#include "calvetta_loglik_model.h"
+#include "fuzz_arrays.h"
+#include "fuzz_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+namespace {
+
+using standin::Message;
+
+// The model is 7 n n: beyond this many items only the shapes are checked.
+const size_t modelLimit = 200;
+
+const char *const documented[][2] = {
+    {"Korvel:Tessaly:BadNInput", "CalvettaFit takes 2 or more inputs (locations, colors, params0, then name/value "
+                                 "options) and gives at most 3 outputs (params, se, info)."},
+    {"Korvel:Tessaly:BadInput", "params0 must be a full numeric or logical array."},
+    {"Korvel:Tessaly:BadInput", "params0 must have at least two elements."},
+    {"Korvel:Tessaly:BadInput", "The first two elements of params0 must be finite."},
+    {"Korvel:Tessaly:BadInput", "locations must be a full numeric or logical array."},
+    {"Korvel:Tessaly:BadInput", "locations must have at least one column."},
+    {"Korvel:Tessaly:BadInput", "colors must be a full numeric or logical array."},
+    {"Korvel:Tessaly:BadInput", "colors must have at least as many elements as locations has rows."},
+    {"Korvel:Tessaly:BadInput", "Every colour must be 1..7 (after rounding) to fit the field."},
+    {"Korvel:Tessaly:BadOption", "Options must come in name/value pairs."},
+    {"Korvel:Tessaly:BadOption", "Each option name must be a character row."},
+    {"Korvel:Tessaly:BadOptionValue", "Tolerance must be a positive finite scalar."},
+    {"Korvel:Tessaly:BadOptionValue", "MaxIterations must be a whole number from 0 to 1e6."},
+    {"Korvel:Tessaly:BadOptionValue", "Bootstrap must be a whole number from 0 to 1e6."},
+    {"Korvel:Tessaly:BadOptionValue", "BurnIn must be a whole number from 0 to 1e9."},
+    {"Korvel:Tessaly:BadOptionValue", "Seed must be a whole number from 0 to 2^53 - 1."},
+    {"Korvel:Tessaly:BadOptionValue", "Level must be a scalar between 0 and 1."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for an option name."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for a converted input."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the count patterns."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the cell index."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the bootstrap fields."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's sites."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's update classes."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's counts."},
+};
+
+bool documentedError(const Message &m)
+{
+    for (const auto &row : documented)
+        if (m.id == row[0] && m.text == row[1])
+            return true;
+    const std::string unknown = "Unknown option '", options = "': the options are Tolerance, MaxIterations, "
+                                                              "Bootstrap, BurnIn, Seed and Level.";
+    return m.id == "Korvel:Tessaly:UnknownOption" && m.text.compare(0, unknown.size(), unknown) == 0 &&
+           m.text.size() >= unknown.size() + options.size() &&
+           m.text.compare(m.text.size() - options.size(), options.size(), options) == 0;
+}
+
+const mxArray *input(const FuzzCall &call, size_t i) { return call.inputs[i].get(); }
+
+bool readable(const mxArray *a) { return (isNumericClass(mxGetClassID(a)) || mxIsLogical(a)) && !mxIsSparse(a); }
+
+bool startGiven(const FuzzCall &call) { return call.inputs.size() >= 3 && !mxIsChar(input(call, 2)); }
+
+// What a successful call must have been given.
+void requirePreconditions(const FuzzCall &call, size_t n)
+{
+    require(call.inputs.size() >= 2 && call.outputCount <= 3, "a call of the wrong counts succeeded");
+    if (startGiven(call)) {
+        const mxArray *p = input(call, 2);
+        require(readable(p) && mxGetNumberOfElements(p) >= 2 && std::isfinite(elementAsDouble(p, 0)) &&
+                    std::isfinite(elementAsDouble(p, 1)),
+                "a bad params0 was taken");
+    }
+    if (n == 0)
+        return;
+    const mxArray *locations = input(call, 0), *colors = input(call, 1);
+    require(readable(locations) && mxGetN(locations) > 0 && readable(colors) && mxGetNumberOfElements(colors) >= n,
+            "unreadable locations or colors were taken");
+    for (size_t s = 0; s < n; ++s) {
+        const int64_t c = calvetta_model::rounded(elementAsDouble(colors, s));
+        require(c >= 1 && c <= 7, "a colour outside 1..7 was fitted");
+    }
+}
+
+std::vector<double> doublesOf(const mxArray *a, size_t rows, size_t cols, const char *what)
+{
+    require(a && mxGetClassID(a) == mxDOUBLE_CLASS && mxGetM(a) == rows && mxGetN(a) == cols, what);
+    return std::vector<double>(mxGetPr(a), mxGetPr(a) + rows * cols);
+}
+
+struct Info {
+    bool converged;
+    std::string stop;
+    std::vector<double> direction, identified;
+};
+
+Info infoOf(const mxArray *info, const std::vector<double> &params, const std::vector<double> &se)
+{
+    require(info && mxIsStruct(info) && mxGetNumberOfElements(info) == 1, "info is not a struct");
+    const mxArray *converged = mxGetField(info, 0, "converged"), *stop = mxGetField(info, 0, "stop");
+    require(converged && mxIsLogical(converged) && stop, "info.converged or info.stop");
+    Info i{elementAsDouble(converged, 0) != 0, standin::textOf(stop).value_or(""),
+           doublesOf(mxGetField(info, 0, "direction"), 1, 2, "info.direction"),
+           standin::asDoubles(mxGetField(info, 0, "identified"))};
+    const char *stops[] = {"converged", "iteration limit", "stalled", "maximum at infinity", "unidentified"};
+    require(std::find(std::begin(stops), std::end(stops), i.stop) != std::end(stops), "info.stop is no reason");
+    require(i.converged == (i.stop == "converged"), "converged disagrees with stop");
+    require(i.identified.size() == 2, "info.identified");
+    doublesOf(mxGetField(info, 0, "gradient"), 2, 1, "info.gradient");
+    for (int k = 0; k < 2; ++k) {
+        if (i.stop == "maximum at infinity")
+            require(std::isinf(params[k]) == (i.direction[k] != 0), "params off the direction to infinity");
+        else if (i.identified[k] == 0)
+            require(std::isnan(params[k]) && se[k] == INFINITY, "an unidentified weight is not NaN, se Inf");
+        else if (i.converged)
+            require(std::isfinite(params[k]) && !(se[k] <= 0), "a converged weight is not finite, or its se not > 0");
+    }
+    return i;
+}
+
+struct Items {
+    std::vector<double> locations, colors;
+};
+
+Items itemsOf(const FuzzCall &call, size_t n)
+{
+    Items items{std::vector<double>(n), std::vector<double>(n)};
+    for (size_t s = 0; s < n; ++s) {
+        items.locations[s] = elementAsDouble(input(call, 0), s);
+        items.colors[s] = elementAsDouble(input(call, 1), s);
+    }
+    return items;
+}
+
+calvetta_loglik_model::Result modelAt(const Items &items, double bv, double bh)
+{
+    return calvetta_loglik_model::logLik(bv, bh, static_cast<int64_t>(items.locations.size()), items.locations.data(),
+                                         items.colors.data(), nullptr);
+}
+
+// A converted fit under the default tolerance: the model's own Newton
+// decrement at params is below it, up to the rounding of the two sums.
+void checkMaximum(const Items &items, const std::vector<double> &params, const Info &info)
+{
+    const auto m = modelAt(items, info.identified[0] ? params[0] : 0, info.identified[1] ? params[1] : 0);
+    const double a = -m.h[0][0], b = -m.h[0][1], d = -m.h[1][1];
+    double decrement;
+    if (info.identified[0] && info.identified[1])
+        decrement = (d * m.g[0] * m.g[0] - 2 * b * m.g[0] * m.g[1] + a * m.g[1] * m.g[1]) / (a * d - b * b);
+    else
+        decrement = info.identified[0] ? m.g[0] * m.g[0] / a : m.g[1] * m.g[1] / d;
+    require(decrement < 1e-10, "converged, but not at the model's maximum");
+}
+
+// ll never falls along the direction: from the origin, since for a concave
+// ll a direction of no fall from one point is one from every point (and a
+// start such as 1e308 says nothing in double arithmetic).
+void checkRise(const Items &items, const Info &info)
+{
+    const auto near = modelAt(items, 8 * info.direction[0], 8 * info.direction[1]);
+    const auto far = modelAt(items, 64 * info.direction[0], 64 * info.direction[1]);
+    require(far.ll >= near.ll - 1e-9 * (1 + std::fabs(near.ll)), "ll falls along the direction to infinity");
+}
+
+}  // namespace
+
+bool tooLongToFuzz(const FuzzCall &call)
+{
+    for (size_t i = 0; i + 1 < call.inputs.size(); ++i) {
+        const std::string name = standin::textOf(input(call, i)).value_or("");
+        std::string lower(name.size(), ' ');
+        std::transform(name.begin(), name.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        const mxArray *v = input(call, i + 1);
+        const double value = readable(v) && mxGetNumberOfElements(v) > 0 ? elementAsDouble(v, 0) : 0;
+        if ((lower == "bootstrap" && !(value <= 4)) || (lower == "burnin" && !(value <= 50)) ||
+            (lower == "maxiterations" && !(value <= 1000)))
+            return true;
+    }
+    return false;
+}
+
+void checkCalvettaFit(const FuzzCall &call, const standin::CallResult &result)
+{
+    require(result.textsHeld == 0, "an option name's text left for a host that never reclaims it");
+    if (result.error)
+        return require(documentedError(*result.error), ("an undocumented " + describe(result.error)).c_str());
+    require(call.inputs.size() >= 2, "a call of too few inputs succeeded");
+    const size_t n = mxGetM(input(call, 0));
+    requirePreconditions(call, n);
+    require(result.scratchHeld == 0, "a successful call still holds scratch");
+    const std::vector<double> params = doublesOf(result.outputs[0].get(), 1, 2, "params");
+    if (call.outputCount < 3)
+        return;
+    const std::vector<double> se = doublesOf(result.outputs[1].get(), 1, 2, "se");
+    const Info info = infoOf(result.outputs[2].get(), params, se);
+    const bool options = call.inputs.size() > (startGiven(call) ? 3u : 2u);
+    if (n == 0 || n > modelLimit)
+        return;
+    const Items items = itemsOf(call, n);
+    if (info.converged && !options)
+        checkMaximum(items, params, info);
+    if (info.stop == "maximum at infinity")
+        checkRise(items, info);
+}

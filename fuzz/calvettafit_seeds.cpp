@@ -1,0 +1,50 @@
+// CalvettaFit's seeds: fields with a finite maximum, with a weight it does
+// not identify, with none at all and with a maximum at infinity; a start,
+// options by name in any case, bad option names and values, a short
+// bootstrap, the scratch refusals, and calls it refuses.
+#include "calvettafit_seeds.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+const char *const corpus = "corpus/calvettafit";
+
+ArrayDescription items(const std::vector<double> &values, mxClassID cls = mxDOUBLE_CLASS)
+{
+    return full(cls, column(static_cast<int64_t>(values.size())), values);
+}
+
+ArrayDescription text(const std::string &s)
+{
+    return full(mxCHAR_CLASS, row(static_cast<int64_t>(s.size())), std::vector<double>(s.begin(), s.end()));
+}
+
+}  // namespace
+
+std::vector<Seed> calvettaFitSeeds()
+{
+    const ArrayDescription grid = doubles(column(120)), gridColors = full(mxDOUBLE_CLASS, column(120), {1, 2, 2, 3, 1, 1, 3}, Fill::repeat);
+    const ArrayDescription start = doubles(row(2), {0.3, -0.2});
+    return {
+        {corpus, "grid", call(3, {grid, gridColors})},
+        {corpus, "grid_start", call(3, {grid, gridColors, start})},
+        {corpus, "no_vertical_pair", call(3, {items({1, 2, 3, 4, 1, 2, 3, 4}), items({1, 1, 2, 1, 2, 2, 1, 1})})},
+        {corpus, "no_pair", call(3, {items({1, 10, 20}), items({1, 2, 3})})},
+        {corpus, "at_infinity", call(3, {items({1, 2, 5, 6, 9, 10}), items({1, 2, 1, 2, 1, 2})})},
+        {corpus, "tolerance", call(3, {grid, gridColors, text("tOLERANCE"), scalarValue(1e-3)})},
+        {corpus, "few_iterations", call(3, {grid, gridColors, text("MaxIterations"), scalarValue(1)})},
+        {corpus, "bootstrap", call(3, {grid, gridColors, text("Bootstrap"), scalarValue(2)})},
+        {corpus, "bootstrap_of_one", call(3, {grid, gridColors, text("Bootstrap"), scalarValue(1)})},
+        {corpus, "unknown_option", call(3, {grid, gridColors, text("Tol"), scalarValue(1)})},
+        {corpus, "bad_level", call(3, {grid, gridColors, text("Level"), scalarValue(1)})},
+        {corpus, "odd_options", call(3, {grid, gridColors, start, text("Seed")})},
+        {corpus, "name_refused", call(3, {grid, gridColors, text("Seed"), scalarValue(3)}, 1)},
+        {corpus, "converted_refused", call(3, {items({1, 5, 9}, mxINT32_CLASS), items({1, 2, 1}), full(mxSINGLE_CLASS, row(2), {0.5, 0.25})}, 2)},
+        {corpus, "no_colour", call(3, {items({1, 5, 9}), items({1, 8, 1})})},
+        {corpus, "no_items", call(3, {doubles(column(0)), full(mxCELL_CLASS, scalar())})},
+        {corpus, "nan_start", call(1, {items({1, 5}), items({1, 1}), doubles(row(2), {0, NAN})})},
+        {corpus, "bad_call", call(3, {items({1})})},
+    };
+}

@@ -1,0 +1,345 @@
+// CalvettaFit through the stand-in host: its results those of the fit's
+// kernel on the field's census, the options and their errors, the checks
+// in the help's order, the warnings for fields without a finite answer, and
+// scratch given back.
+#include "call_expectations.h"
+#include "field_fit.h"
+#include "standin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using standin::Array;
+using standin::CallResult;
+using standin::makeColumn;
+using standin::makeRow;
+using standin::makeString;
+using standin::Message;
+
+const char *const badInput = "Korvel:Tessaly:BadInput";
+const char *const badValue = "Korvel:Tessaly:BadOptionValue";
+const char *const callText = "CalvettaFit takes 2 or more inputs (locations, colors, params0, then name/value "
+                             "options) and gives at most 3 outputs (params, se, info).";
+
+struct Field {
+    std::vector<double> locations, colors;
+};
+
+Field randomField(std::mt19937_64 &g, int n, int cells)
+{
+    Field f;
+    for (int s = 0; s < n; ++s) {
+        f.locations.push_back(std::uniform_int_distribution<int>(1, cells)(g));
+        f.colors.push_back(std::uniform_int_distribution<int>(1, 4)(g));
+    }
+    return f;
+}
+
+CallResult fitCall(const Field &f, std::vector<Array> rest = {})
+{
+    std::vector<Array> inputs{makeColumn(f.locations), makeColumn(f.colors)};
+    inputs.insert(inputs.end(), rest.begin(), rest.end());
+    return standin::call(mexFunction, 3, inputs);
+}
+
+const Scratch plainScratch{[](size_t bytes, const char *) { return std::malloc(bytes); }, std::free};
+
+FieldFit kernelFit(const Field &f, double bv0, double bh0, FitSettings settings = {1e-12, 100})
+{
+    const FieldCensus census = takeCensus(
+        {static_cast<int64_t>(f.locations.size()), f.locations.data(), f.colors.data(), nullptr}, plainScratch);
+    const double start[2] = {bv0, bh0};
+    return fitCensus(census, start, settings);
+}
+
+std::vector<double> numbers(const CallResult &r, int output) { return standin::asDoubles(r.outputs[output].get()); }
+
+const mxArray *infoField(const CallResult &r, const char *name)
+{
+    const mxArray *value = mxGetField(r.outputs[2].get(), 0, name);
+    EXPECT_NE(value, nullptr) << name;
+    return value;
+}
+
+double infoNumber(const CallResult &r, const char *name) { return standin::asDoubles(infoField(r, name))[0]; }
+
+std::string infoStop(const CallResult &r) { return standin::textOf(infoField(r, "stop")).value_or("?"); }
+
+void expectSame(const std::vector<double> &got, const double want[2], const std::string &what)
+{
+    ASSERT_EQ(got.size(), 2u) << what;
+    EXPECT_TRUE(sameBits(got[0], want[0]) && sameBits(got[1], want[1]))
+        << what << ": " << got[0] << ", " << got[1] << " against " << want[0] << ", " << want[1];
+}
+
+// Every output is the kernel's on the field's census, bit for bit, and a
+// successful call gives back all the scratch it took.
+TEST(CalvettaFit, TheKernelsFit)
+{
+    std::mt19937_64 g(21);
+    for (int round = 0; round < 4; ++round) {
+        const Field f = randomField(g, 300 + 200 * round, 250 + 300 * round);
+        const double start[2] = {0.1 * round, -0.2 * round};
+        const FieldFit want = kernelFit(f, start[0], start[1]);
+        ASSERT_EQ(want.end, FitEnd::converged);
+        const CallResult r = fitCall(f, {makeRow({start[0], start[1], 9})});
+        ASSERT_FALSE(r.error) << describe(r.error);
+        EXPECT_TRUE(r.warnings.empty());
+        EXPECT_EQ(r.scratchHeld, 0u);
+        expectSame(numbers(r, 0), want.params, "params");
+        expectSame(numbers(r, 1), want.se, "se");
+        expectSame(standin::asDoubles(infoField(r, "naiveSE")), want.se, "naiveSE");
+        expectSame(standin::asDoubles(infoField(r, "gradient")), want.gradient, "gradient");
+        expectSame(standin::asDoubles(infoField(r, "direction")), want.direction, "direction");
+        EXPECT_TRUE(sameBits(infoNumber(r, "ll"), want.ll));
+        EXPECT_EQ(infoNumber(r, "iterations"), want.iterations);
+        EXPECT_EQ(infoStop(r), "converged");
+        EXPECT_EQ(mxGetClassID(infoField(r, "converged")), mxLOGICAL_CLASS);
+        EXPECT_EQ(infoNumber(r, "converged"), 1);
+        EXPECT_EQ(standin::asDoubles(infoField(r, "identified")), (std::vector<double>{1, 1}));
+        EXPECT_GT(infoNumber(r, "patterns"), 1);
+        EXPECT_EQ(mxGetM(r.outputs[0].get()), 1u);
+        EXPECT_EQ(mxGetN(r.outputs[0].get()), 2u);
+        EXPECT_EQ(mxGetM(infoField(r, "gradient")), 2u);
+    }
+}
+
+// params0 of any numeric or logical class, the field's inputs too, read as
+// Calvetta reads them; without params0 the fit starts at zeros.
+TEST(CalvettaFit, InputClassesAndTheStart)
+{
+    const Field f{{1, 5, 9, 2, 6, 3, 7, 10, 11, 4}, {1, 1, 2, 2, 3, 1, 3, 2, 2, 1}};
+    const FieldFit zero = kernelFit(f, 0, 0);
+    const CallResult plain = fitCall(f);
+    ASSERT_FALSE(plain.error) << describe(plain.error);
+    expectSame(numbers(plain, 0), zero.params, "no params0");
+    const CallResult converted = standin::call(
+        mexFunction, 1,
+        {standin::makeConverted(mxINT32_CLASS, 10, 1, f.locations), standin::makeConverted(mxUINT8_CLASS, 10, 1, f.colors),
+         standin::makeConverted(mxSINGLE_CLASS, 2, 1, {0.5, -0.25})});
+    ASSERT_FALSE(converted.error) << describe(converted.error);
+    expectSame(numbers(converted, 0), kernelFit(f, 0.5, -0.25).params, "converted");
+    EXPECT_EQ(converted.scratchHeld, 0u);
+}
+
+// Names in any case; the last of a repeated name counts; each changes what
+// it says.
+TEST(CalvettaFit, Options)
+{
+    std::mt19937_64 g(22);
+    const Field f = randomField(g, 400, 500);
+    const FieldFit loose = kernelFit(f, 2, -2, {1e-2, 100});
+    const CallResult r = fitCall(f, {makeRow({2, -2}), makeString("maxiterations"), standin::makeScalar(0),
+                                     makeString("TOLERANCE"), standin::makeScalar(1e-2), makeString("MaxIterations"),
+                                     standin::makeScalar(100), makeString("bootstrap"), standin::makeScalar(0)});
+    ASSERT_FALSE(r.error) << describe(r.error);
+    EXPECT_EQ(r.scratchHeld, 0u);
+    expectSame(numbers(r, 0), loose.params, "loose");
+    EXPECT_LT(loose.iterations, kernelFit(f, 2, -2).iterations);
+    // Options straight after colors: params0 left out.
+    const CallResult none = fitCall(f, {makeString("Tolerance"), standin::makeScalar(1e-2)});
+    ASSERT_FALSE(none.error) << describe(none.error);
+    expectSame(numbers(none, 0), kernelFit(f, 0, 0, {1e-2, 100}).params, "no params0");
+}
+
+// Not converged is never reported as converged: a warning, the last iterate.
+TEST(CalvettaFit, IterationLimit)
+{
+    std::mt19937_64 g(23);
+    const Field f = randomField(g, 400, 500);
+    const CallResult r = fitCall(f, {makeRow({3, -3}), makeString("MaxIterations"), standin::makeScalar(1)});
+    ASSERT_FALSE(r.error) << describe(r.error);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0], (Message{"Korvel:Tessaly:NotConverged", "The fit did not converge (iteration limit "
+                                                                      "after 1 iterations): params are the last iterate."}));
+    EXPECT_EQ(infoNumber(r, "converged"), 0);
+    EXPECT_EQ(infoStop(r), "iteration limit");
+    expectSame(numbers(r, 0), kernelFit(f, 3, -3, {1e-12, 1}).params, "one step");
+}
+
+// The warning's text with the kernel's direction.
+std::string atInfinity(const Field &f)
+{
+    const FieldFit fit = kernelFit(f, 0, 0);
+    EXPECT_EQ(fit.end, FitEnd::atInfinity);
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The log pseudo-likelihood has no finite maximum: it rises for ever along (betaV, betaH) = "
+                  "(%.4g, %.4g). params are +-Inf along it (NaN where it is 0).",
+                  fit.direction[0], fit.direction[1]);
+    return text;
+}
+
+// Fields with no finite answer: a warning with an identifier, info says so.
+TEST(CalvettaFit, FieldsWithoutAFiniteAnswer)
+{
+    const double nan = std::nan("");
+    const char *const oneWeight = "The field does not identify betaV: no vertical neighbours tell colours apart. "
+                                  "It is NaN, with an infinite standard error.";
+    const char *const bothWeights = "The field does not identify the weights: no neighbours tell colours apart, or "
+                                    "only one combination of the weights. Both are NaN, with infinite standard errors.";
+    const struct {
+        const char *what;
+        Field field;
+        Message warning;
+        const char *stop;
+        double params[2];
+    } cases[] = {
+        {"no vertical pair", {{1, 2, 3, 4, 1, 2, 3, 4}, {1, 1, 2, 1, 2, 2, 1, 1}},
+         {"Korvel:Tessaly:Unidentified", oneWeight},
+         "converged", {nan, 0}},
+        {"no pair at all", {{1, 10, 20}, {1, 2, 3}},
+         {"Korvel:Tessaly:Unidentified", bothWeights},
+         "unidentified", {nan, nan}},
+        {"no items", {{}, {}},
+         {"Korvel:Tessaly:Unidentified", bothWeights},
+         "unidentified", {nan, nan}},
+        {"every pair agrees", {{1, 2, 5, 6, 9, 10}, {3, 3, 3, 3, 3, 3}},
+         {"Korvel:Tessaly:MaximumAtInfinity", atInfinity({{1, 2, 5, 6, 9, 10}, {3, 3, 3, 3, 3, 3}})},
+         "maximum at infinity", {INFINITY, INFINITY}},
+    };
+    for (const auto &c : cases) {
+        const CallResult r = fitCall(c.field);
+        ASSERT_FALSE(r.error) << c.what << ": " << describe(r.error);
+        ASSERT_EQ(r.warnings.size(), 1u) << c.what;
+        EXPECT_EQ(r.warnings[0], c.warning) << c.what << ": " << r.warnings[0].id << " " << r.warnings[0].text;
+        EXPECT_EQ(infoStop(r), c.stop) << c.what;
+        EXPECT_EQ(infoNumber(r, "converged"), std::string(c.stop) == "converged") << c.what;
+        const std::vector<double> params = numbers(r, 0), se = numbers(r, 1);
+        for (int i = 0; i < 2; ++i) {
+            if (std::isnan(c.params[i]))
+                EXPECT_TRUE(std::isnan(params[i]) && se[i] == INFINITY) << c.what;
+            else if (std::isinf(c.params[i]))
+                EXPECT_EQ(params[i], c.params[i]) << c.what;
+            else
+                EXPECT_TRUE(std::isfinite(params[i]) && std::isfinite(se[i])) << c.what;
+        }
+    }
+}
+
+// The error table of the help, in its order: each call breaks the check
+// named and every later one.
+TEST(CalvettaFit, ChecksInOrder)
+{
+    const Array two = makeColumn({1, 5}), start = makeRow({0, 0}), one = standin::makeScalar(1);
+    const Array cell = standin::makeArray(mxCELL_CLASS, 2, 1), sparse = standin::makeSparse(2, 1, 1);
+    const Array nanStart = makeRow({0, NAN, 1}), name = makeString("Tolerance");
+    const struct {
+        int outputs;
+        std::vector<Array> inputs;
+        Message error;
+    } cases[] = {
+        {1, {two}, {"Korvel:Tessaly:BadNInput", callText}},
+        {4, {two, two}, {"Korvel:Tessaly:BadNInput", callText}},
+        {1, {cell, cell, cell, one}, {badInput, "params0 must be a full numeric or logical array."}},
+        {1, {cell, cell, sparse}, {badInput, "params0 must be a full numeric or logical array."}},
+        {1, {cell, cell, one, one}, {badInput, "params0 must have at least two elements."}},
+        {1, {cell, cell, nanStart, one}, {badInput, "The first two elements of params0 must be finite."}},
+        {1, {cell, cell, start, one}, {badInput, "locations must be a full numeric or logical array."}},
+        {1, {two, sparse, start, one}, {badInput, "colors must be a full numeric or logical array."}},
+        {1, {two, one, start, one}, {badInput, "colors must have at least as many elements as locations has rows."}},
+        {1, {two, two, start, name}, {"Korvel:Tessaly:BadOption", "Options must come in name/value pairs."}},
+        {1, {two, two, name}, {"Korvel:Tessaly:BadOption", "Options must come in name/value pairs."}},
+        {1, {two, two, start, one, name}, {"Korvel:Tessaly:BadOption", "Each option name must be a character row."}},
+        {1, {two, two, standin::makeChars(2, 2, "abcd"), one},
+         {"Korvel:Tessaly:BadOption", "Each option name must be a character row."}},
+        {1, {two, two, makeString("Tol"), one},
+         {"Korvel:Tessaly:UnknownOption",
+          "Unknown option 'Tol': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, Seed and Level."}},
+        {1, {two, two, makeString(""), one},
+         {"Korvel:Tessaly:UnknownOption",
+          "Unknown option '': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, Seed and Level."}},
+        {1, {two, two, makeString("Seed"), one, makeString("Level"), one}, {badValue, "Level must be a scalar between 0 and 1."}},
+        {1, {two, two, makeString(std::string(70, 'T')), one},
+         {"Korvel:Tessaly:UnknownOption", "Unknown option '" + std::string(64, 'T') +
+                                              "...': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, "
+                                              "Seed and Level."}},
+        {1, {two, two, makeString("Level"), standin::makeScalar(0.5), makeString("Tol"), one},
+         {"Korvel:Tessaly:UnknownOption",
+          "Unknown option 'Tol': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, Seed and Level."}},
+    };
+    // No option name's text is left behind: Octave would lose it.
+    for (const auto &c : cases) {
+        const CallResult r = standin::call(mexFunction, c.outputs, c.inputs);
+        EXPECT_EQ(expectError(r, c.error), "") << c.error.text;
+        EXPECT_EQ(r.textsHeld, 0u) << c.error.text;
+    }
+}
+
+// Each option's bad values, with its text.
+TEST(CalvettaFit, OptionValues)
+{
+    const Array complexOne = standin::makeArray(mxDOUBLE_CLASS, 1, 1, true);
+    const Array logical = standin::makeArray(mxLOGICAL_CLASS, 1, 1), pair = makeRow({1, 2});
+    const Array text = makeString("1"), empty = standin::makeDouble(0, 0, {});
+    const std::vector<Array> notScalars{complexOne, logical, pair, text, empty, standin::makeSparse(1, 1, 1)};
+    const struct {
+        const char *name;
+        std::vector<double> bad;
+        const char *text;
+    } cases[] = {
+        {"Tolerance", {0, -1, INFINITY, NAN}, "Tolerance must be a positive finite scalar."},
+        {"MaxIterations", {-1, 1.5, 1e6 + 1, NAN, INFINITY}, "MaxIterations must be a whole number from 0 to 1e6."},
+        {"Bootstrap", {-1, 0.5, 1e6 + 1, NAN}, "Bootstrap must be a whole number from 0 to 1e6."},
+        {"BurnIn", {-1, 2.5, 1e9 + 1, INFINITY}, "BurnIn must be a whole number from 0 to 1e9."},
+        {"Seed", {-1, 0.5, 0x1p53, NAN}, "Seed must be a whole number from 0 to 2^53 - 1."},
+        {"Level", {0, 1, -0.5, NAN}, "Level must be a scalar between 0 and 1."},
+    };
+    const Field f{{1, 5}, {1, 2}};
+    for (const auto &c : cases) {
+        std::vector<Array> values = notScalars;
+        for (double x : c.bad)
+            values.push_back(standin::makeScalar(x));
+        for (const Array &value : values) {
+            const CallResult r = fitCall(f, {makeString(c.name), value});
+            EXPECT_EQ(expectError(r, {badValue, c.text}), "") << c.text;
+            EXPECT_EQ(r.textsHeld, 0u) << c.text;
+        }
+    }
+    // The edges that are allowed.
+    const CallResult edges = fitCall(f, {makeString("Seed"), standin::makeScalar(0x1p53 - 1), makeString("level"),
+                                         standin::makeScalar(0.999), makeString("BurnIn"), standin::makeScalar(0),
+                                         makeString("MaxIterations"), standin::makeConverted(mxINT8_CLASS, 1, 1, {5})});
+    EXPECT_FALSE(edges.error) << describe(edges.error);
+}
+
+TEST(CalvettaFit, ColorsOutsideOneToSeven)
+{
+    EXPECT_EQ(expectError(fitCall({{1, 5, 9}, {1, 8, 1}}),
+                          {badInput, "Every colour must be 1..7 (after rounding) to fit the field."}),
+              "");
+}
+
+// Scratch in this order: each converted input, the codes, the cell index;
+// a refusal at each ends the call with its text.
+TEST(CalvettaFit, ScratchMemory)
+{
+    const std::vector<Array> inputs{standin::makeConverted(mxINT32_CLASS, 6, 1, {1, 5, 9, 2, 6, 3}),
+                                    standin::makeConverted(mxUINT8_CLASS, 6, 1, {1, 1, 2, 2, 3, 1}),
+                                    standin::makeConverted(mxSINGLE_CLASS, 1, 2, {0.5, 0.25}),
+                                    makeString("Tolerance"), standin::makeScalar(1e-9)};
+    const CallResult fine = standin::call(mexFunction, 3, inputs);
+    ASSERT_FALSE(fine.error) << describe(fine.error);
+    EXPECT_EQ(fine.scratchHeld, 0u);
+    const char *const texts[] = {"Cannot get memory for an option name.", "Cannot get memory for a converted input.",
+                                 "Cannot get memory for a converted input.", "Cannot get memory for a converted input.",
+                                 "Cannot get memory for the count patterns.", "Cannot get memory for the cell index."};
+    ASSERT_EQ(fine.scratchTaken, std::size(texts));
+    for (size_t failing = 1; failing <= std::size(texts); ++failing) {
+        standin::failMallocAt(static_cast<int>(failing));
+        const CallResult result = standin::call(mexFunction, 3, inputs);
+        standin::failMallocAt(0);
+        EXPECT_EQ(expectError(result, {"Korvel:Tessaly:NoMemory", texts[failing - 1]}), "") << failing;
+    }
+}
+
+}  // namespace
