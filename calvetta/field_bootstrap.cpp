@@ -41,7 +41,7 @@ bool replicate(const BootstrapTask &task, int64_t r, const Workers &workers, Scr
         return false;
     for (int64_t s = 0; s < task.n; ++s)
         buffers.colors[s] = buffers.drawn[s];
-    const FieldCensus census = takeCensus({task.n, task.locations, buffers.colors, nullptr}, scratch);
+    const FieldCensus census = takeCensus({task.n, task.locations, buffers.colors, nullptr}, scratch, workers);
     const FieldFit fit = fitCensus(census, task.estimate, task.settings);
     fits->params[static_cast<size_t>(r)] = fit.params[0];
     fits->params[static_cast<size_t>(task.replicates + r)] = fit.params[1];

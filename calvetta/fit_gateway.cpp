@@ -46,7 +46,9 @@ FieldCensus censusOf(const FieldInputs &field)
 {
     if (field.n == 0)
         return {};
-    return takeCensus({field.n, field.locations, field.colors, nullptr}, hostScratch());
+    // The count runs to its end on the workers; no interrupt stops it.
+    return takeCensus({field.n, field.locations, field.colors, nullptr}, hostScratch(),
+                      hostWorkers(field.n * static_cast<int64_t>(sizeof(double))));
 }
 
 void warnUnfitted(const FieldFit &fit)
@@ -112,6 +114,7 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     checkFieldInputs(params, inputs[0], inputs[1]);
     const int firstOption = startGiven ? 3 : 2;
     const FitOptions options = readFitOptions(inputs + firstOption, inputCount - firstOption);
+    warnRowLocations(inputs[0]);
 
     FieldInputs field = readFieldInputs(params, inputs[0], inputs[1]);
     const FieldCensus census = censusOf(field);

@@ -140,6 +140,15 @@ function varargout = CalvettaFit(varargin)
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the sampler's counts.
 %      Korvel:Tessaly:Interrupted  The call was interrupted.
 %
+%   After the option checks, a row of locations with more than one element
+%   warns Korvel:Tessaly:RowVectorLocations ("locations is a row vector: it
+%   is one item. Use locations(:) for one item per element."), as Calvetta
+%   does.
+%
+%   Threads. The count, and the bootstrap's sampler and counts, run on the
+%   threads the host allows (OMP_NUM_THREADS in Octave, maxNumCompThreads
+%   in MATLAB), with the same results for any number of them.
+%
 %   Cost and memory. Counting costs about one CalvettaLogLik call; each
 %   Newton step then costs the number of patterns, not of items, so a fit
 %   costs little more than the count. Peak memory beyond the inputs is
@@ -152,6 +161,12 @@ function varargout = CalvettaFit(varargin)
   error('Korvel:Tessaly:NotBuilt', 'CalvettaFit is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
 end
 
+%!test  # a row of locations is one item (unidentified here), and warns first
+%! warning ("off", "Korvel:Tessaly:Unidentified", "local");
+%! lastwarn ("");
+%! CalvettaFit ([1 2 5 6], [1 1 1 1]);
+%! [~, id] = lastwarn ();
+%! assert (id, "Korvel:Tessaly:RowVectorLocations");
 %!test  # the maximum: the gradient vanishes there
 %! locations = (1:2000)';
 %! colors = mod (ceil (locations / 4) + (mod (locations, 5) == 0), 7) + 1;
