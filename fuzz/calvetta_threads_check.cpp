@@ -72,8 +72,8 @@ bool sameOutputs(const standin::CallResult &a, const standin::CallResult &b)
         return false;
     for (size_t i = 0; i < a.outputs.size(); ++i) {
         const mxArray *x = a.outputs[i].get(), *y = b.outputs[i].get();
-        const size_t bytes = mxGetNumberOfElements(x) * sizeof(double);
-        if (mxGetNumberOfElements(y) * sizeof(double) != bytes || std::memcmp(mxGetPr(x), mxGetPr(y), bytes) != 0)
+        const size_t count = mxGetNumberOfElements(x);
+        if (mxGetNumberOfElements(y) != count || !sameValues(mxGetPr(x), mxGetPr(y), count))
             return false;
     }
     return true;

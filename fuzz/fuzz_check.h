@@ -4,6 +4,9 @@
 
 #include "call_expectations.h"
 
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 [[noreturn]] void fuzzFailure(const std::string &what);
@@ -19,4 +22,15 @@ inline void require(const std::string &fault)
 {
     if (!fault.empty())
         fuzzFailure(fault);
+}
+
+// The same doubles: the same bits, or NaN where NaN. Which NaN's payload a
+// product keeps is the compiler's and the CPU's choice (either operand of a
+// commuted multiply), so results promise NaN, not its payload.
+inline bool sameValues(const double *a, const double *b, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (std::memcmp(a + i, b + i, sizeof(double)) != 0 && !(std::isnan(a[i]) && std::isnan(b[i])))
+            return false;
+    return true;
 }

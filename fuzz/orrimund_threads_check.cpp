@@ -27,11 +27,10 @@ void checkSubsets(const mxArray *x, const mxArray *s)
 void checkProbabilities(const mxArray *x, const mxArray *s, const mxArray *p, const mxArray *column)
 {
     const ArrayView subsets = viewOf(s);
-    const size_t bytes = static_cast<size_t>(subsets.rows) * sizeof(double);
     std::vector<double> again(static_cast<size_t>(subsets.rows));
     for (int threads : checkedThreadCounts) {
         subsetProbabilities(viewOf(x), subsets, viewOf(p), hostScratch(), again.data(), checkedWorkers(threads));
-        require(std::memcmp(again.data(), mxGetPr(column), bytes) == 0, "threads: P differs from one thread's");
+        require(sameValues(again.data(), mxGetPr(column), again.size()), "threads: P differs from one thread's");
     }
 }
 

@@ -141,7 +141,7 @@ void checkRowsAgainstWhole(const FuzzCall &call, uint64_t cuts)
             continue;
         const mxArray *q = piece.outputs[1].get();
         require(mxGetM(q) == count, "a slice's P has the wrong length");
-        require(count == 0 || std::memcmp(mxGetPr(q), mxGetPr(again.outputs[1].get()) + from, count * sizeof(double)) == 0,
+        require(sameValues(mxGetPr(q), mxGetPr(again.outputs[1].get()) + from, count),
                 "a row's P depends on the slice it comes in");
         if (probabilitiesInUnitRange(call.inputs[2].get()))
             checkSliceP(q, all.outputs[1].get(), from, static_cast<uint64_t>(plan.n),

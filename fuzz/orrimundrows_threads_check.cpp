@@ -30,7 +30,7 @@ void checkSliceThreadsAgree(const FuzzCall &call, const standin::CallResult &pie
             continue;
         sliceProbabilities(viewOf(x), subsets, viewOf(call.inputs[2].get()), hostScratch(), p.data(),
                            checkedWorkers(threads));
-        require(std::memcmp(p.data(), mxGetPr(piece.outputs[1].get()), p.size() * sizeof(double)) == 0,
+        require(sameValues(p.data(), mxGetPr(piece.outputs[1].get()), p.size()),
                 "threads: a slice's P differs from one thread's");
     }
 }

@@ -70,7 +70,8 @@ function varargout = Calvetta(varargin)
 %   Threads. A large call scores the items on several threads, as many as
 %   OMP_NUM_THREADS says in Octave (else one a core) and maxNumCompThreads
 %   in MATLAB (one in a pool's workers). The logarithms are still summed in
-%   item order: L and P are the same bits for any number of threads.
+%   item order: L and P are the same bits for any number of threads (a NaN
+%   is NaN, its payload unspecified).
 %
 %   Interrupting. Ctrl-C stops a long call within milliseconds with the
 %   error Korvel:Tessaly:Interrupted ("The call was interrupted."), and the

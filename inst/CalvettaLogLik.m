@@ -98,7 +98,8 @@ function varargout = CalvettaLogLik(varargin)
 %   Calvetta does (help Calvetta). The patterns are numbered in the order
 %   one walk over the cells first meets them, whatever the threads; g and
 %   H are summed over them in that order and ll over the items in item
-%   order, so all three are the same bits for any number of threads.
+%   order, so all three are the same bits for any number of threads (a NaN
+%   is NaN, its payload unspecified).
 %
 %   Octave and MATLAB. Neither host lets a refused allocation return: the
 %   NoMemory errors come only from a host that does (see help Calvetta).

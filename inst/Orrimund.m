@@ -126,7 +126,8 @@ function varargout = Orrimund(varargin)
 %   Threads. A large call writes S and P on several threads, as many as
 %   OMP_NUM_THREADS says in Octave (else one a core) and maxNumCompThreads
 %   in MATLAB (one in a pool's workers). The results are the same bits for
-%   any number of threads; no thread outlives the call.
+%   any number of threads (a NaN in P is NaN, its payload unspecified); no
+%   thread outlives the call.
 %
 %   Interrupting. Ctrl-C stops a long call within milliseconds with
 %   Korvel:Tessaly:Interrupted, and the host then reports the interrupt as
