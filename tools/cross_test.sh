@@ -6,8 +6,10 @@
 # (MinGW-w64, where long is 32 bits) under wine64; and the exports of each
 # module linked for that target. Then the samplers' digest programs
 # (tests/cross), whose lines must match the native build's line for line:
-# the same seed gives the same draws on every platform. One line per target;
-# any failure fails the run.
+# the same seed gives the same draws on every platform; and a count of the
+# arguments whose exp differs from the native one, which the draws depend
+# on (reported, not checked). One line per target; any failure fails the
+# run.
 #   tools/cross_test.sh [aarch64] [mingw]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -53,12 +55,13 @@ digest_programs=(calvettasample_digests orrimundsample_digests)
 # or 1 and 4 threads apart) fails the whole run.
 native_digests() {
   local build="$root/build-native" log="$root/build-native/build.log" program targets=()
-  for program in "${digest_programs[@]}"; do targets+=(--target "$program"); done
+  for program in "${digest_programs[@]}" exp_bits; do targets+=(--target "$program"); done
   configure_and_build "" "${targets[@]}" || { echo "native: build failed, see $log"; return 1; }
   for program in "${digest_programs[@]}"; do
     "$build/tests/cross/$program" > "$build/$program.digests" ||
       { echo "native: $program failed, see above" >&2; return 1; }
   done
+  "$build/tests/cross/exp_bits" > "$build/exp_bits.lines"
   reference="$build"
 }
 
@@ -89,6 +92,14 @@ compare_digests() {
         { failed=$((failed + 1)); echo "$target: $program case $name has no native line" >&2; }
     done < "$out"
   done
+}
+
+# How many of exp_bits' arguments get other bits from this target's exp.
+count_exp_differences() {
+  local target="$1" lines="$build/exp_bits.lines" differ
+  "run_$target" "$build/tests/cross/exp_bits$suffix" | tr -d '\r' > "$lines" || true
+  differ=$(paste -d ' ' "$reference/exp_bits.lines" "$lines" | awk '$2 != $4 || $1 != $3 {n++} END {print n + 0}')
+  echo "$target: exp gives other bits than native's for $differ of $(wc -l < "$reference/exp_bits.lines") arguments"
 }
 
 # Adds one unit-test program's counts to passed and failed; a program that
@@ -172,6 +183,7 @@ for target in "${targets[@]}"; do
     run_corpus "$target" "$(basename "$corpus")"
   done
   compare_digests "$target"
+  count_exp_differences "$target"
   echo "$target: $passed passed, $failed failed (unit tests, exports, digests), $replayed fuzz inputs replayed," \
        "$digests sampler digests as native, $((SECONDS - started)) s"
   [ "$failed" -eq 0 ] || status=1
