@@ -4,7 +4,11 @@
 # module flags as every other build) and run under an emulator: aarch64 Linux
 # under qemu-aarch64 with the cross toolchain's sysroot, 64-bit Windows
 # (MinGW-w64, where long is 32 bits) under wine64; and the exports of each
-# module linked for that target. One line per target; any failure fails the
+# module linked for that target. Then the samplers' digest programs
+# (tests/cross), whose lines must match the native build's line for line:
+# the same seed gives the same draws on every platform; and a count of the
+# arguments whose exp differs from the native one, which the draws depend
+# on (reported, not checked). One line per target; any failure fails the
 # run.
 #   tools/cross_test.sh [aarch64] [mingw]
 set -euo pipefail
@@ -33,13 +37,69 @@ run_mingw() {
   WINEPREFIX="$build/wineprefix" WINEDEBUG=-all "$wine" "$@"
 }
 
+# With no toolchain, the native build (only what its arguments name).
 configure_and_build() {
-  local toolchain="$1"
+  local toolchain="$1" file=()
+  shift
+  [ -n "$toolchain" ] && file=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchain.cmake")
   mkdir -p "$build"
-  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchain.cmake" \
+  cmake -S "$root" -B "$build" "${file[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DWITH_OCTAVE=OFF -DWITH_BENCH=OFF -DWERROR="${WERROR:-OFF}" \
     -DGTEST_SOURCE_DIR=/usr/src/googletest > "$log" 2>&1 &&
-  cmake --build "$build" -j "$jobs" >> "$log" 2>&1 || { tail -40 "$log" >&2; return 1; }
+  cmake --build "$build" -j "$jobs" "$@" >> "$log" 2>&1 || { tail -40 "$log" >&2; return 1; }
+}
+
+digest_programs=(calvettasample_digests orrimundsample_digests)
+
+# The native digests, the reference: a program that fails here (an error,
+# or 1 and 4 threads apart) fails the whole run.
+native_digests() {
+  local build="$root/build-native" log="$root/build-native/build.log" program targets=()
+  for program in "${digest_programs[@]}" exp_bits; do targets+=(--target "$program"); done
+  configure_and_build "" "${targets[@]}" || { echo "native: build failed, see $log"; return 1; }
+  for program in "${digest_programs[@]}"; do
+    "$build/tests/cross/$program" > "$build/$program.digests" ||
+      { echo "native: $program failed, see above" >&2; return 1; }
+  done
+  "$build/tests/cross/exp_bits" > "$build/exp_bits.lines"
+  reference="$build"
+}
+
+# One target's digests against the native ones, each differing or missing
+# case named; a case the target alone has counts as well.
+compare_digests() {
+  local target="$1" program out want got name
+  for program in "${digest_programs[@]}"; do
+    out="$build/$program.digests"
+    if [ ! -e "$build/tests/cross/$program$suffix" ]; then
+      failed=$((failed + 1))
+      echo "$target: $program not built (see $log)" >&2
+      continue
+    fi
+    "run_$target" "$build/tests/cross/$program$suffix" 2> "$out.err" | tr -d '\r' > "$out" ||
+      { failed=$((failed + 1)); echo "$target: $program failed:" >&2; head -20 "$out.err" >&2; }
+    while read -r name want; do
+      got=$(awk -v n="$name" '$1 == n {print $2}' "$out")
+      if [ "$got" = "$want" ]; then
+        digests=$((digests + 1))
+      else
+        failed=$((failed + 1))
+        echo "$target: $program case $name gives ${got:-nothing}, natively $want" >&2
+      fi
+    done < "$reference/$program.digests"
+    while read -r name got; do
+      awk -v n="$name" '$1 == n {found = 1} END {exit !found}' "$reference/$program.digests" ||
+        { failed=$((failed + 1)); echo "$target: $program case $name has no native line" >&2; }
+    done < "$out"
+  done
+}
+
+# How many of exp_bits' arguments get other bits from this target's exp.
+count_exp_differences() {
+  local target="$1" lines="$build/exp_bits.lines" differ
+  "run_$target" "$build/tests/cross/exp_bits$suffix" | tr -d '\r' > "$lines" || true
+  differ=$(paste -d ' ' "$reference/exp_bits.lines" "$lines" | awk '$2 != $4 || $1 != $3 {n++} END {print n + 0}')
+  echo "$target: exp gives other bits than native's for $differ of $(wc -l < "$reference/exp_bits.lines") arguments"
 }
 
 # Adds one unit-test program's counts to passed and failed; a program that
@@ -105,6 +165,7 @@ check_exports() {
 }
 
 status=0
+native_digests || exit 1
 for target in "${targets[@]}"; do
   toolchain="toolchain_$target"
   build="$root/build-$target"
@@ -113,7 +174,7 @@ for target in "${targets[@]}"; do
   [ "$target" = mingw ] && suffix=".exe"
   started=$SECONDS
   configure_and_build "${!toolchain}" || { echo "$target: build failed, see $log"; status=1; continue; }
-  passed=0 failed=0 replayed=0
+  passed=0 failed=0 replayed=0 digests=0
   for program in "$build"/tests/*_unit"$suffix"; do
     run_unit "$target" "$program"
   done
@@ -121,7 +182,10 @@ for target in "${targets[@]}"; do
   for corpus in "$root"/fuzz/corpus/*/; do
     run_corpus "$target" "$(basename "$corpus")"
   done
-  echo "$target: $passed passed, $failed failed (unit tests, exports), $replayed fuzz inputs replayed, $((SECONDS - started)) s"
+  compare_digests "$target"
+  count_exp_differences "$target"
+  echo "$target: $passed passed, $failed failed (unit tests, exports, digests), $replayed fuzz inputs replayed," \
+       "$digests sampler digests as native, $((SECONDS - started)) s"
   [ "$failed" -eq 0 ] || status=1
 done
 exit $status
