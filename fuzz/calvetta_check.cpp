@@ -2,6 +2,7 @@
 
 #include "calvetta_model.h"
 #include "fuzz_arrays.h"
+#include "field_warnings.h"
 #include "fuzz_check.h"
 
 #include <algorithm>
@@ -113,16 +114,6 @@ void checkScratchFailure(const FuzzCall &call, const standin::CallResult &result
 
 }  // namespace
 
-// Once the inputs pass their checks, a row of more than one location warns.
-std::vector<Message> warningsOf(const FuzzCall &call, size_t n)
-{
-    const mxArray *locations = call.inputs[1].get();
-    if (n == 1 && mxGetNumberOfElements(locations) > 1)
-        return {{"Korvel:Tessaly:RowVectorLocations",
-                 "locations is a row vector: it is one item. Use locations(:) for one item per element."}};
-    return {};
-}
-
 void checkCalvetta(const FuzzCall &call, const standin::CallResult &result)
 {
     if (call.inputs.size() != 3 || call.outputCount > 2) {
@@ -131,7 +122,7 @@ void checkCalvetta(const FuzzCall &call, const standin::CallResult &result)
     }
     const size_t n = mxGetM(call.inputs[1].get());
     const bool checked = n == 0 || !inputError(call, n);
-    require(result.warnings == (checked ? warningsOf(call, n) : std::vector<Message>{}), "Calvetta's warnings");
+    require(result.warnings == (checked ? rowLocationsWarnings(call.inputs[1].get()) : std::vector<Message>{}), "Calvetta's warnings");
     if (n > 0) {
         if (const auto error = inputError(call, n))
             return require(expectError(result, *error));

@@ -2,6 +2,7 @@
 
 #include "calvetta_loglik_model.h"
 #include "fuzz_arrays.h"
+#include "field_warnings.h"
 #include "fuzz_check.h"
 
 #include <algorithm>
@@ -190,6 +191,9 @@ void checkCalvettaFit(const FuzzCall &call, const standin::CallResult &result)
     const size_t n = mxGetM(input(call, 0));
     requirePreconditions(call, n);
     require(result.scratchHeld == 0, "a successful call still holds scratch");
+    const std::vector<Message> row = rowLocationsWarnings(input(call, 0));
+    require(row.empty() || (!result.warnings.empty() && result.warnings.front() == row.front()),
+            "a row of locations did not warn first");
     const std::vector<double> params = doublesOf(result.outputs[0].get(), 1, 2, "params");
     if (call.outputCount < 3)
         return;

@@ -2,6 +2,7 @@
 
 #include "calvetta_loglik_model.h"
 #include "fuzz_arrays.h"
+#include "field_warnings.h"
 #include "fuzz_check.h"
 
 #include <algorithm>
@@ -151,12 +152,16 @@ std::optional<Message> fieldInputError(const FuzzCall &call, size_t n)
 
 void checkCalvettaLogLik(const FuzzCall &call, const standin::CallResult &result)
 {
-    require(result.warnings.empty(), "CalvettaLogLik warned");
-    if (call.inputs.size() < 3 || call.inputs.size() > 4 || call.outputCount > 3)
+    if (call.inputs.size() < 3 || call.inputs.size() > 4 || call.outputCount > 3) {
+        require(result.warnings.empty(), "CalvettaLogLik warned");
         return require(expectError(result, {"Korvel:Tessaly:BadNInput", callText}));
+    }
     const size_t n = mxGetM(input(call, 1));
-    if (const auto error = inputError(call, n))
-        return require(expectError(result, *error));
+    const auto badInput = inputError(call, n);
+    require(result.warnings == (badInput ? std::vector<Message>{} : rowLocationsWarnings(input(call, 1))),
+            "CalvettaLogLik's warnings");
+    if (badInput)
+        return require(expectError(result, *badInput));
     if (const auto error = scratchError(call, n))
         return require(expectError(result, *error));
     if (result.error)

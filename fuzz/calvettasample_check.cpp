@@ -3,6 +3,7 @@
 #include "calvetta_sample_model.h"
 #include "calvettaloglik_check.h"
 #include "fuzz_arrays.h"
+#include "field_warnings.h"
 #include "fuzz_check.h"
 
 #include <cmath>
@@ -156,8 +157,11 @@ std::optional<Message> expectedError(const FuzzCall &call)
 
 void checkCalvettaSample(const FuzzCall &call, const standin::CallResult &result)
 {
-    require(result.warnings.empty(), "CalvettaSample warned");
     const std::optional<Message> error = expectedError(call);
+    // The warning comes once every input passes, before anything is taken.
+    const bool passed = !error || error->text.rfind("Cannot get memory", 0) == 0;
+    require(result.warnings == (passed ? rowLocationsWarnings(input(call, 1)) : std::vector<Message>{}),
+            "CalvettaSample's warnings");
     if (error || result.error)
         return require(expectError(result, error.value_or(Message{"none", "no error"})));
     checkSuccess(call, mxGetM(input(call, 1)), result);

@@ -4,9 +4,7 @@
 
 #include "call_expectations.h"
 
-#include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <string>
 
 [[noreturn]] void fuzzFailure(const std::string &what);
@@ -24,13 +22,12 @@ inline void require(const std::string &fault)
         fuzzFailure(fault);
 }
 
-// The same doubles: the same bits, or NaN where NaN. Which NaN's payload a
-// product keeps is the compiler's and the CPU's choice (either operand of a
-// commuted multiply), so results promise NaN, not its payload.
+// sameBits over arrays: which NaN payload a product keeps is the compiler's
+// and the CPU's choice (either operand of a commuted multiply).
 inline bool sameValues(const double *a, const double *b, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
-        if (std::memcmp(a + i, b + i, sizeof(double)) != 0 && !(std::isnan(a[i]) && std::isnan(b[i])))
+        if (!sameBits(a[i], b[i]))
             return false;
     return true;
 }
