@@ -153,11 +153,13 @@ void groupProducts(const T *s, int64_t rows, int64_t cols, int64_t from, int64_t
 
 }  // namespace
 
-// 8-byte multiples, so that every worker's share stays aligned.
+// Every group writes its bits: a cache line of room past each worker's, in
+// 64-byte multiples, keeps the workers off each other's lines, where the
+// writes would pass the lines to and fro between cores.
 size_t heldExtraBytes(int64_t items)
 {
-    const size_t bytes = static_cast<size_t>(items) * sizeof(uint16_t);
-    return (bytes + 7) / 8 * 8;
+    const size_t line = 64, bytes = static_cast<size_t>(items) * sizeof(uint16_t);
+    return (bytes + line - 1) / line * line + line;
 }
 
 void heldChains(const ArrayView &s, int64_t from, int64_t to, const ItemFactors &f, int worker, double *mantissa,
