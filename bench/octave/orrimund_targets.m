@@ -2,8 +2,8 @@
 % beside the host's floor (FillFloor: create, fill and return an array of
 % the same size and class on one thread), all in interleaved rounds; each
 % time is the best of the rounds. Where a build of earlier code is on the
-% path as OrrimundBaseline, it runs beside them on one thread, and the
-% CPU ratios are over it.
+% path as OrrimundBaseline, it runs beside them on one thread and on 8, and
+% the CPU ratios are over it on one thread.
 %   P part: time of [S, P] less that of S; P / floor: over the floor of P's column.
 %   S / floor: S alone on 8 threads, over the floor of S (10^8 bytes and more).
 %   CPU 8 / 1: process CPU time of the call on 8 threads over one thread.
@@ -16,7 +16,7 @@ p = 0.05 + 0.9 * mod((0:99)' * 37, 101) / 101;
 % Each run: its name, the suffix of the function's name, its threads.
 runs = {"1 thread", "", 1; "8 threads", "", 8};
 if exist("OrrimundBaseline") == 3 && exist("OrrimundRowsBaseline") == 3
-  runs = [{"before, 1", "Baseline", 1}; runs];
+  runs = [{"before, 1", "Baseline", 1}; {"before, 8", "Baseline", 8}; runs];
 end
 saved = getenv("OMP_NUM_THREADS");
 n = rows(cases);

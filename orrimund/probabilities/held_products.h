@@ -13,9 +13,9 @@
 // Rows a task, a multiple of the sixteen lanes.
 constexpr int64_t heldBlockRows = 8192;
 
-// Scratch one thread needs beside the factors of d items, for S of cols
-// columns: at most 10 bytes an item.
-size_t heldExtraBytes(int64_t items, int64_t cols);
+// Scratch one thread needs beside the factors of d items: 2 bytes an item
+// and at most 127 more.
+size_t heldExtraBytes(int64_t items);
 
 // The threads heldProducts uses on S: f's extra must hold heldExtraBytes for each.
 int heldThreads(const ArrayView &s, const Workers &workers);

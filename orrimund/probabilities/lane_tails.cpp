@@ -22,20 +22,7 @@ void padLanes(TailLanes &t, int count)
 }
 
 const int pairs = tailLanes / 2;
-
-void toPairs(const double *lanes, DoublePair *p)
-{
-    for (int i = 0; i < pairs; ++i)
-        p[i] = pairOf(lanes[2 * i], lanes[2 * i + 1]);
-}
-
-void fromPairs(const DoublePair *p, double *lanes)
-{
-    for (int i = 0; i < pairs; ++i) {
-        lanes[2 * i] = p[i][0];
-        lanes[2 * i + 1] = p[i][1];
-    }
-}
+static_assert(pairs == lanePairs, "the lanes are the pairs' sixteen");
 
 // Items [from, to), where some lanes may not have begun.
 void multiplyBegun(const double *base, int64_t from, int64_t to, const int64_t *next, double *mantissa)
@@ -59,11 +46,7 @@ void multiplyAll(const double *base, int64_t from, int64_t to, double *mantissa)
 {
     DoublePair m[pairs];
     toPairs(mantissa, m);
-    for (int64_t j = from; j < to; ++j) {
-        const DoublePair factor = pairOf(base[j]);
-        for (int i = 0; i < pairs; ++i)
-            m[i] *= factor;
-    }
+    multiplyEvery(base, from, to, m);
     fromPairs(m, mantissa);
 }
 

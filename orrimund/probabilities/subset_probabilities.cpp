@@ -80,7 +80,7 @@ bool risingColumn(const ArrayView &x, int64_t k, int64_t rows, const ArrayView &
 
 bool heldColumn(const ArrayView &s, const ArrayView &p, Scratch scratch, const Workers &workers, double *out)
 {
-    const size_t perThread = heldExtraBytes(itemCount(p), s.cols);
+    const size_t perThread = heldExtraBytes(itemCount(p));
     ItemFactors f = takeFactors(p, perThread * static_cast<size_t>(heldThreads(s, workers)), scratch);
     const bool done = scaledProducts([&](ScaledRows &scaled) { return heldProducts(s, f, scaled, workers); }, out);
     releaseFactors(f, scratch);

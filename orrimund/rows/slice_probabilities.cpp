@@ -34,7 +34,7 @@ void sliceProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView 
     const WideValue total = onlyRow ? WideValue{} : sliceTotal(x, s.cols, p, scratch);
     const int64_t blocks = (s.rows + probabilityBlockRows - 1) / probabilityBlockRows;
     const int threads = threadsFor(workers, blocks, s.rows * static_cast<int64_t>(sizeof(double)));
-    ItemFactors f = takeFactors(p, heldExtraBytes(itemCount(p), s.cols) * static_cast<size_t>(threads), scratch);
+    ItemFactors f = takeFactors(p, heldExtraBytes(itemCount(p)) * static_cast<size_t>(threads), scratch);
     runTasks(workers, threads, blocks, [&](int64_t b, int worker) {
         const int64_t end = std::min(s.rows, (b + 1) * probabilityBlockRows);
         for (int64_t from = b * probabilityBlockRows; from < end; from += chainRows) {
