@@ -6,6 +6,7 @@
 #include "call_expectations.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -79,6 +80,24 @@ bool sameOutputs(const standin::CallResult &a, const standin::CallResult &b)
     return true;
 }
 
+// One call in this many is tiled: a tiled field costs hundreds of times a
+// fuzzed call, and checking every one cut the fuzzers' pace a thousandfold.
+const uint64_t tiledShare = 128;
+
+// Chosen by the items' values, so that a replay of an input checks it again.
+bool chosenForTiling(const FuzzCall &call, size_t n)
+{
+    uint64_t hash = 14695981039346656037u;
+    for (size_t input = 1; input <= 2; ++input)
+        for (size_t i = 0; i < n; ++i) {
+            const double v = elementAsDouble(call.inputs[input].get(), i);
+            uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            hash = (hash ^ bits) * 1099511628211u;
+        }
+    return hash % tiledShare == 0;
+}
+
 }  // namespace
 
 void checkFieldThreads(standin::Gateway gateway, int outputs, const FuzzCall &call, const standin::CallResult &result)
@@ -86,7 +105,7 @@ void checkFieldThreads(standin::Gateway gateway, int outputs, const FuzzCall &ca
     if (result.error || call.failingMalloc != 0 || call.inputs.size() < 3)
         return;
     const size_t n = mxGetM(call.inputs[1].get());
-    if (n == 0)
+    if (n == 0 || !chosenForTiling(call, n))
         return;
     const std::vector<Array> inputs = tiled(call, n);
     const int threads = 2 + static_cast<int>(n % 63);

@@ -1,4 +1,5 @@
-// The field model's calls on threads: a call that succeeded is tiled into
+// The field model's calls on threads: one in 128 of the calls that succeed,
+// chosen by their items' values, is tiled into
 // a field large enough for the workers' threads, and that field's outputs
 // on one thread and on a number of threads its items choose must be the
 // same bits.
