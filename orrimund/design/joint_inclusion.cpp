@@ -312,10 +312,14 @@ bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, const FixedEntr
     g.pikl = pikl;
     const int64_t tiles = (g.m + tileSide - 1) / tileSide;
     // A thread for each 2^18 entries at most: fewer do not pay for starting it.
+    // The guarded chains touch no fresh pages and take all the threads
+    // their number allows.
     const int threads = static_cast<int>(
         std::min<int64_t>(threadsFor(workers, std::max(tiles, g.chains), d * d * 8), std::max<int64_t>(1, d * d >> 18)));
+    const int chainThreads = std::max(threads, threadsFor(workers, g.chains, d * d * 8));
     const size_t width = g.width;
-    const size_t doubles = width * (2 * static_cast<size_t>(g.m + 1) + 2 * static_cast<size_t>(g.chains) + 9 * threads);
+    const size_t doubles =
+        width * (2 * static_cast<size_t>(g.m + 1) + 2 * static_cast<size_t>(g.chains) + 9 * static_cast<size_t>(chainThreads));
     void *memory = scratch.take(sizeof(ScaledOdds) * static_cast<size_t>(g.m) + sizeof(double) * doubles,
                                 "Cannot get memory for the sums.");
     g.odds = static_cast<ScaledOdds *>(memory);
@@ -325,7 +329,7 @@ bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, const FixedEntr
     g.frontE = g.frontM + width * g.chains;
     double *next = g.frontE + width * g.chains;
     GuardedRows rows[maximumWorkers];
-    for (int w = 0; w < threads; ++w) {
+    for (int w = 0; w < chainThreads; ++w) {
         rows[w].run = scaledRowAt(next, width, g.k);
         rows[w].prefix = scaledRowAt(next, width, g.k);
         rows[w].between = scaledRowAt(next, width, g.k);
@@ -341,7 +345,7 @@ bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, const FixedEntr
             fine[static_cast<size_t>(t)] = guardedStores(g, rows[w], t);
     });
     if (ran && fine[0] && fine[1])
-        ran = runTasks(workers, threads, g.chains, [&](int64_t chain, int w) {
+        ran = runTasks(workers, chainThreads, g.chains, [&](int64_t chain, int w) {
             fine[static_cast<size_t>(chain) + 2] = guardedChain(g, rows[w], chain);
         });
     scratch.release(memory);
