@@ -311,11 +311,11 @@ bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, const FixedEntr
     g.width = static_cast<size_t>(g.k + 1);
     g.pikl = pikl;
     const int64_t tiles = (g.m + tileSide - 1) / tileSide;
-    // A thread for each 2^18 entries at most: fewer do not pay for starting it.
+    // A thread for each 2^17 entries at most: fewer do not pay for starting it.
     // The guarded chains touch no fresh pages and take all the threads
     // their number allows.
     const int threads = static_cast<int>(
-        std::min<int64_t>(threadsFor(workers, std::max(tiles, g.chains), d * d * 8), std::max<int64_t>(1, d * d >> 18)));
+        std::min<int64_t>(threadsFor(workers, std::max(tiles, g.chains), d * d * 8), std::max<int64_t>(1, d * d >> 17)));
     const int chainThreads = std::max(threads, threadsFor(workers, g.chains, d * d * 8));
     const size_t width = g.width;
     const size_t doubles =
