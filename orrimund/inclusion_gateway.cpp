@@ -16,7 +16,9 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     inclusionProbabilities(in.values, in.d, in.k, hostScratch(), workers, pi);
     endIfInterrupted(workers);
     if (outputCount >= 2) {
-        outputs[1] = mxCreateDoubleMatrix_700(static_cast<mwSize>(in.d), static_cast<mwSize>(in.d), mxREAL);
+        // Uninitialised: the kernel writes every entry, on its threads, so
+        // that the fresh pages are first touched there.
+        outputs[1] = mxCreateUninitNumericMatrix(static_cast<size_t>(in.d), static_cast<size_t>(in.d), mxDOUBLE_CLASS, mxREAL);
         const Workers pairWorkers = hostWorkers(in.d * in.d * 8);
         jointInclusion(in.values, in.d, in.k, pi, hostScratch(), pairWorkers, mxGetPr(outputs[1]));
         endIfInterrupted(pairWorkers);

@@ -19,7 +19,10 @@ ratio() {
 
 echo "| N, n | pi: ours | R | pi_ij: ours | R | working p: ours | R | pi vs R | pi_ij vs R | working p vs R | pi(p) vs pik | sum(pi) vs n |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
-for c in "1000 100" "5000 500" "10000 1000" "100000 10000"; do
+# PEERS_DESIGN_SIZES="1000,100 5000,500" runs only those rows.
+sizes=${PEERS_DESIGN_SIZES:-"1000,100 5000,500 10000,1000 100000,10000"}
+for c in $sizes; do
+  c=${c/,/ }
   read -r N n <<<"$c"
   rm -f "$work"/*.bin
   status=0
@@ -35,23 +38,25 @@ for c in "1000 100" "5000 500" "10000 1000" "100000 10000"; do
   row+=" | $(printf '%.3g s' "$o_work") | $(ratio "$r_work" "$o_work") | $g_pi | $g_pikl | $g_work | $g_own | $g_sum |"
   echo "$row"
 done
-echo "R's times in parentheses as a multiple of ours; each of ours is the best of three (one run past N = 10000). pi vs R: pi from"
+echo "R's times in parentheses as a multiple of ours; each of ours is the best of three, pi_ij's of ten (one run past N = 10000). pi vs R: pi from"
 echo "R's own working p, relative; pi_ij vs R: absolute; working p vs R: relative. pi(p) vs pik: our pi of"
 echo "our working p against the target, relative; sum(pi) vs n, relative. pi_ij is not asked past N = 2000."
 
 # OrrimundSample beside R's UPmaxentropy, one sample a call as a user makes
 # them; ours takes the working p from pik first, as each of R's calls does.
-calls=${PEERS_SAMPLE_CALLS:-1000}
-rm -f "$work"/*.bin
-status=0
-r_draws=$(timeout "$cap" Rscript "$here/time_sample.R" 1000 100 "$calls" "$work" 2>/dev/null) || status=$?
-[ $status -eq 124 ] && r_draws=CAP
-[ -n "$r_draws" ] || r_draws=NA
-read -r o_draws z_own z_r < <(timeout "$cap" octave-cli --no-gui --norc --no-history \
-    --path "$mexdir" "$here/time_sample.m" 1000 100 "$calls" "$work")
-echo
-echo "| N, n | $calls draws: ours | R: $calls calls of UPmaxentropy | sum(z^2)/N: ours | R |"
-echo "|---|---|---|---|---|"
-echo "| 1000, 100 | $(printf '%.3g s' "$o_draws") | $(ratio "$r_draws" "$o_draws") | $z_own | $z_r |"
-echo "Ours is the best of three, OrrimundWorking(pik, n) included. z: each item's count in the draws against"
-echo "calls * pik over its binomial deviation; sum(z^2)/N is 1 within a few sqrt(2/N) = 0.045 for exact draws."
+calls=${PEERS_SAMPLE_CALLS:-1000}  # 0 leaves the draws out
+if [ "$calls" -gt 0 ]; then
+  rm -f "$work"/*.bin
+  status=0
+  r_draws=$(timeout "$cap" Rscript "$here/time_sample.R" 1000 100 "$calls" "$work" 2>/dev/null) || status=$?
+  [ $status -eq 124 ] && r_draws=CAP
+  [ -n "$r_draws" ] || r_draws=NA
+  read -r o_draws z_own z_r < <(timeout "$cap" octave-cli --no-gui --norc --no-history \
+      --path "$mexdir" "$here/time_sample.m" 1000 100 "$calls" "$work")
+  echo
+  echo "| N, n | $calls draws: ours | R: $calls calls of UPmaxentropy | sum(z^2)/N: ours | R |"
+  echo "|---|---|---|---|---|"
+  echo "| 1000, 100 | $(printf '%.3g s' "$o_draws") | $(ratio "$r_draws" "$o_draws") | $z_own | $z_r |"
+  echo "Ours is the best of three, OrrimundWorking(pik, n) included. z: each item's count in the draws against"
+  echo "calls * pik over its binomial deviation; sum(z^2)/N is 1 within a few sqrt(2/N) = 0.045 for exact draws."
+fi

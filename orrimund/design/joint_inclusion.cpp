@@ -243,13 +243,65 @@ bool guardedChain(const GuardedStores &g, GuardedRows &rows, int64_t c)
     return scaledRenormalise(rows.prefix) && fine;
 }
 
+// The entries no free pair makes: the diagonal, pi_i; where i or j is
+// certain, the other's pi; the rest of an item never drawn, 0; and every
+// pair where fewer than two free items can be drawn together, 0. Written a
+// block of columns a task, beside the free pairs' tasks (their entries are
+// disjoint), so that the fresh output's pages are first touched on the
+// threads.
+struct FixedEntries {
+    const double *p, *pi;
+    int64_t d;
+    bool freePairs;                 // the free pairs' passes run
+    std::vector<int64_t> notFree;   // the items with p = 0 or 1
+    double *pikl;
+};
+
+const int64_t fixedColumns = 64;
+
+FixedEntries fixedEntriesOf(const double *p, const double *pi, int64_t d, bool freePairs, double *pikl)
+{
+    FixedEntries fixed{p, pi, d, freePairs, {}, pikl};
+    for (int64_t i = 0; i < d; ++i)
+        if (p[i] == 0 || p[i] == 1)
+            fixed.notFree.push_back(i);
+    return fixed;
+}
+
+double fixedEntry(const FixedEntries &fixed, int64_t i, int64_t j)
+{
+    if (i == j || fixed.p[i] == 1)
+        return fixed.pi[j];
+    return fixed.p[j] == 1 ? fixed.pi[i] : 0.0;
+}
+
+int64_t fixedTasks(const FixedEntries &fixed) { return (fixed.d + fixedColumns - 1) / fixedColumns; }
+
+void fixedBlock(const FixedEntries &fixed, int64_t task)
+{
+    const int64_t d = fixed.d;
+    for (int64_t j = task * fixedColumns; j < std::min(d, (task + 1) * fixedColumns); ++j) {
+        double *column = fixed.pikl + d * j;
+        if (!fixed.freePairs || fixed.p[j] == 0 || fixed.p[j] == 1) {
+            for (int64_t i = 0; i < d; ++i)
+                column[i] = fixedEntry(fixed, i, j);
+            continue;
+        }
+        column[j] = fixed.pi[j];
+        for (int64_t i : fixed.notFree)
+            column[i] = fixedEntry(fixed, i, j);
+    }
+}
+
 // Every free pair: the closed form for all, then the guarded pairs in the
 // fast form, on up to workers.threads threads (the same steps for any
 // number). False where a check failed, and then the guarded pairs are to be
 // made again; also false where the call was interrupted.
-bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, int64_t d, Scratch scratch, const Workers &workers,
-                     double *pikl)
+bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, const FixedEntries &fixed, Scratch scratch,
+                     const Workers &workers)
 {
+    const int64_t d = fixed.d;
+    double *pikl = fixed.pikl;
     GuardedStores g;
     g.s = &s;
     g.d = d;
@@ -259,11 +311,15 @@ bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, int64_t d, Scra
     g.width = static_cast<size_t>(g.k + 1);
     g.pikl = pikl;
     const int64_t tiles = (g.m + tileSide - 1) / tileSide;
-    // A thread for each 2^18 entries at most: fewer do not pay for starting it.
+    // A thread for each 2^17 entries at most: fewer do not pay for starting it.
+    // The guarded chains touch no fresh pages and take all the threads
+    // their number allows.
     const int threads = static_cast<int>(
-        std::min<int64_t>(threadsFor(workers, std::max(tiles, g.chains), d * d * 8), std::max<int64_t>(1, d * d >> 18)));
+        std::min<int64_t>(threadsFor(workers, std::max(tiles, g.chains), d * d * 8), std::max<int64_t>(1, d * d >> 17)));
+    const int chainThreads = std::max(threads, threadsFor(workers, g.chains, d * d * 8));
     const size_t width = g.width;
-    const size_t doubles = width * (2 * static_cast<size_t>(g.m + 1) + 2 * static_cast<size_t>(g.chains) + 9 * threads);
+    const size_t doubles =
+        width * (2 * static_cast<size_t>(g.m + 1) + 2 * static_cast<size_t>(g.chains) + 9 * static_cast<size_t>(chainThreads));
     void *memory = scratch.take(sizeof(ScaledOdds) * static_cast<size_t>(g.m) + sizeof(double) * doubles,
                                 "Cannot get memory for the sums.");
     g.odds = static_cast<ScaledOdds *>(memory);
@@ -273,21 +329,23 @@ bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, int64_t d, Scra
     g.frontE = g.frontM + width * g.chains;
     double *next = g.frontE + width * g.chains;
     GuardedRows rows[maximumWorkers];
-    for (int w = 0; w < threads; ++w) {
+    for (int w = 0; w < chainThreads; ++w) {
         rows[w].run = scaledRowAt(next, width, g.k);
         rows[w].prefix = scaledRowAt(next, width, g.k);
         rows[w].between = scaledRowAt(next, width, g.k);
     }
     std::vector<char> fine(static_cast<size_t>(g.chains) + 2, 0);
     const bool convertible = scaledOddsOfWide(s.wide.data(), g.m, g.odds);
-    bool ran = runTasks(workers, threads, 2 + tiles, [&](int64_t t, int w) {
-        if (t >= 2)
+    bool ran = runTasks(workers, threads, 2 + tiles + fixedTasks(fixed), [&](int64_t t, int w) {
+        if (t >= 2 + tiles)
+            fixedBlock(fixed, t - 2 - tiles);
+        else if (t >= 2)
             closedPairs(c, (t - 2) * tileSide, d, pikl);
         else if (convertible)
             fine[static_cast<size_t>(t)] = guardedStores(g, rows[w], t);
     });
     if (ran && fine[0] && fine[1])
-        ran = runTasks(workers, threads, g.chains, [&](int64_t chain, int w) {
+        ran = runTasks(workers, chainThreads, g.chains, [&](int64_t chain, int w) {
             fine[static_cast<size_t>(chain) + 2] = guardedChain(g, rows[w], chain);
         });
     scratch.release(memory);
@@ -304,17 +362,16 @@ void jointInclusion(const double *p, int64_t d, int64_t k, const double *pi, Scr
 void jointInclusion(const double *p, int64_t d, int64_t k, const double *pi, Scratch scratch, const Workers &workers,
                     double *pikl)
 {
-    for (int64_t i = 0; i < d; ++i) {
-        pikl[i + d * i] = pi[i];
-        if (p[i] == 1)
-            for (int64_t j = 0; j < d; ++j)
-                put(pikl, d, i, j, pi[j]);
-    }
     FreeItems items = freeItemsOf(p, d, k, scratch);
-    if (items.size >= 2 && items.count >= 2) {
+    const bool freePairs = items.size >= 2 && items.count >= 2;
+    const FixedEntries fixed = fixedEntriesOf(p, pi, d, freePairs, pikl);
+    if (freePairs) {
         const SortedItems sorted = sortedByOdds(items, p, pi);
-        if (!scaledFreePairs(sorted, closedItemsOf(items, p, pi), d, scratch, workers, pikl))
+        if (!scaledFreePairs(sorted, closedItemsOf(items, p, pi), fixed, scratch, workers))
             wideFreePairs(sorted, d, scratch, pikl);
+    } else {
+        const int threads = threadsFor(workers, fixedTasks(fixed), d * d * 8);
+        runTasks(workers, threads, fixedTasks(fixed), [&](int64_t t, int) { fixedBlock(fixed, t); });
     }
     releaseFree(items, scratch);
 }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-// pikl (d * d, zeroed by the caller) for a checked p (checkDesign); pi is
+// pikl (d * d, every entry written) for a checked p (checkDesign); pi is
 // inclusionProbabilities' result for the same p and k.
 void jointInclusion(const double *p, int64_t d, int64_t k, const double *pi, Scratch scratch, double *pikl);
 // The same on up to workers.threads threads, with the same bits for any count.

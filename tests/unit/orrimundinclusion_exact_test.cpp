@@ -217,7 +217,8 @@ TEST(OrrimundInclusion, SameBitsOnAnyThreadCount)
             pi[t].resize(d);
             inclusionProbabilities(p.data(), d, k, plainScratch, Workers{threads[t], nullptr}, pi[t].data());
             if (d <= 1000) {
-                pikl[t].assign(static_cast<size_t>(d) * d, 0);
+                // NaN where the kernel might leave an entry: then no two runs compare equal.
+                pikl[t].assign(static_cast<size_t>(d) * d, std::nan(""));
                 jointInclusion(p.data(), d, k, pi[t].data(), plainScratch, Workers{threads[t], nullptr}, pikl[t].data());
             }
         }
