@@ -44,10 +44,10 @@ inline bool interruptLatched()
 
 // What a call of `work` (threadsFor's measure) hands its kernels: the host's
 // flag, and its thread count where the work is large enough to use it, so
-// that a small call does not ask.
+// that a small call does not ask (CallThreadCount's one rule).
 inline Workers hostWorkers(int64_t work)
 {
-    const int threads = work < threadedWorkMinimum ? 1 : hostThreadCount();
+    const int threads = CallThreadCount().forWork(work);
     interruptSeen() = false;
 #if defined(HOST_HAS_INTERRUPT_FLAG)
     return {threads, interruptLatched};
