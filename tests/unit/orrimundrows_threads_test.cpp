@@ -81,6 +81,7 @@ TEST(RowsThreads, SlicesGiveTheSameBitsOnAnyThreadCount)
     const SliceCase cases[] = {
         {"rising, from row 0", 60, 4, false, 0, 200001},
         {"rising, inside", 60, 4, false, 12345, 250000},
+        {"rising, streamed past the cache", 60, 4, false, 100003, 330001},
         {"falling, to the last row", 120, 3, true, static_cast<uint64_t>(modelBinomial(120, 3)) - 160000, 160000},
     };
     for (const SliceCase &c : cases) {
