@@ -141,6 +141,8 @@ std::vector<WalkCase> walkCases()
         p[i] = 0.05 + 0.9 * ((i * 37) % 101) / 101.0;
     }
     cases.push_back({"1:40, K = 4", x, p, 4});
+    cases.push_back({"1:40, K = 1", x, p, 1});
+    cases.push_back({"1:40, K = 39 (reversed, one deep)", x, p, 39});
     std::vector<double> gaps(24), wide(600, 0.97);
     for (int i = 0; i < 24; ++i)
         gaps[i] = i == 5 ? 0 : i == 17 ? NAN : 25.0 * (i + 1);
@@ -150,23 +152,43 @@ std::vector<WalkCase> walkCases()
     return cases;
 }
 
+// The slice's S as OrrimundRows makes it: with K = 1, X's own elements.
+std::vector<double> rowsOf(const std::vector<double> &x, const SliceCase &c)
+{
+    if (c.k > 1)
+        return sliceOf(x, c, 1);
+    return std::vector<double>(x.begin() + static_cast<int64_t>(c.first),
+                               x.begin() + static_cast<int64_t>(c.first) + c.count);
+}
+
+// Mid-chain and across blocks of 2^14 rows, to the last row, the last row
+// alone, single rows inside; where there are few rows, every run to the
+// last row and every row alone.
+std::vector<std::pair<int64_t, int64_t>> slicesOf(int64_t all)
+{
+    if (all > 100)
+        return {{12345, std::min<int64_t>(40000, all - 12345)}, {all - 20000, 20000}, {all - 1, 1}, {777, 1},
+                {16383, 2}, {3, 70}};
+    std::vector<std::pair<int64_t, int64_t>> slices;
+    for (int64_t first = 0; first < all; ++first) {
+        slices.push_back({first, all - first});
+        slices.push_back({first, 1});
+    }
+    return slices;
+}
+
 TEST(RowsThreads, WalkedSlicesGiveTheHeldBitsAndTheWholeCallsRows)
 {
     for (const WalkCase &w : walkCases()) {
         const int n = static_cast<int>(w.x.size());
         const int64_t all = modelBinomial(n, w.k);
         const SliceCase whole{w.what, n, w.k, false, 0, all};
-        const std::vector<double> wholeS = sliceOf(w.x, whole, 1), wholeP = walkedOf(w.x, wholeS, w.p, whole, 1);
+        const std::vector<double> wholeS = rowsOf(w.x, whole), wholeP = walkedOf(w.x, wholeS, w.p, whole, 1);
         ASSERT_TRUE(sameBits(wholeP, heldOf(w.x, wholeS, w.p, whole))) << w.what;
         ASSERT_GT(wholeP[0] + wholeP[static_cast<size_t>(all - 1)], 0) << w.what;
-        // Mid-chain and across blocks of 2^14 rows, to the last row, the last
-        // row alone, single rows inside.
-        const std::pair<int64_t, int64_t> slices[] = {
-            {12345, std::min<int64_t>(40000, all - 12345)}, {all - 20000, 20000}, {all - 1, 1}, {777, 1},
-            {16383, 2}, {3, 70}};
-        for (const auto &[first, count] : slices) {
+        for (const auto &[first, count] : slicesOf(all)) {
             const SliceCase c{w.what, n, w.k, false, static_cast<uint64_t>(first), count};
-            const std::vector<double> s = sliceOf(w.x, c, 1), held = heldOf(w.x, s, w.p, c);
+            const std::vector<double> s = rowsOf(w.x, c), held = heldOf(w.x, s, w.p, c);
             const std::vector<double> rows(wholeP.begin() + first, wholeP.begin() + first + count);
             for (int threads : {1, 8}) {
                 const std::vector<double> walked = walkedOf(w.x, s, w.p, c, threads);
