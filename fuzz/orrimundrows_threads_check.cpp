@@ -28,9 +28,13 @@ void checkSliceThreadsAgree(const FuzzCall &call, const standin::CallResult &pie
         }
         if (piece.outputs.size() < 2)
             continue;
-        sliceProbabilities(viewOf(x), subsets, viewOf(call.inputs[2].get()), hostScratch(), p.data(),
+        sliceProbabilities(viewOf(x), subsets, viewOf(call.inputs[2].get()), first, hostScratch(), p.data(),
                            checkedWorkers(threads));
         require(sameValues(p.data(), mxGetPr(piece.outputs[1].get()), p.size()),
                 "threads: a slice's P differs from one thread's");
+        heldSliceProbabilities(viewOf(x), subsets, viewOf(call.inputs[2].get()), hostScratch(), p.data(),
+                               checkedWorkers(threads));
+        require(sameValues(p.data(), mxGetPr(piece.outputs[1].get()), p.size()),
+                "threads: a slice's P from S's rows differs from the call's");
     }
 }

@@ -1,5 +1,6 @@
 // A slice's S and P made again by OrrimundRows' kernels on several threads
-// (orrimund_threads_check.h), held to the call's own bits.
+// (orrimund_threads_check.h), held to the call's own bits; P also from S's
+// rows alone, which must give the walk's bits where X's items rise.
 #pragma once
 
 #include "fuzz_call.h"

@@ -101,6 +101,10 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
         return;
     checkProbabilityInput(inputs[2]);
     const Workers workers = callWorkers(threads, static_cast<int64_t>(slice.count) * static_cast<int64_t>(sizeof(double)));
-    outputs[1] = probabilityColumnOf(x, outputs[0], inputs[2], sliceProbabilities, workers);
+    const auto slicePart = [&](const ArrayView &all, const ArrayView &rows, const ArrayView &p, Scratch scratch,
+                               double *out, const Workers &on) {
+        sliceProbabilities(all, rows, p, slice.first - 1, scratch, out, on);
+    };
+    outputs[1] = probabilityColumnOf(x, outputs[0], inputs[2], slicePart, workers);
     endIfInterrupted(workers);
 }

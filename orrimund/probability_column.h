@@ -1,6 +1,6 @@
 // P's column for S, made here and filled by a kernel that sees only views:
-// Orrimund's kernel or a slice's, both taking (X, S, p, scratch, out,
-// workers). Uninitialised, since the kernels write every row.
+// Orrimund's kernel or a slice's, any callable taking (X, S, p, scratch,
+// out, workers). Uninitialised, since the kernels write every row.
 #pragma once
 
 #include "element_type.h"
@@ -10,11 +10,9 @@
 
 #include "huge_pages.h"
 
-using ProbabilityKernel = void (*)(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch,
-                                   double *out, const Workers &workers);
-
-inline mxArray *probabilityColumnOf(const mxArray *x, const mxArray *s, const mxArray *p, ProbabilityKernel kernel,
-                                    const Workers &workers)
+template <typename Kernel>
+mxArray *probabilityColumnOf(const mxArray *x, const mxArray *s, const mxArray *p, Kernel kernel,
+                             const Workers &workers)
 {
     const ArrayView rows = viewOf(s);
     mxArray *column = mxCreateUninitNumericMatrix(static_cast<size_t>(rows.rows), 1, mxDOUBLE_CLASS, mxREAL);

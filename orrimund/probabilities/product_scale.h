@@ -44,11 +44,19 @@ inline void joinRange(ProductRange &into, const ProductRange &part)
     into.highest = std::max(into.highest, part.highest);
 }
 
-// Where finished rows go: out[row] = mantissa * 2^(exponent - shift).
+// mantissa * 2^exponent; mantissa 0, or in [1/2, 1) in magnitude, or not finite.
+struct WideValue {
+    double mantissa;
+    int64_t exponent;
+};
+
+// Where finished rows go: out[row] = mantissa * 2^(exponent - shift); or,
+// where `over` is set, the row's quotient by it (quotientOf).
 struct ScaledRows {
     double *out;
     int64_t shift;
     ProductRange range;
+    const WideValue *over = nullptr;
 };
 
 // x * 2^n where n is a normal exponent: exact wherever the result is normal.
@@ -64,6 +72,17 @@ inline double scaleNear(double x, int64_t n)
 
 // x * 2^n, rounded once, for any other n.
 double scaleFar(double x, int64_t n);
+
+// mantissa * 2^exponent over d: the quotient of the mantissas, rounded once,
+// then its power of two, which rounds again only where the result is
+// subnormal. A product by an exact power of two rounds as ldexp does, so the
+// near scale and the far one give the same bits.
+inline double quotientOf(double mantissa, int64_t exponent, WideValue d)
+{
+    const double q = mantissa / d.mantissa;
+    const int64_t n = exponent - d.exponent;
+    return nearScale(n) ? scaleNear(q, n) : scaleFar(q, n);
+}
 
 // The running mantissas are normal or zero, Inf, NaN, never subnormal: their
 // exponent is in their bits, whose field is 0 only for zero and all ones
@@ -85,6 +104,11 @@ inline void noteRange(double mantissa, int64_t exponent, ProductRange &range)
 inline void putRows(ScaledRows &rows, const int64_t *row, const double *mantissa, const int64_t *exponent,
                     int count)
 {
+    if (rows.over) {
+        for (int r = 0; r < count; ++r)
+            rows.out[row[r]] = quotientOf(mantissa[r], exponent[r], *rows.over);
+        return;
+    }
     double *out = rows.out;
     const int64_t shift = rows.shift;
     ProductRange range = rows.range;

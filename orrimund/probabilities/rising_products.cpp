@@ -19,7 +19,7 @@ namespace {
 
 // Deeper walks are left to held_products. Any S the driver makes is walked
 // at most 16 deep, since C(33, 16) rows are past its guard.
-const int64_t deepestWalk = 64;
+const int64_t deepestWalk = deepestRisingWalk;
 
 int64_t walkDepth(int64_t n, int64_t k) { return std::min(k, n - k); }
 
@@ -66,14 +66,28 @@ struct Walk {
     ScaledRows &out;
 };
 
-// The last position of each row: one row per choice.
+// Position c chosen after a prefix whose chain, before, is advanced to c's
+// item: the chain of the rows that choose c.
 template <typename ItemOf>
-void chooseLast(Walk<ItemOf> &w, int64_t first, Chain before)
+Chain chooseAt(const Walk<ItemOf> &w, int64_t c, Chain &before)
+{
+    const int64_t j = w.itemOf(c);
+    if (j < 0)
+        return before;
+    advanceTo(before, j, w.f);
+    Chain chosen = before;
+    flipAt(chosen, j, w.f);
+    return chosen;
+}
+
+// The last position of each row, from first up to end: one row per choice.
+template <typename ItemOf>
+void chooseLast(Walk<ItemOf> &w, int64_t first, int64_t end, Chain before)
 {
     const ItemFactors f = w.f;  // copies the stores into the lanes cannot touch
-    const int64_t n = w.n, step = w.step;
+    const int64_t step = w.step;
     int64_t row = w.row;
-    for (int64_t c = first; c < n; ++c, row += step) {
+    for (int64_t c = first; c < end; ++c, row += step) {
         const int64_t j = w.itemOf(c);
         if (j < 0)
             addTail(w.tails, before, row, f, w.out);
@@ -91,16 +105,43 @@ template <typename ItemOf>
 void choose(Walk<ItemOf> &w, int64_t depth, int64_t first, Chain before)
 {
     if (depth == 1)
-        return chooseLast(w, first, before);
-    for (int64_t c = first; c <= w.n - depth; ++c) {
-        Chain chosen = before;
-        const int64_t j = w.itemOf(c);
-        if (j >= 0) {
-            advanceTo(before, j, w.f);
-            chosen = before;
-            flipAt(chosen, j, w.f);
+        return chooseLast(w, first, w.n, before);
+    for (int64_t c = first; c <= w.n - depth; ++c)
+        choose(w, depth - 1, c + 1, chooseAt(w, c, before));
+}
+
+// The walk from any row on, count rows: each level's chains rebuilt from
+// the row's positions, then the successor rule, level by level. A level's
+// chain advanced straight to a position takes the same steps as one advanced
+// through the positions before it, so the bits are the whole walk's.
+template <typename ItemOf>
+void walkFrom(Walk<ItemOf> &w, int64_t depth, const int64_t *walked, int64_t count)
+{
+    int64_t at[deepestWalk];
+    Chain before[deepestWalk], chosen[deepestWalk];
+    const int64_t last = depth - 1, n = w.n;
+    std::copy_n(walked, depth, at);
+    Chain chain{1.0, w.f.baseExponent, 0};
+    for (int64_t i = 0; i < last; ++i) {
+        before[i] = chain;
+        chain = chosen[i] = chooseAt(w, at[i], before[i]);
+    }
+    for (int64_t left = count;;) {
+        const int64_t end = std::min(n, at[last] + left);
+        chooseLast(w, at[last], end, last > 0 ? chosen[last - 1] : chain);
+        left -= end - at[last];
+        int64_t i = last - 1;
+        while (i >= 0 && at[i] == n - depth + i)
+            --i;
+        if (left == 0 || i < 0)
+            return;
+        chosen[i] = chooseAt(w, ++at[i], before[i]);
+        for (++i; i < last; ++i) {
+            at[i] = at[i - 1] + 1;
+            before[i] = chosen[i - 1];
+            chosen[i] = chooseAt(w, at[i], before[i]);
         }
-        choose(w, depth - 1, c + 1, chosen);
+        at[last] = at[last - 1] + 1;
     }
 }
 
@@ -210,6 +251,10 @@ bool itemsRise(const ArrayView &x, int64_t items)
     return rise;
 }
 
+int64_t risingDepth(int64_t n, int64_t k) { return walkDepth(n, k); }
+
+bool risingReversed(int64_t n, int64_t k) { return leftOutChosen(n, k); }
+
 bool risingWalkFits(int64_t n, int64_t k, int64_t rows)
 {
     const int64_t depth = walkDepth(n, k);
@@ -251,4 +296,18 @@ bool risingProducts(const ArrayView &x, int64_t k, int64_t rows, const ItemFacto
         done = walkRowsOn(elementItems(data, f.items), n, k, rows, f, out, workers);
     });
     return done;
+}
+
+void risingRowsFrom(const ArrayView &x, int64_t k, const int64_t *walked, int64_t count, int64_t row,
+                    const ItemFactors &f, ScaledRows &out)
+{
+    const int64_t n = x.count, depth = walkDepth(n, k), step = leftOutChosen(n, k) ? -1 : 1;
+    const auto walk = [&](auto itemOf) {
+        Walk<decltype(itemOf)> w{itemOf, n, f, row, step, {}, out};
+        walkFrom(w, depth, walked, count);
+        finishTails(w.tails, f, out);
+    };
+    if (f.extra)
+        return walk(TableItems{static_cast<const int64_t *>(f.extra)});
+    visitElements(x, [&](const auto *data) { walk(elementItems(data, f.items)); });
 }

@@ -14,6 +14,14 @@
 // order (the others naming none), so a row's items come in its positions' order.
 bool itemsRise(const ArrayView &x, int64_t items);
 
+// The walk chooses depth positions: the K kept, or, where fewer, the N - K
+// left out, and then its rows come in reverse order.
+int64_t risingDepth(int64_t n, int64_t k);
+bool risingReversed(int64_t n, int64_t k);
+
+// The deepest walk there is room for.
+const int64_t deepestRisingWalk = 64;
+
 // Whether the walk serves S: its rows are the C(N, K) subsets and the walk,
 // choosing K positions or the N - K left out, whichever are fewer, is not
 // deeper than it keeps.
@@ -32,3 +40,10 @@ void prepareRising(const ArrayView &x, int64_t k, ItemFactors &f);
 // workers' threads. False, unfinished, on an interrupt.
 bool risingProducts(const ArrayView &x, int64_t k, int64_t rows, const ItemFactors &f, ScaledRows &out,
                     const Workers &workers);
+
+// count >= 1 rows of the walk from the one that chooses the positions
+// `walked` (risingDepth of them, increasing; depth 1 to deepestRisingWalk),
+// into out from row `row` on, going down where the walk is reversed; f
+// prepared as for risingProducts.
+void risingRowsFrom(const ArrayView &x, int64_t k, const int64_t *walked, int64_t count, int64_t row,
+                    const ItemFactors &f, ScaledRows &out);

@@ -8,15 +8,10 @@
 #pragma once
 
 #include "array_view.h"
+#include "probabilities/product_scale.h"
 #include "scratch.h"
 
 #include <cstdint>
-
-// mantissa * 2^exponent; mantissa 0, or in [1/2, 1) in magnitude, or not finite.
-struct WideValue {
-    double mantissa;
-    int64_t exponent;
-};
 
 // For p's first column (d its rows, 0 without columns) and k >= 1.
 WideValue sliceTotal(const ArrayView &x, int64_t k, const ArrayView &p, Scratch scratch);
