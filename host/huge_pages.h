@@ -13,11 +13,15 @@
 #include <sys/mman.h>
 #endif
 
-// Below this a block is likely reused from the allocator's heap, already
-// mapped; from it on glibc by default maps each block for itself and unmaps it
-// when freed, so the advice ends with the block and never reaches the host's
-// heap.
-constexpr size_t hugePagesFrom = size_t{32} << 20;
+// From a few megabytes on the faults are most of a fresh block's cost
+// (measured: OrrimundInclusion's 8 MB joint result on fresh memory, 6.7 ms
+// in 4 KB pages, 2.5 ms advised). A block this size may come from the
+// allocator's own heap rather than a mapping of its own; advising the whole
+// 2 MB pages inside it is safe there too (glibc can advise its heap so
+// itself, under glibc.malloc.hugetlb=1): only the granularity of the heap's
+// memory changes, never its contents, and the advice stays with those pages
+// once the block is freed.
+constexpr size_t hugePagesFrom = size_t{4} << 20;
 
 inline void adviseHugePages(void *block, size_t bytes)
 {

@@ -4,6 +4,7 @@
 #include "design/joint_inclusion.h"
 #include "design_arguments.h"
 #include "host_scratch.h"
+#include "huge_pages.h"
 #include "interrupt_poll.h"
 #include "mex_api.h"
 
@@ -17,8 +18,11 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     endIfInterrupted(workers);
     if (outputCount >= 2) {
         // Uninitialised: the kernel writes every entry, on its threads, so
-        // that the fresh pages are first touched there.
+        // that the fresh pages are first touched there; in 2 MB pages where
+        // the system allows, since their faults are most of the call at
+        // d = 1000.
         outputs[1] = mxCreateUninitNumericMatrix(static_cast<size_t>(in.d), static_cast<size_t>(in.d), mxDOUBLE_CLASS, mxREAL);
+        adviseHugePages(mxGetPr(outputs[1]), static_cast<size_t>(in.d * in.d) * sizeof(double));
         const Workers pairWorkers = hostWorkers(in.d * in.d * 8);
         jointInclusion(in.values, in.d, in.k, pi, hostScratch(), pairWorkers, mxGetPr(outputs[1]));
         endIfInterrupted(pairWorkers);

@@ -1,6 +1,7 @@
 # Rscript time_design.R N n DIR: R's sampling package on the design of size n
 # over N items with pik proportional to a fixed draw; writes its results to
-# DIR for time_design.m to compare, and prints its seconds (NA: it failed).
+# DIR for time_design.m to compare, and prints its seconds (NA: it failed;
+# pi_ij's the best of three).
 suppressMessages(library(sampling))
 args <- commandArgs(TRUE)
 N <- as.integer(args[1]); n <- as.integer(args[2]); dir <- args[3]
@@ -20,8 +21,12 @@ if (!is.na(t_work)) {
   t_pi <- seconds(pi1 <- UPMEpikfromq(UPMEqfromw(w, n)))
   if (!is.na(t_pi)) put(pi1, "pi.bin")
   if (N <= 2000) {
+    # The best of three, as ours is a best of several: one run varies with the machine's load.
     t_pi2 <- seconds(pi2 <- UPmaxentropypi2(pik))
-    if (!is.na(t_pi2)) put(pi2, "pikl.bin")
+    if (!is.na(t_pi2)) {
+      put(pi2, "pikl.bin")
+      for (r in 2:3) t_pi2 <- min(t_pi2, seconds(UPmaxentropypi2(pik)))
+    }
   }
 }
 cat(t_pi, t_pi2, t_work, "\n")

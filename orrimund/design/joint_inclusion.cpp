@@ -24,9 +24,11 @@
 #include "symmetric_sums.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -311,15 +313,14 @@ bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, const FixedEntr
     g.width = static_cast<size_t>(g.k + 1);
     g.pikl = pikl;
     const int64_t tiles = (g.m + tileSide - 1) / tileSide;
-    // A thread for each 2^17 entries at most: fewer do not pay for starting it.
-    // The guarded chains touch no fresh pages and take all the threads
-    // their number allows.
+    // A thread for each 2^17 entries at most: starting one costs about 45 us
+    // here, more than a share of fewer entries saves, and the guarded chains
+    // share those threads rather than start their own.
     const int threads = static_cast<int>(
         std::min<int64_t>(threadsFor(workers, std::max(tiles, g.chains), d * d * 8), std::max<int64_t>(1, d * d >> 17)));
-    const int chainThreads = std::max(threads, threadsFor(workers, g.chains, d * d * 8));
     const size_t width = g.width;
     const size_t doubles =
-        width * (2 * static_cast<size_t>(g.m + 1) + 2 * static_cast<size_t>(g.chains) + 9 * static_cast<size_t>(chainThreads));
+        width * (2 * static_cast<size_t>(g.m + 1) + 2 * static_cast<size_t>(g.chains) + 9 * static_cast<size_t>(threads));
     void *memory = scratch.take(sizeof(ScaledOdds) * static_cast<size_t>(g.m) + sizeof(double) * doubles,
                                 "Cannot get memory for the sums.");
     g.odds = static_cast<ScaledOdds *>(memory);
@@ -329,25 +330,36 @@ bool scaledFreePairs(const SortedItems &s, const ClosedItems &c, const FixedEntr
     g.frontE = g.frontM + width * g.chains;
     double *next = g.frontE + width * g.chains;
     GuardedRows rows[maximumWorkers];
-    for (int w = 0; w < chainThreads; ++w) {
+    for (int w = 0; w < threads; ++w) {
         rows[w].run = scaledRowAt(next, width, g.k);
         rows[w].prefix = scaledRowAt(next, width, g.k);
         rows[w].between = scaledRowAt(next, width, g.k);
     }
     std::vector<char> fine(static_cast<size_t>(g.chains) + 2, 0);
     const bool convertible = scaledOddsOfWide(s.wide.data(), g.m, g.odds);
-    bool ran = runTasks(workers, threads, 2 + tiles + fixedTasks(fixed), [&](int64_t t, int w) {
-        if (t >= 2 + tiles)
-            fixedBlock(fixed, t - 2 - tiles);
+    // Tasks in this order: the two stores, the tiles, the fixed blocks, the
+    // chains. A chain reads the stores and overwrites entries of the tiles,
+    // so it waits until those have finished; they were all taken before it,
+    // so the wait ends.
+    const int64_t before = 2 + tiles, chainsFrom = before + fixedTasks(fixed);
+    std::atomic<int64_t> settled{0};
+    const bool ran = runTasks(workers, threads, chainsFrom + g.chains, [&](int64_t t, int w) {
+        if (t >= chainsFrom) {
+            while (settled.load(std::memory_order_acquire) < before)
+                std::this_thread::yield();
+            if (fine[0] && fine[1])
+                fine[static_cast<size_t>(t - chainsFrom) + 2] = guardedChain(g, rows[w], t - chainsFrom);
+            return;
+        }
+        if (t >= before)
+            fixedBlock(fixed, t - before);
         else if (t >= 2)
             closedPairs(c, (t - 2) * tileSide, d, pikl);
         else if (convertible)
             fine[static_cast<size_t>(t)] = guardedStores(g, rows[w], t);
+        if (t < before)
+            settled.fetch_add(1, std::memory_order_release);
     });
-    if (ran && fine[0] && fine[1])
-        ran = runTasks(workers, chainThreads, g.chains, [&](int64_t chain, int w) {
-            fine[static_cast<size_t>(chain) + 2] = guardedChain(g, rows[w], chain);
-        });
     scratch.release(memory);
     return !ran || std::all_of(fine.begin(), fine.end(), [](char f) { return f != 0; });
 }
