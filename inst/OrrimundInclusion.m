@@ -60,8 +60,8 @@ function varargout = OrrimundInclusion(varargin)
 %   again). pikl: O(d^2) for the pairs by the closed form, O(K) for each
 %   pair of close odds (O(d^2 K) when all odds are equal), O(d K) memory
 %   besides the d-by-d result. Measured here (make bench-peers, on a shared
-%   machine): at d = 1000, K = 100, pik in about 0.5 ms and pikl in 6 to
-%   15 ms as the machine is loaded (about 3 ms of it Octave making and
+%   machine): at d = 1000, K = 100, pik in about 0.5 ms and pikl in 4.5 to
+%   6.5 ms as the machine is loaded (1.5 to 2 ms of it Octave making and
 %   copying the d-by-d result); at d = 10000, K = 1000, pik in about 0.03 s.
 %
 %   Threads. Where d K passes about a million (pik), or d about 500
