@@ -14,6 +14,7 @@
 #include "kept_times.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +133,18 @@ void threadedStreamingFloor(int64_t n, const double *locations, const double *co
 // The floor's row in the threads table: it runs on the shuffled grid.
 const int floorKind = 3;
 
+// The CPU time of the whole process, every thread's, user and system.
+double processCpuSeconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Each threaded case's CPU seconds a call, by its name's arguments.
+std::map<std::string, double> cpuPerCall;
+
 // range(0) n, range(1) the Kind or floorKind, range(2) the threads (range(3) the round).
 void onGridThreaded(benchmark::State &state)
 {
@@ -139,6 +152,7 @@ void onGridThreaded(benchmark::State &state)
     const Grid &grid = gridFor(state.range(0), kind == floorKind ? shuffled : kind);
     std::vector<double> p(grid.p.size());
     const Workers workers{static_cast<int>(state.range(2)), nullptr};
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         if (kind == floorKind)
             threadedStreamingFloor(state.range(0), grid.locations.data(), grid.colors.data(), p.data(), workers);
@@ -147,6 +161,9 @@ void onGridThreaded(benchmark::State &state)
                 {betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), p.data(), workers}));
         benchmark::DoNotOptimize(p.data());
     }
+    const std::string key = std::to_string(state.range(0)) + "/" + std::to_string(kind) + "/" +
+                            std::to_string(state.range(2)) + "/" + std::to_string(state.range(3));
+    cpuPerCall[key] = (processCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
 }
 
 template <double (*Score)(const ScoringTask &)>
@@ -287,14 +304,15 @@ void registerThreaded()
                     ->Unit(benchmark::kMillisecond);
 }
 
-// Each speed-up is taken within a round, then the median over the rounds.
+// Each speed-up, and the CPU time of the whole process on 8 threads over
+// that on 1, is taken within a round, then the median over the rounds.
 void printSpeedUps(std::map<std::string, double> &t)
 {
     std::printf("\nn = %lld, medians of %d rounds, %u cores\n%-44s %10s", static_cast<long long>(threadedItems),
                 rounds, std::thread::hardware_concurrency(), "grid", "1 thread");
     for (int threads : threadCounts())
         std::printf(" %7dx", threads);
-    std::printf("\n");
+    std::printf(" %10s\n", "CPU 8 / 1");
     for (int kind : {floorKind, int{shuffled}, int{sorted}, int{sparse}}) {
         const auto name = [&](int threads, const std::string &round) {
             return "threaded/" + std::to_string(threadedItems) + "/" + std::to_string(kind) + "/" +
@@ -304,7 +322,11 @@ void printSpeedUps(std::map<std::string, double> &t)
                     overRounds([&](const std::string &r) { return t[name(1, r)]; }));
         for (int threads : threadCounts())
             std::printf(" %7.2fx", overRounds([&](const std::string &r) { return t[name(1, r)] / t[name(threads, r)]; }));
-        std::printf("\n");
+        const auto cpu = [&](int threads, const std::string &r) {
+            return cpuPerCall[std::to_string(threadedItems) + "/" + std::to_string(kind) + "/" +
+                              std::to_string(threads) + r];
+        };
+        std::printf(" %9.2fx\n", overRounds([&](const std::string &r) { return cpu(8, r) / cpu(1, r); }));
     }
 }
 

@@ -91,18 +91,20 @@ void placeBlock(const StretchPlan &plan, int64_t n, const double *locations, con
     }
 }
 
+// put(s, P(s)) for each item of block b, in input order.
+template <typename Put>
 void ungroupBlock(const StretchPlan &plan, int64_t n, const double *locations, const double *colors, int64_t b,
-                  int64_t *cursor, const double *grouped, const double *isolated, double *probabilities)
+                  int64_t *cursor, const double *grouped, const double *isolated, Put &&put)
 {
     for (int64_t s = b * itemBlock; s < blockEnd(b, n); ++s) {
         const int32_t cell = addHalfTruncate(locations[s]);
         if (cell != INT32_MIN) {
             const double *place = grouped + cursor[groupOf(plan, cell)]++;
             prefetchAhead(place, 128);
-            probabilities[s] = *place;
+            put(s, *place);
         } else {
             const int32_t color = addHalfTruncate(colors[s]);
-            probabilities[s] = isolated[isColor(color) ? color : 0];
+            put(s, isolated[isColor(color) ? color : 0]);
         }
     }
 }
@@ -119,32 +121,54 @@ bool groupByStretch(const StretchPlan &plan, int64_t n, const double *locations,
     });
 }
 
+int64_t logRingSlots(int64_t n, const Workers &workers, size_t room)
+{
+    const int threads = threadsOver(workers, n);
+    if (threads <= 1)
+        return 0;
+    const int64_t fit = static_cast<int64_t>(room / (static_cast<size_t>(itemBlock) * sizeof(double)));
+    return std::min(std::max<int64_t>(threads + 2, fit), itemBlocks(n));
+}
+
 // Block b reads its items back from where block b - 1's row ended (block 0
-// from start). On several threads each block takes its logarithms into logs
-// as it ends, and this thread adds them in order behind the blocks still
-// running (threadedLogSum); on one, logSum follows.
+// from start). On several threads each block takes the logarithms of the
+// probabilities it puts back, through a memo of its own, into its slot of
+// the ring, and this thread adds them in input order behind the blocks
+// still running; a block waits for its slot while the one before it there
+// is still to be added, so that no block of n logarithms is taken. On one
+// thread logSum follows.
 bool ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
                           int64_t *start, int64_t *cursors, const double *grouped, const double *isolated,
-                          double *probabilities, double *logs, const Workers &workers, double *logTotal)
+                          double *probabilities, double *logs, int64_t slots, const Workers &workers,
+                          double *logTotal)
 {
-    const auto ungroup = [&](int64_t b) {
+    const auto ungroup = [&](int64_t b, auto &&put) {
         int64_t *cursor = b == 0 ? start : cursors + (b - 1) * plan.count;
-        ungroupBlock(plan, n, locations, colors, b, cursor, grouped, isolated, probabilities);
+        ungroupBlock(plan, n, locations, colors, b, cursor, grouped, isolated, put);
     };
     const int threads = threadsOver(workers, n);
     if (threads <= 1 || !logs) {
-        const bool done = runTasks(workers, threads, itemBlocks(n), [&](int64_t b, int) { ungroup(b); });
+        const bool done = runTasks(workers, threads, itemBlocks(n), [&](int64_t b, int) {
+            ungroup(b, [&](int64_t s, double p) { probabilities[s] = p; });
+        });
         *logTotal = done ? logSum(probabilities, n) : 0.0;
         return done;
     }
+    const auto slotOf = [&](int64_t b) { return logs + b % slots * itemBlock; };
     double total = 0.0;
-    const bool done = runTasksInOrder(
-        workers, threads, itemBlocks(n),
+    const bool done = runTasksInWindow(
+        workers, threads, itemBlocks(n), slots,
         [&](int64_t b, int) {
-            ungroup(b);
-            blockLogs(probabilities, b * itemBlock, blockEnd(b, n), logs);
+            LogMemo memo;
+            startLogMemo(&memo, blockEnd(b, n) - b * itemBlock);
+            double *slot = slotOf(b);
+            const int64_t first = b * itemBlock;
+            ungroup(b, [&](int64_t s, double p) {
+                probabilities[s] = p;
+                slot[s - first] = memoLog(&memo, p);
+            });
         },
-        [&](int64_t b) { addInOrder(logs, b * itemBlock, blockEnd(b, n), &total); });
+        [&](int64_t b) { addInOrder(slotOf(b), 0, blockEnd(b, n) - b * itemBlock, &total); });
     *logTotal = done ? total : 0.0;
     return done;
 }

@@ -42,12 +42,20 @@ inline int64_t itemBlocks(int64_t n) { return (n + itemBlock - 1) / itemBlock; }
 bool groupByStretch(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
                     int64_t *start, int64_t *cursors, uint32_t *entries, const Workers &workers);
 
+// The blocks of logarithms ungroupProbabilities holds at once on threads,
+// itemBlock entries each: as many as room bytes hold, and at least two more
+// than the threads, so that the blocks seldom wait for a slot; 0 where it
+// stays on one thread.
+int64_t logRingSlots(int64_t n, const Workers &workers, size_t room);
+
 // probabilities[s] from grouped, the grouped items' probabilities in the
 // order of entries, or for an item on INT32_MIN from isolated[its color, 0
 // if not 1..7]; start and cursors as groupByStretch left them (both used
 // up). *logTotal becomes the sum of their logarithms in input order
-// (logSum); logs (n entries, or null: one thread) holds the logarithms
-// meanwhile. False on an interrupt, as groupByStretch.
+// (logSum); logs (slots blocks, from logRingSlots, or null: one thread)
+// holds the logarithms of the blocks not yet added. False on an interrupt,
+// as groupByStretch.
 bool ungroupProbabilities(const StretchPlan &plan, int64_t n, const double *locations, const double *colors,
                           int64_t *start, int64_t *cursors, const double *grouped, const double *isolated,
-                          double *probabilities, double *logs, const Workers &workers, double *logTotal);
+                          double *probabilities, double *logs, int64_t slots, const Workers &workers,
+                          double *logTotal);

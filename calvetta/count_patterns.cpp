@@ -19,19 +19,18 @@ size_t sortedCountBytes(int64_t n)
 }  // namespace
 
 template <typename Code>
-void countPatterns(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
+bool countPatterns(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
                    std::vector<NeighborCounts> *patterns, const Workers &workers)
 {
     patterns->clear();
     PatternBook book(patterns);
     const CellRange range = findCellRange(n, locations, workers);
     if (tableServes(n, range) && tabledCountBytes<Code>(n, range) <= sortedCountBytes<Code>(n))
-        countTabled(n, locations, colors, range, scratch, codes, &book, workers);
-    else
-        countSorted(n, locations, colors, scratch, codes, &book, workers);
+        return countTabled(n, locations, colors, range, scratch, codes, &book, workers);
+    return countSorted(n, locations, colors, scratch, codes, &book, workers);
 }
 
-template void countPatterns(int64_t, const double *, const double *, Scratch, uint32_t *, std::vector<NeighborCounts> *,
+template bool countPatterns(int64_t, const double *, const double *, Scratch, uint32_t *, std::vector<NeighborCounts> *,
                             const Workers &);
-template void countPatterns(int64_t, const double *, const double *, Scratch, uint64_t *, std::vector<NeighborCounts> *,
+template bool countPatterns(int64_t, const double *, const double *, Scratch, uint64_t *, std::vector<NeighborCounts> *,
                             const Workers &);

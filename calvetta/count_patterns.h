@@ -22,7 +22,8 @@ inline bool needsWideCodes(int64_t n) { return n >= (int64_t{1} << 29); }
 // Fills codes[0..n) in input order and patterns with the distinct counts,
 // numbered in the order the walk over the cells first meets them (which
 // depends on the items only, never on the workers' threads). The cell index
-// is taken from scratch and given back.
+// is taken from scratch and given back. False once the workers report an
+// interrupt: codes and patterns are then unfinished.
 template <typename Code>
-void countPatterns(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
+bool countPatterns(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
                    std::vector<NeighborCounts> *patterns, const Workers &workers = {});

@@ -93,25 +93,27 @@ void codeCells(CellWalk<Item> *w, int64_t from, int64_t to, PatternBook *book, C
 // a book of its own; the books merged in part order number every pattern
 // as one walk would, and each part then renumbers its items' codes.
 template <typename Item, typename Code>
-void codeParts(const Item *index, int64_t n, PatternBook *book, Code *codes, const Workers &workers, int threads)
+bool codeParts(const Item *index, int64_t n, PatternBook *book, Code *codes, const Workers &workers, int threads)
 {
     const int64_t parts = indexParts(n);
     std::vector<std::vector<NeighborCounts>> local(static_cast<size_t>(parts));
     const auto each = [&](auto &&work) {
-        runTasks(workers, threads, parts, [&](int64_t c, int) {
+        return runTasks(workers, threads, parts, [&](int64_t c, int) {
             const int64_t from = partStart(index, n, c), to = partStart(index, n, c + 1);
             if (from < to)
                 work(c, from, to);
         });
     };
-    each([&](int64_t c, int64_t from, int64_t to) {
+    const bool numbered = each([&](int64_t c, int64_t from, int64_t to) {
         const int64_t cursor = firstOfCell(index, n, int64_t{index[from].cell} - 4);
         CellWalk<Item> walk{index, n, cursor, cursor, cursor, cursor};
         PatternBook own(&local[static_cast<size_t>(c)]);
         codeCells(&walk, from, to, &own, codes);
     });
+    if (!numbered)
+        return false;
     const std::vector<std::vector<uint64_t>> maps = mergeBooks(local, book);
-    each([&](int64_t c, int64_t from, int64_t to) {
+    return each([&](int64_t c, int64_t from, int64_t to) {
         const std::vector<uint64_t> &map = maps[static_cast<size_t>(c)];
         for (int64_t j = from; j < to; ++j) {
             Code &code = codes[index[j].item];
@@ -120,39 +122,52 @@ void codeParts(const Item *index, int64_t n, PatternBook *book, Code *codes, con
     });
 }
 
-// The sort and the walk on the workers' threads, with no interrupt.
+// One walk over the parts in order, polling between them: the same codes
+// as one walk over the whole index, since no cell is split.
+template <typename Item, typename Code>
+bool codeInOrder(const Item *index, int64_t n, PatternBook *book, Code *codes, const Workers &workers)
+{
+    CellWalk<Item> walk{index, n, 0, 0, 0, 0};
+    for (int64_t c = 0; c < indexParts(n); ++c) {
+        codeCells(&walk, partStart(index, n, c), partStart(index, n, c + 1), book, codes);
+        if (workers.interrupted && c + 1 < indexParts(n) && workers.interrupted())
+            return false;
+    }
+    return true;
+}
+
+// The sort and the walk on the workers' threads.
 template <typename Index, typename Code>
-void walkCells(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
+bool walkCells(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
                PatternBook *book, const Workers &workers)
 {
     using Item = IndexedItem<Index>;
     void *block = scratch.take(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
     Item *entries = static_cast<Item *>(block);
-    const Workers plain{workers.threads, nullptr};
-    const Item *index = buildCellIndex<Index>(n, locations, colors, entries, entries + n, plain);
-    const int threads = threadsFor(plain, indexParts(n), n * 8);
-    if (threads > 1) {
-        codeParts(index, n, book, codes, plain, threads);
-    } else {
-        CellWalk<Item> walk{index, n, 0, 0, 0, 0};
-        codeCells(&walk, 0, n, book, codes);
-    }
+    const Workers polled{workers.threads, workers.interrupted};
+    const Item *index = buildCellIndex<Index>(n, locations, colors, entries, entries + n, polled);
+    const int threads = threadsFor(polled, indexParts(n), n * 8);
+    bool done = index != nullptr;
+    if (done && threads > 1)
+        done = codeParts(index, n, book, codes, polled, threads);
+    else if (done)
+        done = codeInOrder(index, n, book, codes, polled);
     scratch.release(block);
+    return done;
 }
 
 }  // namespace
 
 template <typename Code>
-void countSorted(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
+bool countSorted(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
                  PatternBook *book, const Workers &workers)
 {
     if (n > static_cast<int64_t>(UINT32_MAX))
-        walkCells<uint64_t>(n, locations, colors, scratch, codes, book, workers);
-    else
-        walkCells<uint32_t>(n, locations, colors, scratch, codes, book, workers);
+        return walkCells<uint64_t>(n, locations, colors, scratch, codes, book, workers);
+    return walkCells<uint32_t>(n, locations, colors, scratch, codes, book, workers);
 }
 
-template void countSorted(int64_t, const double *, const double *, Scratch, uint32_t *, PatternBook *,
+template bool countSorted(int64_t, const double *, const double *, Scratch, uint32_t *, PatternBook *,
                           const Workers &);
-template void countSorted(int64_t, const double *, const double *, Scratch, uint64_t *, PatternBook *,
+template bool countSorted(int64_t, const double *, const double *, Scratch, uint64_t *, PatternBook *,
                           const Workers &);

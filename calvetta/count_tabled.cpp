@@ -107,8 +107,10 @@ size_t tabledCountBytes(int64_t n, const CellRange &range)
 // The threads' rings and rooms keep all scratch within the sort's bytes an item.
 const size_t sortLikeBytes = 24;
 
+// Each pass polls the workers' interrupt; the first that sees it ends the
+// count, false, its scratch given back.
 template <typename Code>
-void countTabled(int64_t n, const double *locations, const double *colors, const CellRange &range, Scratch scratch,
+bool countTabled(int64_t n, const double *locations, const double *colors, const CellRange &range, Scratch scratch,
                  Code *codes, PatternBook *book, const Workers &workers)
 {
     const StretchPlan plan = planStretches(range);
@@ -117,14 +119,17 @@ void countTabled(int64_t n, const double *locations, const double *colors, const
     adviseHugePages(block, bytes);
     const TabledBlock<Code> t = carveBlock<Code>(block, n, plan);
     uint32_t *entries = reinterpret_cast<uint32_t *>(codes);
-    const Workers counting{workers.threads, nullptr};  // no interrupt: the walk runs to its end
-    groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries, counting);
+    const Workers counting{workers.threads, workers.interrupted};
+    if (!groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries, counting)) {
+        scratch.release(block);
+        return false;
+    }
     const size_t sortBytes = sortLikeBytes * static_cast<size_t>(n);
     StretchRuns runs = planStretchRuns(plan, t.start, n, counting, bytes < sortBytes ? sortBytes - bytes : 0, scratch);
     const bool several = runs.threads > 1;
     std::vector<std::vector<NeighborCounts>> local(several ? static_cast<size_t>(runs.count) : 0);
     const CellTable single{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
-    walkStretchRuns(plan, runs, single, counting,
+    const bool walked = walkStretchRuns(plan, runs, single, counting,
                     [&](int64_t r, int64_t from, int64_t to, CellTable *table, const Workers *polled) {
                         const auto walk = [&](PatternBook *numbering) {
                             return walkStretches(plan, t.start, entries, from, to, table, polled, [&](int64_t j) {
@@ -136,6 +141,11 @@ void countTabled(int64_t n, const double *locations, const double *colors, const
                         PatternBook own(&local[static_cast<size_t>(r)]);
                         return walk(&own);
                     });
+    if (!walked) {
+        releaseStretchRuns(&runs, scratch);
+        scratch.release(block);
+        return false;
+    }
     const std::vector<std::vector<uint64_t>> maps = mergeBooks(local, book);
     std::vector<int64_t> runOfGroup(several ? static_cast<size_t>(plan.count) : 0);
     for (int64_t r = 0; several && r < runs.count; ++r)
@@ -144,16 +154,17 @@ void countTabled(int64_t n, const double *locations, const double *colors, const
     const uint64_t isolated = range.anyAtMinimum ? book->numberOf(NeighborCounts{}) : 0;
     const Ungrouping<Code> u{&plan, locations, colors, t.grouped, isolated,
                              several ? runOfGroup.data() : nullptr, maps.data()};
-    runTasks(counting, threadsFor(counting, itemBlocks(n), n * 8), itemBlocks(n), [&](int64_t b, int) {
+    const bool done = runTasks(counting, threadsFor(counting, itemBlocks(n), n * 8), itemBlocks(n), [&](int64_t b, int) {
         int64_t *cursor = b == 0 ? t.start : t.cursor + (b - 1) * plan.count;
         ungroupBlock(u, b * itemBlock, std::min(n, (b + 1) * itemBlock), cursor, codes);
     });
     scratch.release(block);
+    return done;
 }
 
 template size_t tabledCountBytes<uint32_t>(int64_t, const CellRange &);
 template size_t tabledCountBytes<uint64_t>(int64_t, const CellRange &);
-template void countTabled(int64_t, const double *, const double *, const CellRange &, Scratch, uint32_t *,
+template bool countTabled(int64_t, const double *, const double *, const CellRange &, Scratch, uint32_t *,
                           PatternBook *, const Workers &);
-template void countTabled(int64_t, const double *, const double *, const CellRange &, Scratch, uint64_t *,
+template bool countTabled(int64_t, const double *, const double *, const CellRange &, Scratch, uint64_t *,
                           PatternBook *, const Workers &);

@@ -1,5 +1,6 @@
 // The two ways countPatterns counts the neighbours; both fill codes alike,
-// one code an item in input order, numbering the patterns in book.
+// one code an item in input order, numbering the patterns in book. Both
+// poll the workers' interrupt and stop, false, with the codes unfinished.
 #pragma once
 
 #include "cell_range.h"
@@ -12,14 +13,14 @@
 // Through the items sorted by cell: any grid, 24 bytes an item of scratch
 // (32 from 2^32 items on).
 template <typename Code>
-void countSorted(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
+bool countSorted(int64_t n, const double *locations, const double *colors, Scratch scratch, Code *codes,
                  PatternBook *book, const Workers &workers = {});
 
 // Through a table by cell (cell_table.h) over stretches of cells, for a
 // range the table serves (tableServes): no sort. The same codes and
 // numbers on any number of threads.
 template <typename Code>
-void countTabled(int64_t n, const double *locations, const double *colors, const CellRange &range, Scratch scratch,
+bool countTabled(int64_t n, const double *locations, const double *colors, const CellRange &range, Scratch scratch,
                  Code *codes, PatternBook *book, const Workers &workers = {});
 template <typename Code>
 size_t tabledCountBytes(int64_t n, const CellRange &range);

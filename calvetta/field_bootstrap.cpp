@@ -42,6 +42,8 @@ bool replicate(const BootstrapTask &task, int64_t r, const Workers &workers, Scr
     for (int64_t s = 0; s < task.n; ++s)
         buffers.colors[s] = buffers.drawn[s];
     const FieldCensus census = takeCensus({task.n, task.locations, buffers.colors, nullptr}, scratch, workers);
+    if (census.interrupted)
+        return false;
     const FieldFit fit = fitCensus(census, task.estimate, task.settings);
     fits->params[static_cast<size_t>(r)] = fit.params[0];
     fits->params[static_cast<size_t>(task.replicates + r)] = fit.params[1];

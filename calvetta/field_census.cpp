@@ -44,7 +44,10 @@ template <typename Code>
 FieldCensus takeCensus(const FieldItems &items, Scratch scratch, Code *codes, const Workers &workers)
 {
     FieldCensus census;
-    countPatterns(items.n, items.locations, items.colors, scratch, codes, &census.patterns, workers);
+    if (!countPatterns(items.n, items.locations, items.colors, scratch, codes, &census.patterns, workers)) {
+        census.interrupted = true;
+        return census;
+    }
     census.owned.assign(8 * census.patterns.size(), 0);
     tallyOwned(items, codes, workers, &census);
     return census;

@@ -14,6 +14,7 @@
 struct FieldCensus {
     std::vector<NeighborCounts> patterns;
     std::vector<int64_t> owned;  // [8 p + color]: owned items of pattern p, color 0 for none of 1..7
+    bool interrupted = false;    // the count stopped on the workers' interrupt: the rest is unfinished
 };
 
 struct FieldItems {

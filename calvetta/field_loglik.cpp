@@ -40,13 +40,17 @@ LogLik logLikOf(const LogLikTask &task, Scratch scratch)
     Code *codes = static_cast<Code *>(
         scratch.take(static_cast<size_t>(n) * sizeof(Code), "Cannot get memory for the count patterns."));
     const FieldCensus census = takeCensus({n, task.locations, task.colors, task.owned}, scratch, codes, task.workers);
+    if (census.interrupted) {
+        scratch.release(codes);
+        return {0.0, {{0.0, 0.0}, {{0.0, 0.0}, {0.0, 0.0}}}, true};
+    }
     const std::vector<double> logs = codeLogs(task.betaV, task.betaH, census);
     double ll = 0.0;
     for (int64_t s = 0; s < n; ++s)
         if (!task.owned || task.owned[s] != 0)
             ll += logs[codes[s]];
     scratch.release(codes);
-    return {ll, censusCurvature(task.betaV, task.betaH, census)};
+    return {ll, censusCurvature(task.betaV, task.betaH, census), false};
 }
 
 }  // namespace
@@ -54,7 +58,7 @@ LogLik logLikOf(const LogLikTask &task, Scratch scratch)
 LogLik fieldLogLik(const LogLikTask &task, Scratch scratch)
 {
     if (task.n == 0)
-        return {0.0, {{0.0, 0.0}, {{0.0, 0.0}, {0.0, 0.0}}}};
+        return {0.0, {{0.0, 0.0}, {{0.0, 0.0}, {0.0, 0.0}}}, false};
     if (needsWideCodes(task.n))
         return logLikOf<uint64_t>(task, scratch);
     return logLikOf<uint32_t>(task, scratch);

@@ -16,12 +16,13 @@ struct LogLikTask {
     const double *locations;  // n of each
     const double *colors;
     const uint8_t *owned;     // n flags, nonzero for an owned item; null: all
-    Workers workers = {};     // threads for the census; the results are the same on any number
+    Workers workers = {};     // threads for the census, and its interrupt; the results are the same on any number
 };
 
 struct LogLik {
     double ll;
     Curvature curvature;
+    bool interrupted;  // the census stopped on the workers' interrupt: ll and curvature are zeros
 };
 
 // With n = 0 reads nothing and gives zeros. An owned item of no color

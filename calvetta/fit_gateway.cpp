@@ -47,8 +47,8 @@ FieldCensus censusOf(const FieldInputs &field)
     if (field.n == 0)
         return {};
     // The count runs to its end on the workers; no interrupt stops it.
-    return takeCensus({field.n, field.locations, field.colors, nullptr}, hostScratch(),
-                      hostWorkers(field.n * static_cast<int64_t>(sizeof(double))));
+    const Workers threads = hostWorkers(field.n * static_cast<int64_t>(sizeof(double)));
+    return takeCensus({field.n, field.locations, field.colors, nullptr}, hostScratch(), {threads.threads, nullptr});
 }
 
 void warnUnfitted(const FieldFit &fit)

@@ -53,6 +53,8 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     const LogLik result = fieldLogLik(
         {field.betaV, field.betaH, field.n, field.locations, field.colors, owned, workers}, hostScratch());
     releaseFieldInputs(&field);
+    if (result.interrupted)
+        endIfInterrupted(workers);
     const Curvature &c = result.curvature;
     const double hessian[4] = {c.hessian[0][0], c.hessian[1][0], c.hessian[0][1], c.hessian[1][1]};
     outputs[0] = doubles(1, 1, &result.ll);

@@ -88,17 +88,21 @@ void isolatedProbabilities(WeightTable *weights, double *isolated)
         isolated[color] = colorProbability(&colorWeights, color);
 }
 
-// On threads the logarithms need a block of their own, taken once the
-// threads' rings are given back: the probabilities in grouped order are
-// read until the last block ends.
-double *ungroupLogs(int64_t n, const Workers &workers)
+// On threads the logarithms' ring (cell_stretches.h) lives in the room for
+// crowded cells, unused once the items are scored, where it fits; else it
+// takes a block of its own (*taken), once the threads' rings are given back.
+double *logRing(int64_t n, const Workers &workers, const TabledScratch &t, int64_t *slots, void **taken)
 {
-    if (threadsFor(workers, itemBlocks(n), n * 8) <= 1)
+    *taken = nullptr;
+    const size_t room = static_cast<size_t>(n / 16) * sizeof(CrowdedCell);
+    *slots = logRingSlots(n, workers, room);
+    const size_t bytes = static_cast<size_t>(*slots * itemBlock) * sizeof(double);
+    if (bytes == 0)
         return nullptr;
-    const size_t bytes = static_cast<size_t>(n) * sizeof(double);
-    void *logs = takeScratch(bytes, "Cannot get memory for the cell index.");
-    adviseHugePages(logs, bytes);
-    return static_cast<double *>(logs);
+    if (bytes <= room)
+        return reinterpret_cast<double *>(t.crowded);
+    *taken = takeScratch(bytes, "Cannot get memory for the cell index.");
+    return static_cast<double *>(*taken);
 }
 
 }  // namespace
@@ -130,10 +134,12 @@ double scoreItemsTabled(const ScoringTask &task, const CellRange &range)
         if (scoreStretches(plan, t, entries, n, weights, task.workers, bytes < sortBytes ? sortBytes - bytes : 0)) {
             double isolated[8];
             isolatedProbabilities(&weights, isolated);
-            double *logs = ungroupLogs(n, task.workers);
+            int64_t slots;
+            void *taken;
+            double *logs = logRing(n, task.workers, t, &slots, &taken);
             ungroupProbabilities(plan, n, locations, colors, t.start, t.cursors, t.grouped, isolated,
-                                 probabilities, logs, task.workers, &logTotal);
-            releaseScratch(logs);
+                                 probabilities, logs, slots, task.workers, &logTotal);
+            releaseScratch(taken);
         }
     }
     releaseScratch(block);

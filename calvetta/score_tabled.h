@@ -3,8 +3,9 @@
 // scratch: 8 bytes an item for the probabilities in grouped order, 3.5 of
 // room for crowded cells, the ring (at most 1 MB) and per stretch 8 bytes and
 // 8 for each block of items (cell_stretches.h). On threads, later, each
-// thread's ring and room, within the sort's bytes, and then 8 bytes an item
-// for the logarithms. On an interrupt the work stops unfinished, returning 0.
+// thread's ring and room, within the sort's bytes, and then a few blocks of
+// logarithms, in the room for crowded cells where they fit. On an interrupt
+// the work stops unfinished, returning 0.
 #pragma once
 
 #include "cell_range.h"

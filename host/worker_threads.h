@@ -109,25 +109,38 @@ bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
 // tasks' results keeps its order yet runs beside the tasks still to come.
 // While the next result is not ready the calling thread runs a task of
 // its own if few are under way (with no other thread, all of them), else
-// waits for it and polls as runTasks does.
+// waits for it and polls as runTasks does. Task t starts only once
+// then(t - window) has returned, so that tasks may write their results into
+// a ring of window slots (slot t % window) that then reads, instead of one
+// for every task; a worker whose task is past the window sleeps until then
+// catches up, or until the call stops. window is at least 2, so the calling
+// thread's own tasks never wait on itself.
 template <typename Task, typename Then>
-bool runTasksInOrder(const Workers &workers, int threads, int64_t tasks, Task &&task, Then &&then)
+bool runTasksInWindow(const Workers &workers, int threads, int64_t tasks, int64_t window, Task &&task, Then &&then)
 {
+    window = window < 2 ? 2 : window;
     std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[static_cast<size_t>(tasks)]);
     for (int64_t t = 0; t < tasks; ++t)
         done[t].store(false, std::memory_order_relaxed);
-    std::atomic<int64_t> next{0};
+    std::atomic<int64_t> next{0}, taken{0};  // taken: then has returned for tasks below it
     std::atomic<bool> stop{false};
     std::mutex waiting;
-    std::condition_variable oneDone;
+    std::condition_variable oneDone, windowMoved;
     const auto run = [&](int64_t t, int worker) {
         task(t, worker);
         std::lock_guard<std::mutex> lock(waiting);
         done[t].store(true, std::memory_order_release);
         oneDone.notify_one();
     };
+    const auto inWindow = [&](int64_t t) {
+        if (t - window < taken.load())
+            return true;
+        std::unique_lock<std::mutex> lock(waiting);
+        windowMoved.wait(lock, [&] { return stop.load() || t - window < taken.load(); });
+        return !stop.load();
+    };
     auto work = [&](int worker) {
-        for (int64_t t; !stop.load(std::memory_order_relaxed) && (t = next.fetch_add(1)) < tasks;)
+        for (int64_t t; !stop.load(std::memory_order_relaxed) && (t = next.fetch_add(1)) < tasks && inWindow(t);)
             run(t, worker);
     };
     std::vector<std::thread> started = startWorkers(threads, work);
@@ -136,13 +149,15 @@ bool runTasksInOrder(const Workers &workers, int threads, int64_t tasks, Task &&
     for (int64_t ready = 0; !stopped && ready < tasks;) {
         if (done[ready].load(std::memory_order_acquire)) {
             then(ready++);
+            std::lock_guard<std::mutex> lock(waiting);
+            taken.store(ready);
+            windowMoved.notify_all();
             continue;
         }
-        // A task of its own only while fewer than two are under way ahead of
-        // the result it waits for: with more, their results come faster than
-        // it could take them in if it also ran tasks.
-        const int64_t t = next.load() - ready < 2 ? next.fetch_add(1) : tasks;
-        if (t < tasks) {
+        // Only the task next in line, never one a worker took meanwhile
+        // past the window.
+        int64_t t = next.load();
+        if (t - ready < 2 && t < tasks && next.compare_exchange_strong(t, t + 1)) {
             run(t, 0);
             stopped = interrupted();
             continue;
@@ -151,8 +166,19 @@ bool runTasksInOrder(const Workers &workers, int threads, int64_t tasks, Task &&
         if (!oneDone.wait_for(lock, pollInterval, [&] { return done[ready].load(std::memory_order_acquire); }))
             stopped = interrupted();
     }
-    stop = stopped;
+    {
+        std::lock_guard<std::mutex> lock(waiting);
+        stop = stopped;
+        windowMoved.notify_all();
+    }
     for (std::thread &thread : started)
         thread.join();
     return !stopped;
+}
+
+// runTasksInWindow with no bound on how far the tasks run ahead.
+template <typename Task, typename Then>
+bool runTasksInOrder(const Workers &workers, int threads, int64_t tasks, Task &&task, Then &&then)
+{
+    return runTasksInWindow(workers, threads, tasks, tasks, task, then);
 }

@@ -9,12 +9,14 @@
 #include "score_sorted.h"
 #include "score_tabled.h"
 #include "standin.h"
+#include "worker_threads.h"
 
 #include "calvetta_thread_grid.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -75,6 +77,39 @@ TEST(CalvettaThreads, EveryWayOfScoringGivesTheSameBitsOnAnyThreadCount)
         for (int threads : {2, 8, 64})
             EXPECT_TRUE(sameBits(one, scored(c.score, c.items, threads))) << c.what << ", " << threads << " threads";
     }
+}
+
+// Past a few million items the put-back's logarithms go through a ring of
+// fewer slots than blocks: at 2.6 million items, ten blocks, two threads
+// take four slots in the room for crowded cells and three take five of
+// their own.
+TEST(CalvettaThreads, TheTablesRingOfLogarithmsGivesTheSameBitsAsOneThread)
+{
+    const Items items = grid(2600000, 1.0, false);
+    const std::vector<double> one = scored(tabled, items, 1);
+    for (int threads : {2, 3})
+        EXPECT_TRUE(sameBits(one, scored(tabled, items, threads))) << threads << " threads";
+}
+
+// The ring's slots are reused only once then has read them, however far the
+// workers could run ahead of a slow then.
+TEST(CalvettaThreads, TasksInAWindowNeverOverwriteASlotThenHasNotRead)
+{
+    const int64_t tasks = 400, window = 3;
+    std::atomic<int64_t> slots[window] = {};
+    std::vector<int64_t> read;
+    const bool done = runTasksInWindow(
+        Workers{8, nullptr}, 8, tasks, window, [&](int64_t t, int) { slots[t % window] = t; },
+        [&](int64_t t) {
+            volatile int64_t slow = 0;
+            for (int i = 0; i < 20000; ++i)
+                slow = slow + i;
+            read.push_back(slots[t % window]);
+        });
+    ASSERT_TRUE(done);
+    ASSERT_EQ(static_cast<int64_t>(read.size()), tasks);
+    for (size_t t = 0; t < read.size(); ++t)
+        ASSERT_EQ(read[t], static_cast<int64_t>(t));
 }
 
 // The index by cell must be in order and hold every item once, the same

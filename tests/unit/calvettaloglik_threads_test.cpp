@@ -6,11 +6,13 @@
 #include "field_loglik.h"
 
 #include "calvetta_thread_grid.h"
+#include "standin.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -48,7 +50,11 @@ LogLik logLik(const Field &f, bool mask, int threads)
                        plainScratch);
 }
 
-bool sameBits(const LogLik &a, const LogLik &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The results' bits, not the padding after the flag.
+bool sameBits(const LogLik &a, const LogLik &b)
+{
+    return std::memcmp(&a, &b, offsetof(LogLik, interrupted)) == 0 && a.interrupted == b.interrupted;
+}
 
 struct Census {
     FieldCensus census;
@@ -94,6 +100,37 @@ TEST(CalvettaLogLikThreads, TheCensusAndAllThreeResultsAreTheSameBitsOnAnyThread
             const Census many = census(c.field, threads);
             EXPECT_TRUE(samePatterns(oneCensus.census, many.census)) << c.what << ", " << threads << " threads";
             EXPECT_EQ(oneCensus.codes, many.codes) << c.what << ", " << threads << " threads";
+        }
+    }
+}
+
+standin::CallResult logLikCall(const Field &f)
+{
+    return standin::call(mexFunction, 3,
+                         {standin::makeRow({0.45, 0.8}), standin::makeColumn(f.locations),
+                          standin::makeColumn(f.colors)});
+}
+
+// Ctrl-C during the census (the table's passes, or the sort and its walk)
+// ends the call with the interrupt's error once the workers are joined,
+// on one thread and on eight; never raised, the same call succeeds.
+TEST(CalvettaLogLikThreads, AnInterruptEndsALargeCallWithItsError)
+{
+    const Field table = field(n, 1.0, false, false), sort = field(n, 5.0, false, false);
+    for (const char *threads : {"1", "8"}) {
+        const standin::ThreadSetting setting(threads);
+        for (const Field *f : {&table, &sort}) {
+            const auto whole = logLikCall(*f);
+            ASSERT_FALSE(whole.error) << threads << " threads";
+            ASSERT_GE(standin::interruptPolls(), 3) << threads << " threads";
+            for (int poll : {1, 3}) {
+                standin::interruptAtPoll(poll);
+                const auto result = logLikCall(*f);
+                standin::interruptAtPoll(0);
+                ASSERT_TRUE(result.error) << threads << " threads, poll " << poll;
+                EXPECT_EQ(*result.error,
+                          (standin::Message{"Korvel:Tessaly:Interrupted", "The call was interrupted."}));
+            }
         }
     }
 }
