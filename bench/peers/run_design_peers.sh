@@ -38,8 +38,8 @@ for c in $sizes; do
   row+=" | $(printf '%.3g s' "$o_work") | $(ratio "$r_work" "$o_work") | $g_pi | $g_pikl | $g_work | $g_own | $g_sum |"
   echo "$row"
 done
-echo "R's times in parentheses as a multiple of ours; each of ours is the best of three, pi_ij's of ten (one run past N = 10000);"
-echo "R's one run each, pi_ij's the best of three. pi vs R: pi from"
+echo "R's times in parentheses as a multiple of ours; to N = 2000 each of ours is the best of ten and each of R's the best of three;"
+echo "past that ours the best of three (one run past N = 10000) and R's one run. pi vs R: pi from"
 echo "R's own working p, relative; pi_ij vs R: absolute; working p vs R: relative. pi(p) vs pik: our pi of"
 echo "our working p against the target, relative; sum(pi) vs n, relative. pi_ij is not asked past N = 2000."
 

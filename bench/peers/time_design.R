@@ -1,7 +1,7 @@
 # Rscript time_design.R N n DIR: R's sampling package on the design of size n
 # over N items with pik proportional to a fixed draw; writes its results to
 # DIR for time_design.m to compare, and prints its seconds (NA: it failed;
-# pi_ij's the best of three).
+# up to N = 2000 each the best of three).
 suppressMessages(library(sampling))
 args <- commandArgs(TRUE)
 N <- as.integer(args[1]); n <- as.integer(args[2]); dir <- args[3]
@@ -22,6 +22,8 @@ if (!is.na(t_work)) {
   if (!is.na(t_pi)) put(pi1, "pi.bin")
   if (N <= 2000) {
     # The best of three, as ours is a best of several: one run varies with the machine's load.
+    for (r in 2:3) t_work <- min(t_work, seconds(UPMEpiktildefrompik(pik)))
+    if (!is.na(t_pi)) for (r in 2:3) t_pi <- min(t_pi, seconds(UPMEpikfromq(UPMEqfromw(w, n))))
     t_pi2 <- seconds(pi2 <- UPmaxentropypi2(pik))
     if (!is.na(t_pi2)) {
       put(pi2, "pikl.bin")

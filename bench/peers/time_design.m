@@ -1,6 +1,6 @@
 ## octave-cli time_design.m N n DIR: OrrimundInclusion and OrrimundWorking on
 ## the design R's time_design.R wrote to DIR; prints their seconds (the
-## best of three, of ten for pi_ij; one run past N = 10000) and the gaps to R's results, or, where R failed, the
+## best of ten up to N = 2000, of three to N = 10000, one run past it) and the gaps to R's results, or, where R failed, the
 ## checks against a second method: pi of the working p against pik, and
 ## sum(pi) against n.
 args = argv ();
@@ -8,7 +8,7 @@ N = str2double (args{1}); n = str2double (args{2}); dir = args{3};
 get = @(name, count) fread (fopen (fullfile (dir, name)), count, "double");
 pik = get ("pik.bin", N);
 function t = timed (f, N, runs)
-  if nargin < 3, runs = 3; endif
+  if nargin < 3, runs = 3 + 7 * (N <= 2000); endif
   t = Inf;
   for r = 1:(1 + (runs - 1) * (N <= 10000)), tic; f (); t = min (t, toc); endfor
 endfunction
@@ -27,8 +27,7 @@ if exist (fullfile (dir, "working.bin"), "file")
 endif
 t_pi = timed (@() OrrimundInclusion (p, n), N);
 if N <= 2000
-  ## Ten runs: its fresh d x d output makes single runs vary with the host's heap.
-  t_pi2 = timed (@() nthargout (2, @OrrimundInclusion, p, n), N, 10);
+  t_pi2 = timed (@() nthargout (2, @OrrimundInclusion, p, n), N);
   if exist (fullfile (dir, "pikl.bin"), "file")
     [~, pikl] = OrrimundInclusion (p, n);
     r_pikl = sprintf ("%.1e", max (max (abs (pikl - reshape (get ("pikl.bin", N * N), N, N)))));

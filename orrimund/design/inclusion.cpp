@@ -108,16 +108,23 @@ struct ScaledWorkspace {
     ScaledRow run, prefix;
 };
 
+// The sums' rows from a cache line's start: where the heap hands out a block
+// off the lines, pi at d = 1000 took half as long again.
+void *alignedTo64(void *at)
+{
+    return reinterpret_cast<void *>((reinterpret_cast<uintptr_t>(at) + 63) & ~uintptr_t{63});
+}
+
 // The stores and `threads` workspaces, carved from one piece of scratch.
 void *scaledMemoryOf(ScaledStores &s, int threads, ScaledWorkspace *spaces, Scratch scratch)
 {
     const size_t width = s.width, count = static_cast<size_t>(s.blocks.count), length = static_cast<size_t>(s.blocks.length);
     const size_t stores = threads > 1 ? 4 : 2;
     const size_t doubles = stores * width * count + static_cast<size_t>(threads) * width * (2 * length + 6);
-    void *memory = scratch.take(sizeof(ScaledOdds) * static_cast<size_t>(s.m) + sizeof(double) * doubles,
+    void *memory = scratch.take(sizeof(ScaledOdds) * static_cast<size_t>(s.m) + sizeof(double) * doubles + 128,
                                 "Cannot get memory for the sums.");
-    s.odds = static_cast<ScaledOdds *>(memory);
-    double *next = reinterpret_cast<double *>(s.odds + s.m);
+    s.odds = static_cast<ScaledOdds *>(alignedTo64(memory));
+    double *next = static_cast<double *>(alignedTo64(s.odds + s.m));
     double **const places[] = {&s.backM, &s.backE, &s.frontM, &s.frontE};
     for (size_t store = 0; store < stores; ++store) {
         *places[store] = next;

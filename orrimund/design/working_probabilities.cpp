@@ -312,12 +312,15 @@ WorkingResult workingProbabilities(const double *pik, int64_t d, int64_t k, Scra
     s.m = m;
     for (int64_t i = 0; i < d; ++i)
         p[i] = pik[i] == 1 ? 1.0 : 0.0;
-    const size_t count = static_cast<size_t>(std::max<int64_t>(m, 1));
-    double *memory = static_cast<double *>(scratch.take(15 * count * sizeof(double), "Cannot get memory for the steps."));
+    // Each array on a cache line of its own: where the heap hands out a
+    // block off the lines, every pass over them was a third slower.
+    const size_t count = (static_cast<size_t>(std::max<int64_t>(m, 1)) + 7) & ~size_t{7};
+    double *memory = static_cast<double *>(scratch.take(15 * count * sizeof(double) + 64, "Cannot get memory for the steps."));
+    double *const first = reinterpret_cast<double *>((reinterpret_cast<uintptr_t>(memory) + 63) & ~uintptr_t{63});
     double **const arrays[] = {&s.target, &s.notTarget, &s.lambda, &s.best, &s.trial, &s.step, &s.pi, &s.notPi, &s.shiftedPi,
                                &s.shiftedNotPi, &s.x, &s.r, &s.z, &s.dir, &s.product};
     for (size_t a = 0; a < std::size(arrays); ++a)
-        *arrays[a] = memory + a * count;
+        *arrays[a] = first + a * count;
     WorkingResult result = WorkingResult::fine;
     double free = 0;
     for (int64_t f = 0; f < m; ++f)
