@@ -42,13 +42,18 @@ void readStart(const mxArray *params0, double start[2])
         mexErrMsgIdAndTxt(badInput, "The first two elements of params0 must be finite.");
 }
 
-FieldCensus censusOf(const FieldInputs &field)
+// Ctrl-C during the count ends the call, its workers joined.
+FieldCensus censusOf(FieldInputs *field)
 {
-    if (field.n == 0)
+    if (field->n == 0)
         return {};
-    // The count runs to its end on the workers; no interrupt stops it.
-    const Workers threads = hostWorkers(field.n * static_cast<int64_t>(sizeof(double)));
-    return takeCensus({field.n, field.locations, field.colors, nullptr}, hostScratch(), {threads.threads, nullptr});
+    const Workers workers = hostWorkers(field->n * static_cast<int64_t>(sizeof(double)));
+    FieldCensus census = takeCensus({field->n, field->locations, field->colors, nullptr}, hostScratch(), workers);
+    if (census.interrupted) {
+        releaseFieldInputs(field);
+        endIfInterrupted(workers);
+    }
+    return census;
 }
 
 void warnUnfitted(const FieldFit &fit)
@@ -117,7 +122,7 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     warnRowLocations(inputs[0]);
 
     FieldInputs field = readFieldInputs(params, inputs[0], inputs[1]);
-    const FieldCensus census = censusOf(field);
+    const FieldCensus census = censusOf(&field);
     const FieldFit fit = fitCensus(census, start, options.settings);
     if (fit.end == FitEnd::undefined)
         mexErrMsgIdAndTxt(badInput, "Every colour must be 1..7 (after rounding) to fit the field.");

@@ -96,7 +96,8 @@ function varargout = CalvettaFit(varargin)
 %   info.replicates, count in info.failed, and warn
 %   Korvel:Tessaly:BootstrapFailed; with none converged se and the
 %   interval are NaN, with one se is NaN. A replicate costs BurnIn sweeps (each about one
-%   Calvetta call) and one fit; Ctrl-C stops it (Korvel:Tessaly:Interrupted).
+%   Calvetta call) and one fit. Ctrl-C stops the call while it counts the
+%   field's patterns or runs the bootstrap (Korvel:Tessaly:Interrupted).
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  CalvettaFit takes 2 or more inputs

@@ -342,4 +342,29 @@ TEST(CalvettaFit, ScratchMemory)
     }
 }
 
+// Ctrl-C while the field's patterns are counted (the table's passes, or the
+// sort where cells lie apart) ends the call with the interrupt's error, its
+// workers joined, on one thread and on eight.
+TEST(CalvettaFit, AnInterruptDuringTheCountEndsTheCall)
+{
+    std::mt19937_64 g(5);
+    const int n = 1100000;
+    for (const int spread : {1, 5}) {
+        Field f = randomField(g, n, n - n / 10);
+        for (double &x : f.locations)
+            x *= spread;
+        for (const char *threads : {"1", "8"}) {
+            const standin::ThreadSetting setting(threads);
+            ASSERT_FALSE(fitCall(f).error) << threads << " threads, spread " << spread;
+            ASSERT_GE(standin::interruptPolls(), 2) << threads << " threads, spread " << spread;
+            standin::interruptAtPoll(1);
+            const CallResult r = fitCall(f);
+            standin::interruptAtPoll(0);
+            EXPECT_EQ(expectError(r, {"Korvel:Tessaly:Interrupted", "The call was interrupted."}), "")
+                << threads << " threads, spread " << spread;
+            EXPECT_EQ(r.scratchHeld, 0u);
+        }
+    }
+}
+
 }  // namespace
