@@ -26,7 +26,8 @@ function varargout = OrrimundSample(varargin)
 %   p is a vector of d values in [0, 1] of any numeric class or logical
 %   (converted to double); K a whole number from the count of p == 1 to the
 %   count of p > 0; m and seed real numeric scalars holding whole numbers
-%   from 0 to 2^53. R is m-by-K double (m-by-0 for K = 0, 0-by-K for m = 0).
+%   from 0 to 2^53, of any class (int64 and uint64 read exactly, so one past
+%   2^53 is refused). R is m-by-K double (m-by-0 for K = 0, 0-by-K for m = 0).
 %
 %   Method. Exact sequential draws: the f items with 0 < p < 1 are walked
 %   in order, and with r places left the i-th of them is taken with chance
@@ -152,6 +153,8 @@ end
 %!error <Input m must be a numerical scalar> OrrimundSample ([0.5 0.5], 1, [1 2], 1)
 %!error <Input seed must be a whole number> OrrimundSample ([0.5 0.5], 1, 1, 0.5)
 %!error id=Korvel:Tessaly:BadSeedInput OrrimundSample ([0.5 0.5], 1, 1, 2^53 + 2)
+%!error id=Korvel:Tessaly:BadSeedInput OrrimundSample ([0.5 0.5], 1, 1, uint64 (2^53) + 1)
+%!assert (OrrimundSample ([0.5 0.5], 1, 3, uint64 (2^53)), OrrimundSample ([0.5 0.5], 1, 3, 2^53))
 
 %!demo
 %! ## Draws of 2 items from 4, and how often each pair came.

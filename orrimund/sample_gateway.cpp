@@ -22,7 +22,16 @@ double wholeOf(const mxArray *a, const std::string &name, const char *id)
 {
     if (!mxIsNumeric(a) || mxIsComplex(a) || mxIsSparse(a) || mxGetNumberOfElements(a) != 1)
         mexErrMsgIdAndTxt(badInput, ("Input " + name + " must be a numerical scalar.").c_str());
-    const double value = mxGetScalar(a);
+    // A 64-bit integer is read as such: mxGetScalar would round one past
+    // 2^53 to a neighbour, and another seed's draws would come back.
+    double value = mxGetScalar(a);
+    if (mxGetClassID(a) == mxUINT64_CLASS) {
+        const uint64_t v = *static_cast<const uint64_t *>(mxGetData(a));
+        value = v <= uint64_t{1} << 53 ? static_cast<double>(v) : -1.0;
+    } else if (mxGetClassID(a) == mxINT64_CLASS) {
+        const int64_t v = *static_cast<const int64_t *>(mxGetData(a));
+        value = v <= int64_t{1} << 53 ? static_cast<double>(v) : -1.0;
+    }
     if (!(value >= 0 && value <= largestWhole && value == std::floor(value)))
         mexErrMsgIdAndTxt(id, ("Input " + name + " must be a whole number from 0 to 2^53.").c_str());
     return value;

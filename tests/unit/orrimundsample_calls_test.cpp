@@ -1,15 +1,18 @@
 // OrrimundSample through the stand-in host: the checks in their order and
 // the help's table of them, the sizes at the ends, the same draws for any
 // thread count and seed-keyed prefixes, scratch and interrupts.
+#include "call_expectations.h"
 #include "sample_errors.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
+using standin::Array;
 using standin::makeColumn;
 using standin::makeScalar;
 
@@ -95,6 +98,44 @@ TEST(OrrimundSample, SeedsOfEveryNumericClass)
                                          standin::makeConverted(mxUINT32_CLASS, 1, 1, {4000000000.0})});
     ASSERT_FALSE(asUint32.error);
     EXPECT_EQ(standin::values<double>(asUint32.outputs[0]), standin::values<double>(want.outputs[0]));
+}
+
+// A 64-bit integer seed or m is read exactly: one past 2^53, which a double
+// would round to 2^53, is refused, not taken for its neighbour.
+TEST(OrrimundSample, SixtyFourBitIntegersPastTwoToThe53AreRefused)
+{
+    const std::vector<double> p{0.5, 0.2, 0.7, 0.1};
+    const auto call = [&](Array m, Array seed) {
+        return standin::call(mexFunction, 1, {makeColumn(p), makeScalar(2), std::move(m), std::move(seed)});
+    };
+    const auto uint64Of = [](uint64_t v) {
+        Array a = standin::makeArray(mxUINT64_CLASS, 1, 1);
+        *static_cast<uint64_t *>(mxGetData(a.get())) = v;
+        return a;
+    };
+    const auto int64Of = [](int64_t v) {
+        Array a = standin::makeArray(mxINT64_CLASS, 1, 1);
+        *static_cast<int64_t *>(mxGetData(a.get())) = v;
+        return a;
+    };
+    const uint64_t top = uint64_t{1} << 53;
+    const auto atTop = drawn(p, 2, 5, 0x1p53);
+    ASSERT_FALSE(atTop.error);
+    for (Array seed : {uint64Of(top), int64Of(static_cast<int64_t>(top))}) {
+        const auto same = call(makeScalar(5), std::move(seed));
+        ASSERT_FALSE(same.error);
+        EXPECT_EQ(standin::values<double>(same.outputs[0]), standin::values<double>(atTop.outputs[0]));
+    }
+    const standin::Message badSeed{"Korvel:Tessaly:BadSeedInput", "Input seed must be a whole number from 0 to 2^53."};
+    const standin::Message badM{"Korvel:Tessaly:BadMInput", "Input m must be a whole number from 0 to 2^53."};
+    for (uint64_t v : {top + 1, ~uint64_t{0}}) {
+        EXPECT_EQ(expectError(call(makeScalar(5), uint64Of(v)), badSeed), "") << v;
+        EXPECT_EQ(expectError(call(uint64Of(v), makeScalar(1)), badM), "") << v;
+    }
+    for (int64_t v : {static_cast<int64_t>(top + 1), int64_t{-1}}) {
+        EXPECT_EQ(expectError(call(makeScalar(5), int64Of(v)), badSeed), "") << v;
+        EXPECT_EQ(expectError(call(int64Of(v), makeScalar(1)), badM), "") << v;
+    }
 }
 
 // Each block of scratch a successful call takes, refused in turn.
