@@ -22,9 +22,12 @@ struct Held {
     int64_t high;
 };
 
-// Each worker has heldExtraBytes of f.extra to itself.
+// Each worker has heldExtraBytes of f.extra to itself; with no items there
+// is no extra, and no bits to hold.
 Held heldOf(const ItemFactors &f, int worker)
 {
+    if (f.items == 0)
+        return {nullptr, INT64_MAX, 0};
     char *own = static_cast<char *>(f.extra) + static_cast<size_t>(worker) * heldExtraBytes(f.items);
     auto *bits = reinterpret_cast<uint16_t *>(own);
     std::fill_n(bits, f.items, uint16_t{0});

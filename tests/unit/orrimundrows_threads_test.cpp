@@ -104,6 +104,27 @@ TEST(RowsThreads, SlicesGiveTheSameBitsOnAnyThreadCount)
     }
 }
 
+// An empty p names no item: every row's P is 1 / C(N, K), on one thread and
+// on many, with no worker's room for item bits to carve.
+TEST(RowsThreads, AnEmptyPGivesEveryRowTheSameShare)
+{
+    const SliceCase c{"falling, no items", 120, 3, true, static_cast<uint64_t>(modelBinomial(120, 3)) - 160000,
+                      160000};
+    std::vector<double> x(static_cast<size_t>(c.n));
+    for (int i = 0; i < c.n; ++i)
+        x[i] = c.n - i;
+    const std::vector<double> s = sliceOf(x, c, 1);
+    ASSERT_GE(c.count * 8, threadedWorkMinimum);
+    const std::vector<double> none;
+    for (int threads : {1, 8}) {
+        std::vector<double> out(static_cast<size_t>(c.count), -1.0);
+        sliceProbabilities(doubles(x, 1, c.n), doubles(s, c.count, c.k), doubles(none, 0, 1), c.first, hostScratch(),
+                           out.data(), Workers{threads, nullptr});
+        for (double v : out)
+            ASSERT_EQ(v, 1.0 / static_cast<double>(modelBinomial(120, 3))) << threads << " threads";
+    }
+}
+
 struct WalkCase {
     const char *what;
     std::vector<double> x;
