@@ -1,5 +1,6 @@
 #include "sample_arguments.h"
 
+#include "argument_checks.h"
 #include "to_double.h"
 
 #include <cmath>
@@ -11,23 +12,14 @@ bool realNumericScalar(const mxArray *a)
     return mxIsNumeric(a) && !mxIsComplex(a) && !mxIsSparse(a) && mxGetNumberOfElements(a) == 1;
 }
 
-// The value if it is a whole number from 0 to `most`; else ends the call.
-// The 64-bit integer classes are read as such; every other class holds its
-// value exactly in a double.
+// The value if it is a whole number, from 0 to `most` where it comes in a
+// double (wholeScalarOf); else ends the call.
 uint64_t wholeUpTo(const mxArray *a, double most, const char *id, const char *failure)
 {
-    if (mxGetClassID(a) == mxUINT64_CLASS)
-        return *static_cast<const uint64_t *>(mxGetData(a));
-    if (mxGetClassID(a) == mxINT64_CLASS) {
-        const int64_t v = *static_cast<const int64_t *>(mxGetData(a));
-        if (v < 0)
-            mexErrMsgIdAndTxt(id, failure);
-        return static_cast<uint64_t>(v);
-    }
-    const double v = mxGetScalar(a);
-    if (!(v >= 0 && v <= most) || std::floor(v) != v)
+    uint64_t value;
+    if (!wholeScalarOf(a, most, &value))
         mexErrMsgIdAndTxt(id, failure);
-    return static_cast<uint64_t>(v);
+    return value;
 }
 
 }  // namespace

@@ -2,37 +2,28 @@
 // functions check them, then m and seed; every argument error comes before
 // any draw, and an interrupt ends the call with no result.
 #include "design/design_draws.h"
+#include "argument_checks.h"
 #include "design_arguments.h"
 #include "host_scratch.h"
 #include "interrupt_poll.h"
 #include "mex_api.h"
 
-#include <cmath>
 #include <string>
 
 namespace {
 
 const char *const badInput = "Korvel:Tessaly:BadNInput";
 
-// Seeds and counts up to 2^53: every whole double to there is exact.
-const double largestWhole = 0x1p53;
+// Seeds and counts up to 2^53, in any class: every whole double to there is exact.
+const uint64_t largestWhole = uint64_t{1} << 53;
 
 // A real numeric scalar holding a whole number in [0, 2^53].
-double wholeOf(const mxArray *a, const std::string &name, const char *id)
+uint64_t wholeOf(const mxArray *a, const std::string &name, const char *id)
 {
     if (!mxIsNumeric(a) || mxIsComplex(a) || mxIsSparse(a) || mxGetNumberOfElements(a) != 1)
         mexErrMsgIdAndTxt(badInput, ("Input " + name + " must be a numerical scalar.").c_str());
-    // A 64-bit integer is read as such: mxGetScalar would round one past
-    // 2^53 to a neighbour, and another seed's draws would come back.
-    double value = mxGetScalar(a);
-    if (mxGetClassID(a) == mxUINT64_CLASS) {
-        const uint64_t v = *static_cast<const uint64_t *>(mxGetData(a));
-        value = v <= uint64_t{1} << 53 ? static_cast<double>(v) : -1.0;
-    } else if (mxGetClassID(a) == mxINT64_CLASS) {
-        const int64_t v = *static_cast<const int64_t *>(mxGetData(a));
-        value = v <= int64_t{1} << 53 ? static_cast<double>(v) : -1.0;
-    }
-    if (!(value >= 0 && value <= largestWhole && value == std::floor(value)))
+    uint64_t value;
+    if (!wholeScalarOf(a, 0x1p53, &value) || value > largestWhole)
         mexErrMsgIdAndTxt(id, ("Input " + name + " must be a whole number from 0 to 2^53.").c_str());
     return value;
 }
@@ -46,7 +37,7 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     // readDesign sees (p, K) alone, their count settled here.
     const DesignInput in = readDesign(outputCount, 2, inputs, {"p", "Korvel:Tessaly:BadPInput", 1});
     const int64_t m = static_cast<int64_t>(wholeOf(inputs[2], "m", "Korvel:Tessaly:BadMInput"));
-    const uint64_t seed = static_cast<uint64_t>(wholeOf(inputs[3], "seed", "Korvel:Tessaly:BadSeedInput"));
+    const uint64_t seed = wholeOf(inputs[3], "seed", "Korvel:Tessaly:BadSeedInput");
     if (static_cast<double>(m) * static_cast<double>(in.k) > static_cast<double>(hostElementLimit()))
         mexErrMsgIdAndTxt("Korvel:Tessaly:TooLargeOutput", "Output would be too large.");
     // Every element is written before a successful return.
