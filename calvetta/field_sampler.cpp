@@ -175,8 +175,14 @@ int64_t classItems(const Sampler &s, int c)
     return items;
 }
 
-bool runSweeps(const Sampler &s, const Workers &workers)
+// The sweeps' many short class lists share one team of threads: starting
+// threads for each would cost about as much as a sweep of 10^5 items. No
+// scratch is taken and nothing raised while the team lives.
+bool runSweeps(const Sampler &s, const Workers &callWorkers)
 {
+    ThreadTeam team;
+    Workers workers = callWorkers;
+    workers.team = &team;
     int threads[maximumClasses];
     for (int c = 0; c < s.classes.count; ++c) {
         const int64_t tasks = s.classes.firstChunk[c + 1] - s.classes.firstChunk[c];

@@ -1,5 +1,6 @@
 // Independent tasks run on worker threads that live inside one call: created
-// and joined by runTasks, so nothing outlives it. Plain C++ for the kernels:
+// and joined by runTasks, or kept by a ThreadTeam over a loop of many short
+// task lists and joined when the team ends, so nothing outlives the call. Plain C++ for the kernels:
 // tasks never touch the host, and the calling thread, which takes part in
 // the work, is the only one that polls it (Workers::interrupted, a function
 // the gateway hands down, as it hands down Scratch). The caller fixes the
@@ -7,6 +8,7 @@
 // it writes, so results are the same bits for any thread count.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,12 +24,15 @@
 // thread: starting and joining one costs tens of microseconds.
 constexpr int64_t threadedWorkMinimum = int64_t{1} << 20;
 
+class ThreadTeam;
+
 struct Workers {
     int threads = 1;                     // at most this many, the calling thread one of them
     bool (*interrupted)() = nullptr;     // the host's interrupt flag; null where it has none
     // Less work than this runs on the calling thread alone. Checks lower it,
     // so that small inputs take the threaded paths too.
     int64_t threadedFrom = threadedWorkMinimum;
+    ThreadTeam *team = nullptr;          // where set, the threads come from it instead of being started
 };
 
 // The most threads a call uses, so that per-thread state can sit in fixed arrays.
@@ -50,21 +55,124 @@ inline int threadsFor(const Workers &workers, int64_t tasks, int64_t work)
 // return, after every thread is joined, is false.
 constexpr std::chrono::milliseconds pollInterval{2};
 
-// Threads 1..threads-1, each running work(its number); a thread that cannot
-// be started leaves its share to those that were, and to the caller.
-template <typename Work>
-std::vector<std::thread> startWorkers(int threads, Work &work)
-{
-    std::vector<std::thread> started;
-    try {
-        started.reserve(static_cast<size_t>(threads));
-        for (int w = 1; w < threads; ++w)
-            started.emplace_back(work, w);
-    } catch (const std::system_error &) {
-    } catch (const std::bad_alloc &) {
+// Threads kept for a loop of short task lists, each of which would otherwise
+// start and join its own: on this machine that costs about half a
+// millisecond a list on 8 threads, as much as a sampler's sweep of 10^5
+// items. Threads are started as the lists first need them and wait between
+// lists; the destructor joins them, so a team must end before its call can
+// raise an error: the loop it serves takes no scratch and raises none.
+// Calling thread only.
+class ThreadTeam {
+public:
+    ThreadTeam() = default;
+    ThreadTeam(const ThreadTeam &) = delete;
+    ThreadTeam &operator=(const ThreadTeam &) = delete;
+    ~ThreadTeam()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread &thread : threads_)
+            thread.join();
     }
-    return started;
-}
+
+    // work(1..lent) on up to `helpers` threads, starting those the team
+    // lacks; a thread that cannot be started leaves its share to the rest.
+    // Returns how many took the work. finish() must follow.
+    template <typename Work>
+    int lend(int helpers, Work &work)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        try {
+            while (static_cast<int>(threads_.size()) < helpers)
+                threads_.emplace_back(&ThreadTeam::serve, this, static_cast<int>(threads_.size()));
+        } catch (const std::system_error &) {
+        } catch (const std::bad_alloc &) {
+        }
+        lent_ = std::min(helpers, static_cast<int>(threads_.size()));
+        busy_ = lent_;
+        run_ = [](void *w, int worker) { (*static_cast<Work *>(w))(worker); };
+        work_ = &work;
+        ++list_;
+        wake_.notify_all();
+        return lent_;
+    }
+
+    // Once every thread lent has returned from the work.
+    void finish()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return busy_ == 0; });
+    }
+
+private:
+    void serve(int index)
+    {
+        uint64_t served = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return closing_ || (list_ != served && index < lent_); });
+            if (closing_)
+                return;
+            served = list_;
+            void (*run)(void *, int) = run_;
+            void *work = work_;
+            lock.unlock();
+            run(work, index + 1);
+            lock.lock();
+            if (--busy_ == 0)
+                done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    void (*run_)(void *, int) = nullptr;
+    void *work_ = nullptr;
+    uint64_t list_ = 0;  // the lists lent so far; a thread takes each once
+    int lent_ = 0, busy_ = 0;
+    bool closing_ = false;
+};
+
+// Threads 1..threads-1 each running work(its number), from the workers'
+// team or started here; a thread that cannot be started leaves its share to
+// those that were, and to the caller. Every thread has returned from work
+// once finish() has.
+template <typename Work>
+class Helpers {
+public:
+    Helpers(const Workers &workers, int threads, Work &work) : team_(threads > 1 ? workers.team : nullptr)
+    {
+        if (team_) {
+            count_ = team_->lend(threads - 1, work);
+            return;
+        }
+        try {
+            started_.reserve(static_cast<size_t>(threads > 1 ? threads : 0));
+            for (int w = 1; w < threads; ++w)
+                started_.emplace_back(work, w);
+        } catch (const std::system_error &) {
+        } catch (const std::bad_alloc &) {
+        }
+        count_ = static_cast<int>(started_.size());
+    }
+    bool none() const { return count_ == 0; }
+    void finish()
+    {
+        if (team_)
+            team_->finish();
+        for (std::thread &thread : started_)
+            thread.join();
+    }
+
+private:
+    ThreadTeam *team_;
+    std::vector<std::thread> started_;
+    int count_ = 0;
+};
 
 template <typename Task>
 bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
@@ -86,7 +194,7 @@ bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
             finish();
         }
     };
-    std::vector<std::thread> started = startWorkers(threads, work);
+    Helpers<decltype(work)> helpers(workers, threads, work);
     const auto interrupted = [&] { return workers.interrupted && workers.interrupted(); };
     bool stopped = false;
     for (int64_t t; !stopped && (t = next.fetch_add(1)) < tasks;) {
@@ -94,13 +202,12 @@ bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
         finish();
         stopped = interrupted();
     }
-    for (std::unique_lock<std::mutex> lock(waiting); !stopped && !started.empty() && finished < tasks;) {
+    for (std::unique_lock<std::mutex> lock(waiting); !stopped && !helpers.none() && finished < tasks;) {
         if (!allDone.wait_for(lock, pollInterval, [&] { return finished >= tasks; }))
             stopped = interrupted();
     }
     stop = stopped;
-    for (std::thread &thread : started)
-        thread.join();
+    helpers.finish();
     return !stopped;
 }
 
@@ -143,7 +250,7 @@ bool runTasksInWindow(const Workers &workers, int threads, int64_t tasks, int64_
         for (int64_t t; !stop.load(std::memory_order_relaxed) && (t = next.fetch_add(1)) < tasks && inWindow(t);)
             run(t, worker);
     };
-    std::vector<std::thread> started = startWorkers(threads, work);
+    Helpers<decltype(work)> helpers(workers, threads, work);
     const auto interrupted = [&] { return workers.interrupted && workers.interrupted(); };
     bool stopped = false;
     for (int64_t ready = 0; !stopped && ready < tasks;) {
@@ -171,8 +278,7 @@ bool runTasksInWindow(const Workers &workers, int threads, int64_t tasks, int64_
         stop = stopped;
         windowMoved.notify_all();
     }
-    for (std::thread &thread : started)
-        thread.join();
+    helpers.finish();
     return !stopped;
 }
 

@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -110,6 +112,57 @@ TEST(CalvettaThreads, TasksInAWindowNeverOverwriteASlotThenHasNotRead)
     ASSERT_EQ(static_cast<int64_t>(read.size()), tasks);
     for (size_t t = 0; t < read.size(); ++t)
         ASSERT_EQ(read[t], static_cast<int64_t>(t));
+}
+
+bool stopAtOnce() { return true; }
+
+// One team serves list after list, each on as many threads as it asks:
+// every task once, on a worker it names, in a window or not; an
+// interrupted list stops and the team serves the next.
+TEST(CalvettaThreads, ATeamServesListAfterListOnTheThreadsEachAsks)
+{
+    ThreadTeam team;
+    for (int threads : {3, 1, 8, 2, 8}) {
+        Workers workers{threads, nullptr};
+        workers.team = &team;
+        std::vector<std::atomic<int>> runs(64);
+        std::atomic<int> badWorker{0}, seen{0};
+        EXPECT_TRUE(runTasks(workers, threads, 64, [&](int64_t t, int worker) {
+            ++runs[t];
+            if (worker < 0 || worker >= threads)
+                ++badWorker;
+            seen |= 1 << worker;
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }));
+        for (const auto &r : runs)
+            ASSERT_EQ(r.load(), 1) << threads << " threads";
+        EXPECT_EQ(badWorker.load(), 0) << threads << " threads";
+        if (threads > 1) {
+            EXPECT_NE(seen.load() & ~1, 0) << "no thread of the team ran a task of " << threads;
+        }
+        const int64_t window = 3;
+        std::atomic<int64_t> slots[window] = {};
+        std::vector<int64_t> read;
+        EXPECT_TRUE(runTasksInWindow(
+            workers, threads, 200, window, [&](int64_t t, int) { slots[t % window] = t; },
+            [&](int64_t t) { read.push_back(slots[t % window]); }));
+        ASSERT_EQ(read.size(), 200u);
+        for (size_t t = 0; t < read.size(); ++t)
+            ASSERT_EQ(read[t], static_cast<int64_t>(t));
+    }
+    Workers stopping{4, stopAtOnce};
+    stopping.team = &team;
+    std::atomic<int> ran{0};
+    EXPECT_FALSE(runTasks(stopping, 4, 1000, [&](int64_t, int) {
+        ++ran;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }));
+    EXPECT_LT(ran.load(), 100);
+    Workers after{4, nullptr};
+    after.team = &team;
+    std::atomic<int> all{0};
+    EXPECT_TRUE(runTasks(after, 4, 100, [&](int64_t, int) { ++all; }));
+    EXPECT_EQ(all.load(), 100);
 }
 
 // The index by cell must be in order and hold every item once, the same

@@ -153,16 +153,21 @@ TEST(CalvettaSampleGateway, OverflowingWeightsDrawTheirLimit)
     }
 }
 
+// On one thread, and on eight, where the sweeps' team of threads is
+// stopped and joined before the error.
 TEST(CalvettaSampleGateway, AnInterruptEndsTheCallWithItsError)
 {
-    const standin::ThreadSetting oneThread("1");
-    const SampleField f{{1, 2, 3, 5}, {1, 1, 1, 1}};
-    standin::interruptAtPoll(40);
-    const auto result = sampleCall(0.5, 0.5, f, 1000, 1);
-    standin::interruptAtPoll(0);
-    EXPECT_EQ(expectError(result, {"Korvel:Tessaly:Interrupted", "The call was interrupted."}), "");
-    EXPECT_GE(standin::interruptPolls(), 40);
-    EXPECT_FALSE(sampleCall(0.5, 0.5, f, 1000, 1).error);
+    const SampleField small{{1, 2, 3, 5}, {1, 1, 1, 1}}, large = largeField();
+    for (const auto &c : {std::make_pair("1", &small), std::make_pair("8", &large)}) {
+        const standin::ThreadSetting threads(c.first);
+        standin::interruptAtPoll(40);
+        const auto result = sampleCall(0.5, 0.5, *c.second, 1000, 1);
+        standin::interruptAtPoll(0);
+        EXPECT_EQ(expectError(result, {"Korvel:Tessaly:Interrupted", "The call was interrupted."}), "")
+            << c.first << " threads";
+        EXPECT_GE(standin::interruptPolls(), 40);
+        EXPECT_FALSE(sampleCall(0.5, 0.5, *c.second, 2, 1).error) << c.first << " threads";
+    }
 }
 
 TEST(CalvettaSampleGateway, EveryRefusedScratchEndsTheCall)
