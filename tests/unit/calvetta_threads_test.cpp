@@ -118,7 +118,9 @@ bool stopAtOnce() { return true; }
 
 // One team serves list after list, each on as many threads as it asks:
 // every task once, on a worker it names, in a window or not; an
-// interrupted list stops and the team serves the next.
+// interrupted list stops and the team serves the next. Where a thread
+// starts slowly (wine) the calling thread would run a whole list alone, so
+// it waits, within bounds, until the team has run a task.
 TEST(CalvettaThreads, ATeamServesListAfterListOnTheThreadsEachAsks)
 {
     ThreadTeam team;
@@ -126,20 +128,21 @@ TEST(CalvettaThreads, ATeamServesListAfterListOnTheThreadsEachAsks)
         Workers workers{threads, nullptr};
         workers.team = &team;
         std::vector<std::atomic<int>> runs(64);
-        std::atomic<int> badWorker{0}, seen{0};
+        std::atomic<int> badWorker{0};
+        std::atomic<bool> helped{false};
         EXPECT_TRUE(runTasks(workers, threads, 64, [&](int64_t t, int worker) {
             ++runs[t];
             if (worker < 0 || worker >= threads)
                 ++badWorker;
-            seen |= 1 << worker;
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            if (worker != 0)
+                helped = true;
+            for (int wait = 0; threads > 1 && !helped && wait < 5000; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }));
         for (const auto &r : runs)
             ASSERT_EQ(r.load(), 1) << threads << " threads";
         EXPECT_EQ(badWorker.load(), 0) << threads << " threads";
-        if (threads > 1) {
-            EXPECT_NE(seen.load() & ~1, 0) << "no thread of the team ran a task of " << threads;
-        }
+        EXPECT_EQ(helped.load(), threads > 1) << "whether the team ran a task of " << threads;
         const int64_t window = 3;
         std::atomic<int64_t> slots[window] = {};
         std::vector<int64_t> read;
