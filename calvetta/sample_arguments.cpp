@@ -16,7 +16,7 @@ bool realNumericScalar(const mxArray *a)
 // double (wholeScalarOf); else ends the call.
 uint64_t wholeUpTo(const mxArray *a, double most, const char *id, const char *failure)
 {
-    uint64_t value;
+    uint64_t value = 0;
     if (!wholeScalarOf(a, most, &value))
         mexErrMsgIdAndTxt(id, failure);
     return value;

@@ -40,6 +40,8 @@ inline bool wholeScalarOf(const mxArray *a, double doubleMost, uint64_t *value)
         return v >= 0;
     }
     const double v = mxGetScalar(a);
-    *value = v >= 0 && v <= doubleMost ? static_cast<uint64_t>(v) : 0;
-    return v >= 0 && v <= doubleMost && std::floor(v) == v;
+    if (!(v >= 0 && v <= doubleMost) || std::floor(v) != v)
+        return false;
+    *value = static_cast<uint64_t>(v);
+    return true;
 }

@@ -1,8 +1,8 @@
 // Independent tasks run on worker threads that live inside one call: created
 // and joined by runTasks, or kept by a ThreadTeam over a loop of many short
-// task lists and joined when the team ends, so nothing outlives the call. Plain C++ for the kernels:
-// tasks never touch the host, and the calling thread, which takes part in
-// the work, is the only one that polls it (Workers::interrupted, a function
+// task lists and joined when the team ends, so nothing outlives the call.
+// Plain C++ for the kernels: tasks never touch the host, and the calling
+// thread, which takes part in the work, is the only one that polls it (Workers::interrupted, a function
 // the gateway hands down, as it hands down Scratch). The caller fixes the
 // tasks by the size of the work; which thread runs a task never changes what
 // it writes, so results are the same bits for any thread count.
@@ -56,12 +56,25 @@ inline int threadsFor(const Workers &workers, int64_t tasks, int64_t work)
 constexpr std::chrono::milliseconds pollInterval{2};
 
 // Threads kept for a loop of short task lists, each of which would otherwise
-// start and join its own: on this machine that costs about half a
-// millisecond a list on 8 threads, as much as a sampler's sweep of 10^5
-// items. Threads are started as the lists first need them and wait between
+// start and join its own: measured at about half a millisecond a list on 8
+// threads, as much as a sampler's sweep of 10^5 items. Threads are started as the lists first need them and wait between
 // lists; the destructor joins them, so a team must end before its call can
 // raise an error: the loop it serves takes no scratch and raises none.
 // Calling thread only.
+// Adds threads made by start(number) until `threads` holds `count`, or
+// until one cannot be started: the work then falls to fewer threads.
+template <typename Start>
+void startThreads(std::vector<std::thread> *threads, int count, Start &&start)
+{
+    try {
+        threads->reserve(static_cast<size_t>(count > 0 ? count : 0));
+        while (static_cast<int>(threads->size()) < count)
+            threads->push_back(start(static_cast<int>(threads->size())));
+    } catch (const std::system_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+}
+
 class ThreadTeam {
 public:
     ThreadTeam() = default;
@@ -85,12 +98,7 @@ public:
     int lend(int helpers, Work &work)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        try {
-            while (static_cast<int>(threads_.size()) < helpers)
-                threads_.emplace_back(&ThreadTeam::serve, this, static_cast<int>(threads_.size()));
-        } catch (const std::system_error &) {
-        } catch (const std::bad_alloc &) {
-        }
+        startThreads(&threads_, helpers, [&](int index) { return std::thread(&ThreadTeam::serve, this, index); });
         lent_ = std::min(helpers, static_cast<int>(threads_.size()));
         busy_ = lent_;
         run_ = [](void *w, int worker) { (*static_cast<Work *>(w))(worker); };
@@ -150,13 +158,7 @@ public:
             count_ = team_->lend(threads - 1, work);
             return;
         }
-        try {
-            started_.reserve(static_cast<size_t>(threads > 1 ? threads : 0));
-            for (int w = 1; w < threads; ++w)
-                started_.emplace_back(work, w);
-        } catch (const std::system_error &) {
-        } catch (const std::bad_alloc &) {
-        }
+        startThreads(&started_, threads - 1, [&](int index) { return std::thread(work, index + 1); });
         count_ = static_cast<int>(started_.size());
     }
     bool none() const { return count_ == 0; }

@@ -22,8 +22,8 @@ uint64_t wholeOf(const mxArray *a, const std::string &name, const char *id)
 {
     if (!mxIsNumeric(a) || mxIsComplex(a) || mxIsSparse(a) || mxGetNumberOfElements(a) != 1)
         mexErrMsgIdAndTxt(badInput, ("Input " + name + " must be a numerical scalar.").c_str());
-    uint64_t value;
-    if (!wholeScalarOf(a, 0x1p53, &value) || value > largestWhole)
+    uint64_t value = 0;
+    if (!wholeScalarOf(a, static_cast<double>(largestWhole), &value) || value > largestWhole)
         mexErrMsgIdAndTxt(id, ("Input " + name + " must be a whole number from 0 to 2^53.").c_str());
     return value;
 }
