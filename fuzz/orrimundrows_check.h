@@ -13,3 +13,8 @@
 // For a call of Orrimund's form (X, K, p) that passes its argument checks
 // and its guard; cuts chooses the split.
 void checkRowsAgainstWhole(const FuzzCall &call, uint64_t cuts);
+
+// For such a call that Orrimund's guard refuses: short slices at the first
+// rows, the last that a slice can name (below 2^64 where C(N, K) is more)
+// and rows that cuts chooses, each row the one an exact walk (GMP) gives.
+void checkFarRows(const FuzzCall &call, uint64_t cuts);
