@@ -2,7 +2,6 @@
 #include "orrimundrows_threads_check.h"
 
 #include "choose_subsets.h"
-#include "exact_rank_model.h"
 #include "fuzz_check.h"
 #include "orrimund_plan.h"
 #include "probabilities/subset_probabilities.h"
@@ -20,6 +19,8 @@ namespace {
 
 using standin::Array;
 
+Array whole(uint64_t v) { return standin::makeTyped<uint64_t>(mxUINT64_CLASS, 1, 1, {v}); }
+
 // Orrimund's P kernel on the calling thread alone: its bits are the same
 // for any number of threads.
 void orrimundProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out,
@@ -36,26 +37,6 @@ void wholeCall(int outputCount, mxArray *outputs[], int inputCount, const mxArra
         return;
     checkProbabilityInput(inputs[2]);
     outputs[1] = probabilityColumnOf(inputs[0], outputs[0], inputs[2], orrimundProbabilities, Workers{});
-}
-
-Array whole(uint64_t v) { return standin::makeTyped<uint64_t>(mxUINT64_CLASS, 1, 1, {v}); }
-
-standin::CallResult slice(const FuzzCall &call, uint64_t first, uint64_t count, int outputCount = -1)
-{
-    return standin::call(mexFunction, outputCount < 0 ? call.outputCount : outputCount,
-                         {call.inputs[0], call.inputs[1], call.inputs[2], whole(first), whole(count)});
-}
-
-// The bytes of rows [from, from + count) of a column-major array of `rows` rows.
-std::vector<uint8_t> rowBytes(const mxArray *a, int64_t from, int64_t count, bool imaginary = false)
-{
-    const size_t width = mxGetElementSize(a);
-    const int64_t rows = static_cast<int64_t>(mxGetM(a)), cols = static_cast<int64_t>(mxGetN(a));
-    const auto *data = static_cast<const uint8_t *>(imaginary ? mxGetImagData(a) : mxGetData(a));
-    std::vector<uint8_t> bytes;
-    for (int64_t t = 0; t < cols && data; ++t)
-        bytes.insert(bytes.end(), data + (t * rows + from) * width, data + (t * rows + from + count) * width);
-    return bytes;
 }
 
 // The split: up to four cuts, from the harness's bytes.
@@ -119,52 +100,23 @@ void checkRanks(uint64_t n, uint64_t k, uint64_t first)
     require(advancePositions(n, k, before.data()) && before == positions, "the successor of a row is not the next row");
 }
 
-uint64_t lowWord(const mpz_class &v)
-{
-    uint64_t word = 0;
-    mpz_export(&word, nullptr, -1, sizeof word, 0, 0, v.get_mpz_t());
-    return word;
-}
-
-// The bytes of rows [from, from + count) of the enumeration of x's
-// elements, each row from the exact walk.
-std::vector<uint8_t> exactRowBytes(const mxArray *x, uint64_t k, uint64_t from, uint64_t count)
-{
-    const uint64_t n = mxGetNumberOfElements(x);
-    const size_t width = mxGetElementSize(x);
-    const auto *data = static_cast<const uint8_t *>(mxGetData(x));
-    std::vector<std::vector<uint64_t>> rows;
-    for (uint64_t i = 0; i < count; ++i)
-        rows.push_back(exactPositionsOfRow(n, k, exactWhole(from + i)));
-    std::vector<uint8_t> bytes;
-    for (uint64_t t = 0; t < k; ++t)
-        for (const auto &row : rows)
-            bytes.insert(bytes.end(), data + row[t] * width, data + (row[t] + 1) * width);
-    return bytes;
-}
-
 }  // namespace
 
-void checkFarRows(const FuzzCall &call, uint64_t cuts)
+standin::CallResult slice(const FuzzCall &call, uint64_t first, uint64_t count, int outputCount)
 {
-    const DriverPlan plan = planDriver(call);
-    if (plan.kind != SubsetCase::enumeration)
-        return;
-    const uint64_t n = static_cast<uint64_t>(plan.n), k = static_cast<uint64_t>(plan.k);
-    // The last row a slice can name (1-based, at most 2^64 - 1), 0-based.
-    const mpz_class rows = exactBinomial(n, k);
-    const uint64_t last = rows - 1 <= exactWhole(UINT64_MAX - 1) ? lowWord(rows - 1) : UINT64_MAX - 1;
-    const uint64_t chosen = cuts % (last + 1);
-    for (uint64_t from : {uint64_t{0}, last - std::min<uint64_t>(last, 2), chosen - std::min<uint64_t>(chosen, 1)}) {
-        const uint64_t count = std::min<uint64_t>(3, last - from + 1);
-        const standin::CallResult piece = slice(call, from + 1, count, 1);
-        require(!piece.error, "a short slice of a call too large to make whole ends with an error");
-        require(piece.scratchHeld == 0, "a slice holds scratch after it returned");
-        const mxArray *s = piece.outputs[0].get();
-        require(mxGetM(s) == count && mxGetN(s) == k, "a slice's S has the wrong shape");
-        require(rowBytes(s, 0, static_cast<int64_t>(count)) == exactRowBytes(call.inputs[0].get(), k, from, count),
-                "a slice's S is not the rows its numbers name");
-    }
+    return standin::call(mexFunction, outputCount < 0 ? call.outputCount : outputCount,
+                         {call.inputs[0], call.inputs[1], call.inputs[2], whole(first), whole(count)});
+}
+
+std::vector<uint8_t> rowBytes(const mxArray *a, int64_t from, int64_t count, bool imaginary)
+{
+    const size_t width = mxGetElementSize(a);
+    const int64_t rows = static_cast<int64_t>(mxGetM(a)), cols = static_cast<int64_t>(mxGetN(a));
+    const auto *data = static_cast<const uint8_t *>(imaginary ? mxGetImagData(a) : mxGetData(a));
+    std::vector<uint8_t> bytes;
+    for (int64_t t = 0; t < cols && data; ++t)
+        bytes.insert(bytes.end(), data + (t * rows + from) * width, data + (t * rows + from + count) * width);
+    return bytes;
 }
 
 void checkRowsAgainstWhole(const FuzzCall &call, uint64_t cuts)
