@@ -10,13 +10,6 @@
 
 namespace {
 
-uint64_t lowWord(const mpz_class &v)
-{
-    uint64_t word = 0;
-    mpz_export(&word, nullptr, -1, sizeof word, 0, 0, v.get_mpz_t());
-    return word;
-}
-
 // The bytes of rows [from, from + count) of the enumeration of x's
 // elements, each row from the exact walk.
 std::vector<uint8_t> exactRowBytes(const mxArray *x, uint64_t k, uint64_t from, uint64_t count)
@@ -44,7 +37,7 @@ void checkFarRows(const FuzzCall &call, uint64_t cuts)
     const uint64_t n = static_cast<uint64_t>(plan.n), k = static_cast<uint64_t>(plan.k);
     // The last row a slice can name (1-based, at most 2^64 - 1), 0-based.
     const mpz_class rows = exactBinomial(n, k);
-    const uint64_t last = rows - 1 <= exactWhole(UINT64_MAX - 1) ? lowWord(rows - 1) : UINT64_MAX - 1;
+    const uint64_t last = rows - 1 <= exactWhole(UINT64_MAX - 1) ? exactLowWord(rows - 1) : UINT64_MAX - 1;
     const uint64_t chosen = cuts % (last + 1);
     for (uint64_t from : {uint64_t{0}, last - std::min<uint64_t>(last, 2), chosen - std::min<uint64_t>(chosen, 1)}) {
         const uint64_t count = std::min<uint64_t>(3, last - from + 1);

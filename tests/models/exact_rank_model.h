@@ -31,6 +31,15 @@ inline mpz_class exactBinomial(uint64_t n, uint64_t k)
 
 inline bool exactFits64(const mpz_class &v) { return v >= 0 && mpz_sizeinbase(v.get_mpz_t(), 2) <= 64; }
 
+// The low 64 bits of v >= 0: v itself where exactFits64(v).
+inline uint64_t exactLowWord(const mpz_class &v)
+{
+    const mpz_class low = v % (mpz_class(1) << 64);
+    uint64_t word = 0;
+    mpz_export(&word, nullptr, -1, sizeof word, 0, 0, low.get_mpz_t());
+    return word;
+}
+
 // The positions of row `row` (0-based) for 1 <= k <= n, row < C(n, k): O(n) steps.
 inline std::vector<uint64_t> exactPositionsOfRow(uint64_t n, uint64_t k, mpz_class row)
 {

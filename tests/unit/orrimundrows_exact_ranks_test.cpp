@@ -31,19 +31,12 @@ const RankCase rankCases[] = {{70, 35},  {100000, 5}, {68, 34}, {67, 33},  {1000
                               {1000, 7}, {200, 100},  {300, 280}, {100, 50}, {3000, 1500},
                               {(uint64_t{1} << 33) + 5, 2}, {uint64_t{1} << 40, 3}, {top, 2}, {top, 3}};
 
-uint64_t asWord(const mpz_class &v)
-{
-    uint64_t word = 0;
-    mpz_export(&word, nullptr, -1, sizeof word, 0, 0, v.get_mpz_t());
-    return word;
-}
-
 // The rows a case is held at: the first few, both sides of 2^32 and 2^63,
 // the last that can be asked for (below 2^64, or the last of all), and some
 // at random.
 std::vector<uint64_t> rowsOf(const mpz_class &count, std::mt19937_64 &random)
 {
-    const uint64_t last = exactFits64(count - 1) ? asWord(count - 1) : top;
+    const uint64_t last = exactFits64(count - 1) ? exactLowWord(count - 1) : top;
     std::vector<uint64_t> rows;
     for (uint64_t r : {uint64_t{0}, uint64_t{1}, uint64_t{2}, (uint64_t{1} << 32) - 1, uint64_t{1} << 32,
                        (uint64_t{1} << 63) - 1, uint64_t{1} << 63, top - 2, top - 1})
@@ -74,7 +67,7 @@ TEST(ExactRanks, CountsFitWhereTheExactCountDoes)
         uint64_t count = 0;
         ASSERT_EQ(binomialWithin(n, k, top, &count), exactFits64(exact)) << n << " " << k;
         if (exactFits64(exact)) {
-            ASSERT_EQ(count, asWord(exact)) << n << " " << k;
+            ASSERT_EQ(count, exactLowWord(exact)) << n << " " << k;
         }
     }
 }
@@ -111,9 +104,9 @@ TEST(ExactRanks, RowsAroundAndPast2To64)
         }
         if (exactFits64(count + 5)) {
             bool found = true;
-            unrank(c.n, c.k, asWord(count), &found);
+            unrank(c.n, c.k, exactLowWord(count), &found);
             EXPECT_FALSE(found) << c.n << " " << c.k;
-            unrank(c.n, c.k, asWord(count + 5), &found);
+            unrank(c.n, c.k, exactLowWord(count + 5), &found);
             EXPECT_FALSE(found) << c.n << " " << c.k;
         }
     }
