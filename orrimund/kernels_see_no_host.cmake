@@ -7,7 +7,7 @@
 file(GLOB sources ${MODULE_DIR}/enumerate/*.cpp ${MODULE_DIR}/probabilities/*.cpp ${MODULE_DIR}/count_subsets.cpp
                   ${MODULE_DIR}/ranks/*.cpp ${MODULE_DIR}/rows/*.cpp ${MODULE_DIR}/design/*.cpp)
 foreach(source IN LISTS sources)
-  execute_process(COMMAND ${COMPILER} -std=c++17 -M -I${HOST_DIR} -I${MODULE_DIR} ${source}
+  execute_process(COMMAND ${COMPILER} -std=c++17 -M -I${CORE_DIR} -I${MODULE_DIR} ${source}
                   OUTPUT_VARIABLE headers ERROR_VARIABLE failure RESULT_VARIABLE failed)
   if(failed OR headers MATCHES "/standin/|[/ ]mex(_api)?\\.h")  # not the C library's bits/timex.h
     message(FATAL_ERROR "${source} needs the host: kernels never see it.\n${failure}")
