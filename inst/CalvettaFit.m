@@ -1,5 +1,5 @@
 function varargout = CalvettaFit(varargin)
-%CALVETTAFIT  Fit the two weights of a grid colour field by maximum pseudo-likelihood, with standard errors.
+%CALVETTAFIT  Pseudo-likelihood fit of a Potts model (Markov random field), with standard errors.
 %
 %   Examples
 %      % A field whose rows tend to share a colour:

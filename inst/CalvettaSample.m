@@ -1,5 +1,5 @@
 function varargout = CalvettaSample(varargin)
-%CALVETTASAMPLE  Simulate a colour field on a grid by Gibbs sampling of Calvetta's model.
+%CALVETTASAMPLE  Gibbs sampler of a Potts model (Markov random field) on a grid.
 %
 %   Examples
 %      % A field of 4000 items, 100 sweeps from random colours at seed 1:

@@ -1,5 +1,5 @@
 function varargout = tessaly_selftest()
-%TESSALY_SELFTEST  Self-test: check the built tessaly modules against known results.
+%TESSALY_SELFTEST  Self-test of the built tessaly modules against known results.
 %
 %   Example
 %      tessaly_selftest()

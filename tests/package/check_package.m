@@ -56,6 +56,28 @@ failed = check(failed, any(strfind(evalc("help Calvetta"), "given the colours of
 failed = check(failed, any(strfind(evalc("help tessaly"), ["Version " version])), ...
                ["help tessaly shows version " version]);
 failed = check(failed, any(regexp(evalc("lookfor subsets"), "(^|\n)Orrimund\\s")), "lookfor subsets finds Orrimund");
+% The words users search by, and the functions of the package each must
+% find. A private install's lookfor reads the doc-cache pkg writes, which
+% keeps only the first 77 characters of each first help sentence.
+searches = {
+  "maximum entropy",     {"OrrimundInclusion", "OrrimundWorking", "OrrimundSample"}
+  "conditional Poisson", {"OrrimundInclusion", "OrrimundWorking", "OrrimundSample"}
+  "sampling design",     {"OrrimundInclusion", "OrrimundWorking", "OrrimundSample"}
+  "Potts",               {"Calvetta", "CalvettaLogLik", "CalvettaSample", "CalvettaFit"}
+  "Markov random field", {"Calvetta", "CalvettaLogLik", "CalvettaSample", "CalvettaFit"}
+  "pseudo-likelihood",   {"CalvettaLogLik", "CalvettaFit"}
+  "combinations",        {"Orrimund", "OrrimundCount", "OrrimundRows"}
+};
+provided = pkg("describe", "tessaly"){1}.provides;
+ours = [horzcat(cellfun(@(group) group.functions, provided, "UniformOutput", false){:}), {"tessaly_selftest"}];
+for i = 1:rows(searches)
+  found = intersect(lookfor(searches{i, 1}), ours);
+  failed = check(failed, isequal(found, sort(searches{i, 2})), ...
+                 sprintf("lookfor %s finds %s", searches{i, 1}, strjoin(sort(searches{i, 2}), ", ")));
+  if (! isequal(found, sort(searches{i, 2})))
+    printf("    it finds %s\n", strjoin(found, ", "));
+  end
+end
 failed = check(failed, any(strfind(evalc("news tessaly"), ["tessaly " version])), "news tessaly");
 
 % pkg test writes its log into the current folder and exits 0 whatever fails.
