@@ -17,13 +17,22 @@ function [best, P1, total] = orrimund_slice(first, count, p)
 end
 
 %!test  # a slice's summary is that of its two halves put together, at the last rows
-%! p = linspace (0.02, 0.9, 100)';
-%! last = OrrimundCount (uint64 (100), 6);
-%! [best, P1, total] = orrimund_slice (last - 999, 1000, p);
-%! [best1, P11, total1] = orrimund_slice (last - 999, 500, p);
-%! [best2, P12, total2] = orrimund_slice (last - 499, 500, p);
-%! assert (class (best), "uint8");
-%! assert (P1, max (P11, P12));
-%! assert (best, merge (P11 >= P12, best1, best2));
-%! assert (OrrimundRank (uint64 (100), best) > last - 1000);
-%! assert (total, total1 + total2, -1e-13);
+%! examples = fullfile (fileparts (which ("tessaly")), "examples");
+%! onPath = any (strcmp (examples, strsplit (path (), pathsep ())));
+%! addpath (examples);
+%! unwind_protect
+%!   p = linspace (0.02, 0.9, 100)';
+%!   last = OrrimundCount (uint64 (100), 6);
+%!   [best, P1, total] = orrimund_slice (last - 999, 1000, p);
+%!   [best1, P11, total1] = orrimund_slice (last - 999, 500, p);
+%!   [best2, P12, total2] = orrimund_slice (last - 499, 500, p);
+%!   assert (class (best), "uint8");
+%!   assert (P1, max (P11, P12));
+%!   assert (best, merge (P11 >= P12, best1, best2));
+%!   assert (OrrimundRank (uint64 (100), best) > last - 1000);
+%!   assert (total, total1 + total2, -1e-13);
+%! unwind_protect_cleanup
+%!   if (! onPath)
+%!     rmpath (examples);
+%!   endif
+%! end_unwind_protect
