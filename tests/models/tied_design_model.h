@@ -77,31 +77,56 @@ inline mpz_class modelCoefficient(const ModelPolynomial &f, const ModelPolynomia
     return sum;
 }
 
+// q / f to degree `degree`, where q = f o for a polynomial o of whole
+// numbers, and f(0) is not 0: from the lowest coefficient up, each step an
+// exact division.
+inline ModelPolynomial modelQuotient(const ModelPolynomial &q, const ModelPolynomial &f, int64_t degree)
+{
+    ModelPolynomial o(static_cast<size_t>(std::min<int64_t>(degree, static_cast<int64_t>(q.size()) - 1) + 1));
+    for (size_t t = 0; t < o.size(); ++t) {
+        mpz_class rest = q[t];
+        for (size_t j = 1; j <= t && j < f.size(); ++j)
+            rest -= f[j] * o[t - j];
+        mpz_divexact(o[t].get_mpz_t(), rest.get_mpz_t(), f[0].get_mpz_t());
+    }
+    return o;
+}
+
 struct TiedModel {
     std::vector<mpz_class> a, c;
     std::vector<ModelPolynomial> factor;  // F(n, s) of each value
+    ModelPolynomial all;                  // their product, where more than two values
     int64_t k;
 };
 
 inline TiedModel tiedModelOf(const std::vector<TiedValue> &values, int64_t k)
 {
-    TiedModel model{{}, {}, {}, k};
+    TiedModel model{{}, {}, {}, {1}, k};
     for (const TiedValue &v : values) {
         model.a.emplace_back();
         model.c.emplace_back();
         modelOddsParts(v.p, model.a.back(), model.c.back());
         model.factor.push_back(modelFactor(model.a.back(), model.c.back(), v.count, std::min(v.count, k), k));
+        if (values.size() > 2)
+            model.all = modelProduct(model.all, model.factor.back(), k);
     }
     return model;
 }
 
-// The product of every factor but those of the values listed, to degree k.
-inline ModelPolynomial modelOthers(const TiedModel &model, std::vector<size_t> without)
+// The product of every factor but those of the values listed, to degree k:
+// the one left where only one is, else the product of all divided by
+// those listed, so that items one a value cost O(k) each.
+inline ModelPolynomial modelOthers(const TiedModel &model, const std::vector<size_t> &without)
 {
-    ModelPolynomial product = {1};
+    std::vector<size_t> left;
     for (size_t h = 0; h < model.factor.size(); ++h)
         if (std::find(without.begin(), without.end(), h) == without.end())
-            product = modelProduct(product, model.factor[h], model.k);
+            left.push_back(h);
+    if (left.size() <= 1)
+        return left.empty() ? ModelPolynomial{1} : model.factor[left[0]];
+    ModelPolynomial product = model.all;
+    for (size_t g : without)
+        product = modelQuotient(product, model.factor[g], model.k);
     return product;
 }
 
@@ -125,26 +150,41 @@ inline double modelFractionError(const ModelFraction &x, const mpq_class &target
     return ratio.get_d();
 }
 
-// pi of an item of each value.
+// |x - exact| / exact, as modelRelativeError: below realmin, the gap over
+// realmin (both scaled by 2^1022 here, so that nothing rounds but the ratio).
+inline double modelFractionGap(const mpq_class &x, const ModelFraction &exact)
+{
+    mpz_class gap = abs(x.get_num() * exact.den - exact.num * x.get_den()), scaled = exact.num;
+    gap <<= 1022;
+    scaled <<= 1022;
+    const mpz_class scale = x.get_den() * (scaled >= exact.den ? scaled : exact.den);
+    const mpf_class ratio = mpf_class(gap, 128) / mpf_class(scale, 128);
+    return ratio.get_d();
+}
+
+// pi of an item of value g.
+inline ModelFraction tiedModelPiOf(const TiedModel &model, const std::vector<TiedValue> &values, size_t g)
+{
+    const int64_t k = model.k, n = values[g].count, s = std::min(n, k);
+    const ModelPolynomial others = modelOthers(model, {g});
+    const ModelPolynomial out = modelFactor(model.a[g], model.c[g], n - 1, s - 1, k - 1);
+    return {model.a[g] * modelCoefficient(out, others, k - 1), modelCoefficient(model.factor[g], others, k)};
+}
+
 inline std::vector<ModelFraction> tiedModelPi(const std::vector<TiedValue> &values, int64_t k)
 {
     const TiedModel model = tiedModelOf(values, k);
     std::vector<ModelFraction> pi;
-    for (size_t g = 0; g < values.size(); ++g) {
-        const ModelPolynomial others = modelOthers(model, {g});
-        const int64_t n = values[g].count, s = std::min(n, k);
-        const ModelPolynomial out = modelFactor(model.a[g], model.c[g], n - 1, s - 1, k - 1);
-        pi.push_back({model.a[g] * modelCoefficient(out, others, k - 1), modelCoefficient(model.factor[g], others, k)});
-    }
+    for (size_t g = 0; g < values.size(); ++g)
+        pi.push_back(tiedModelPiOf(model, values, g));
     return pi;
 }
 
 // pi_ij of items i of value g and j of value h (i != j; g = h needs two items).
-inline ModelFraction tiedModelJoint(const std::vector<TiedValue> &values, int64_t k, size_t g, size_t h)
+inline ModelFraction tiedModelJointOf(const TiedModel &model, const std::vector<TiedValue> &values, size_t g, size_t h)
 {
-    const TiedModel model = tiedModelOf(values, k);
-    const ModelPolynomial others = modelOthers(model, {g, h});
-    const int64_t ng = values[g].count, sg = std::min(ng, k);
+    const int64_t k = model.k, ng = values[g].count, sg = std::min(ng, k);
+    const ModelPolynomial others = g == h ? modelOthers(model, {g}) : modelOthers(model, {g, h});
     ModelPolynomial both, all;
     if (g == h) {
         both = modelFactor(model.a[g], model.c[g], ng - 2, sg - 2, k - 2);

@@ -203,17 +203,23 @@ TEST(OrrimundWorking, TiedModelIsTheDesign)
         {{{1e-300, 2}, {0.5, 3}, {1 - 0x1p-53, 2}}, 3},
         {{{0.1, 5}, {0.6, 1}, {0.45, 3}}, 6},
         {{{0.9, 2}, {0.05, 4}}, 1},
+        {{{0.2, 1}, {0.7, 1}, {0.45, 1}, {0.01, 1}, {0.999, 1}}, 2},
     };
     for (const auto &c : cases) {
         std::vector<double> p;
         for (const TiedValue &v : c.values)
             p.insert(p.end(), v.count, v.p);
         const ModelDesign exact = modelDesign(p, c.k);
-        const std::vector<ModelFraction> pi = tiedModelPi(c.values, c.k);
+        const TiedModel model = tiedModelOf(c.values, c.k);
         size_t item = 0;
         for (size_t g = 0; g < c.values.size(); ++g) {
-            EXPECT_EQ(pi[g].exact(), exact.pi[item]) << "value " << g;
-            EXPECT_EQ(tiedModelJoint(c.values, c.k, g, 0).exact(), exact.pikl[item + p.size() * (g == 0)]) << "value " << g;
+            EXPECT_EQ(tiedModelPiOf(model, c.values, g).exact(), exact.pi[item]) << "value " << g;
+            for (size_t h = 0, other = 0; h < c.values.size(); other += c.values[h++].count) {
+                if (g == h && c.values[g].count < 2)
+                    continue;  // two items of one value need two
+                EXPECT_EQ(tiedModelJointOf(model, c.values, g, h).exact(), exact.pikl[item + p.size() * (other + (g == h))])
+                    << "K " << c.k << ", values " << g << ", " << h;
+            }
             item += c.values[g].count;
         }
     }
