@@ -139,7 +139,7 @@ int main(int argc, char **argv)
         {"2..8 classes, d 10..2000", 10, 2000, 200, 0, 8, 0, designs / 4},
         {"2..6 classes, d 2000..20000, K to 300", 2000, 20000, 300, 0, 6, 0, designs / 20},
         {"2..4 classes, d 10^4..5 10^4, K to d / 2", 10000, 50000, 25000, 0, 4, 0, designs / 20},
-        {"2..10 classes, d 10^5, K 1..10", 100000, 100000, 10, 0, 10, 0, designs / 20},
+        {"2..10 classes, d 10^5..10^6, K 1..10", 100000, 1000000, 10, 0, 10, 0, designs / 20},
     };
     for (const auto &kind : kinds) {
         Worst worst;

@@ -38,10 +38,11 @@ function varargout = OrrimundWorking(varargin)
 %   within OrrimundInclusion's bound of the exact value (the bound alone
 %   keeps the total below 1e-12 up to d of about 500; the sums' rounding
 %   is far below it, see OrrimundInclusion). Measured against the exact
-%   design of p (make bench, bench_orrimundworking_accuracy 1000 11: 2600
-%   random, wide-ranging and tied designs, d up to 5e4, and the equal and
+%   design of p (make bench, or bench_orrimundworking_accuracy 1000 11
+%   from the build: 2493 random, wide-ranging and tied designs, d up to
+%   10^6, their pi by the sums where K > 300, among them the equal and
 %   sized targets of d up to 5e4 that once failed to converge): within
-%   9.1e-14 of the targets, and sum(p) within 1.3e-15 of K. A p near 1
+%   1.0e-13 of the targets, and sum(p) within 1.8e-15 of K. A p near 1
 %   holds its odds p / (1 - p) to eps / (1 - p) only, so where some p is
 %   within 1e-4 of 1 the targets are met to 1e-12 + eps / (1 - p)
 %   instead. Targets near 1 keep their complements 1 - target, rescaled
@@ -63,12 +64,15 @@ function varargout = OrrimundWorking(varargin)
 %   OrrimundInclusion's, so no logit cancels near 0 or 1 and nothing
 %   underflows at any d. Tied targets have tied answers, so the steps run
 %   over the distinct targets, each counted as often as it occurs, and
-%   each pi is formed for one item of each. The log-likelihood is summed
-%   with its rounding errors carried: near the answer its rise is far
-%   below a plain sum's error over thousands of tied terms. The steps end
-%   when the largest logit gap is below 1e-13, or when rounding stops it
-%   from falling; a gap above 5e-13 then is the error NotConverged. Last,
-%   one factor on all odds makes sum(p) = K.
+%   each pi is formed for one item of each, then pi and 1 - pi are scaled
+%   to the sums they have exactly (K - c, and the free items less it),
+%   which takes out the rounding all items share (it grows with d where
+%   thousands of terms are equal). The log-likelihood is summed with its
+%   rounding errors carried; where its rise is within its rounding (the
+%   bound on the sums', or 1e-13 of its value) a step is taken if the
+%   largest logit gap falls. The steps end when that gap is below 1e-13,
+%   or when rounding stops it from falling; a gap above 5e-13 then is the
+%   error NotConverged. Last, one factor on all odds makes sum(p) = K.
 %
 %   Cost. Each step costs one or a few evaluations of pi, O(d K) time and
 %   O(sqrt(d) K) memory each; a diagonal step one, a Newton step one per

@@ -106,11 +106,26 @@ struct Steps {
     double *x, *r, *z, *dir, *product;  // conjugate gradients
 };
 
+// pi and 1 - pi at lambda, each scaled to the sum it has exactly (the size
+// left; the free items less it): the rounding all items share, which runs
+// of tied terms make grow with d (6.7e-13 at 10^5 items of two values and
+// K = 2, above what the steps accept), is gone, and no step could close it.
 void piAt(Steps &s, const double *lambda, Scratch scratch, double *pi, double *notPi, double &logTotal)
 {
     for (int64_t i = 0; i < s.items.count; ++i)
         s.items.odds[i] = wideOfLog(lambda[s.groups.groupOf[i]]);
     logTotal = inclusionOfFree(s.items, scratch, s.workers, pi, notPi);
+    CarriedSum in, out;
+    for (int64_t f = 0; f < s.m; ++f) {
+        in.add(s.size[f] * pi[f]);
+        out.add(s.size[f] * notPi[f]);
+    }
+    const double inScale = static_cast<double>(s.items.size) / in.value();
+    const double outScale = static_cast<double>(s.items.count - s.items.size) / out.value();
+    for (int64_t f = 0; f < s.m; ++f) {
+        pi[f] *= inScale;
+        notPi[f] *= outScale;
+    }
 }
 
 // pi at lambda into s.pi, s.notPi; the cheap step into s.step; returns L,
@@ -203,16 +218,24 @@ void newtonStep(Steps &s, Scratch scratch)
         std::copy(s.x, s.x + m, s.step);
 }
 
-// Rounding in L near the top: no try is refused for less.
-double noiseOf(double value) { return 1e-13 * std::max(1.0, std::fabs(value)); }
+// Rounding in L near the top: no try is refused for less. Besides a share
+// of L, the bound on the sums' relative rounding (OrrimundInclusion's help),
+// which is that of log e_k: at small K among many items it is the larger
+// (L moved by 3e-11 from try to try at 10^6 items and K = 1, where 1e-13
+// |L| is 1.4e-12).
+double noiseOf(const Steps &s, double value)
+{
+    const double sums = (4.0 * static_cast<double>(s.items.count) + 2.0 * static_cast<double>(s.items.size) + 8) * 0x1p-52;
+    return std::max(sums, 1e-13 * std::max(1.0, std::fabs(value)));
+}
 
 // A try is taken where L rises beyond its rounding, or, where L cannot tell
 // (items near 0 or 1 move it by less), where it stays and the gap falls.
-bool better(double tried, double triedGap, double value, double gap)
+bool better(const Steps &s, double tried, double triedGap, double value, double gap)
 {
-    if (tried > value + noiseOf(value))
+    if (tried > value + noiseOf(s, value))
         return true;
-    return tried >= value - noiseOf(value) && triedGap < gap;
+    return tried >= value - noiseOf(s, value) && triedGap < gap;
 }
 
 // Leaves in s.best the lambda of the smallest gap met; the steps end there
@@ -237,10 +260,10 @@ bool settle(Steps &s, Scratch scratch)
             for (int64_t f = 0; f < m; ++f)
                 s.trial[f] = s.lambda[f] + length * s.x[f];
             tried = evaluate(s, s.trial, scratch, triedGap);
-            if (better(tried, triedGap, value, gap))
+            if (better(s, tried, triedGap, value, gap))
                 break;
         }
-        if (!better(tried, triedGap, value, gap))
+        if (!better(s, tried, triedGap, value, gap))
             break;  // rounding stops the steps: what they reached stands
         std::copy(s.trial, s.trial + m, s.lambda);
         value = tried;

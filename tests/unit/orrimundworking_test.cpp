@@ -227,7 +227,8 @@ TEST(OrrimundWorking, TiedModelIsTheDesign)
 
 // Tied targets at thousands of items, where the steps stopped short: a
 // plain sum of the targets' scale, and of L, is off by more than the steps
-// can resolve. The inputs first.
+// can resolve, and so are the rounding all pi share at 10^5 items and that
+// of log e_k at 10^6. The inputs first.
 TEST(OrrimundWorking, TiedTargetsConverge)
 {
     const struct {
@@ -243,6 +244,8 @@ TEST(OrrimundWorking, TiedTargetsConverge)
         {"three sizes, ones and zeros", {1, 2.5, 7}, 1000, 150, 20, 30},
         {"two sizes, few items", {3, 1}, 6, 5, 2, 1},
         {"a size among many", {1, 1, 1, 1, 1, 1, 1, 1, 1, 4}, 300, 60, 0, 0},
+        {"sizes 1, 3 x 50000, K = 2", {1, 3}, 50000, 2, 0, 0},
+        {"sizes 1, 3 x 500000, K = 1", {1, 3}, 500000, 1, 0, 0},
     };
     for (const auto &c : cases) {
         const std::vector<double> pik = tiedPik(c.sizes, c.repeats, c.k, c.certain, c.excluded);
