@@ -1,7 +1,8 @@
 // OrrimundInclusion's pi and pi_ij against the exact design, over random
 // designs of several kinds (tied_design_model.h: whole numbers, nothing
 // rounds): the largest relative errors seen, in eps, beside the help's
-// bounds. Not a timing: the figures the help quotes as measured.
+// bounds. Not a timing: the figures the help quotes as measured. Exits 1
+// where a call was refused or a bound passed.
 //   bench_orrimundinclusion_accuracy [designs per kind, default 400] [seed]
 #include "design_accuracy.h"
 #include "standin.h"
@@ -22,6 +23,7 @@ void measure(const std::vector<double> &p, int64_t k, bool joint, Worst &worst)
     if (result.error) {
         std::printf("refused: %s (d %lld, K %lld)\n", result.error->text.c_str(), static_cast<long long>(d),
                     static_cast<long long>(k));
+        worst.firstShare = INFINITY;
         return;
     }
     const std::vector<double> pi = standin::values<double>(result.outputs[0]);
@@ -113,6 +115,7 @@ std::vector<double> classP(std::mt19937_64 &random, int64_t d, int64_t k, int cl
 int main(int argc, char **argv)
 {
     const int designs = argc > 1 ? std::atoi(argv[1]) : 400;
+    bool held = true;
     std::mt19937_64 random(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20260104);
     const struct {
         const char *name;
@@ -144,6 +147,7 @@ int main(int argc, char **argv)
             measure(p, k, kind.joint, worst);
         }
         reportRow(kind.name, worst, "%.1f", kind.joint);
+        held = held && worst.firstShare <= 1 && worst.secondShare <= 1;
     }
     // Thousands of items from a few classes (pi only: pi_ij would be d x d).
     const struct {
@@ -164,6 +168,7 @@ int main(int argc, char **argv)
             measure(classP(random, d, k, std::uniform_int_distribution<int>(2, l.classes)(random)), k, false, worst);
         }
         reportRow(l.name, worst, "%.1f", false);
+        held = held && worst.firstShare <= 1;
     }
-    return 0;
+    return held ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // the largest relative gap between each target pik (K - c) / (sum of the
 // free pik) and the exact pi of p (tied_design_model.h), and of sum(p)
 // from K, with each kind's seconds. Not a timing to compare: the figures
-// the help quotes as measured.
+// the help quotes as measured. Exits 1 where a call was refused or a
+// target missed by more than the help's 1e-12.
 //   bench_orrimundworking_accuracy [designs per kind, default 200] [seed]
 #include "design_accuracy.h"
 #include "design/inclusion.h"
@@ -69,7 +70,7 @@ void measure(const std::vector<double> &pik, int64_t k, bool exact, Worst &worst
     const std::string where = designName(d, k, valuesOf(pik, valueOf).size()) + (exact ? "" : " (pi by the sums)");
     if (result.error) {
         std::printf("FAILED: %s (%s)\n", result.error->text.c_str(), where.c_str());
-        worst.first = INFINITY;
+        worst.first = worst.firstShare = INFINITY;
         return;
     }
     const std::vector<double> p = standin::values<double>(result.outputs[0]);
@@ -121,6 +122,7 @@ int main(int argc, char **argv)
 {
     const int designs = argc > 1 ? std::atoi(argv[1]) : 200;
     std::mt19937_64 random(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20260104);
+    bool held = true;
     std::printf("Largest relative gap between the targets and the exact inclusion probabilities of the\n"
                 "working p (beside the help's 1e-12), and of sum(p) from K.\n\n");
     std::printf("| targets | count | pi vs target | of 1e-12 | sum(p) vs K | - | largest at | took |\n");
@@ -158,6 +160,7 @@ int main(int argc, char **argv)
             measure(pik, k, kind.classes ? k <= 300 : kind.dHigh <= 1000, worst);
         }
         reportRow(kind.name, worst, "%.2g", true, false);
+        held = held && worst.firstShare <= 1;
     }
     // The tied targets: equal ones at N / 10, N / 5, N / 2, and sizes 1..5.
     Worst equal, sizes;
@@ -174,5 +177,5 @@ int main(int argc, char **argv)
         measure(pikOf(x, k, 0), k, k <= 300, sizes);
     }
     reportRow("sizes 1..5 x 4000, K = 100, 200, 2000, 5000", sizes, "%.2g", true, false);
-    return 0;
+    return held && equal.firstShare <= 1 && sizes.firstShare <= 1 ? 0 : 1;
 }
