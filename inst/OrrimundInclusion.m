@@ -45,11 +45,11 @@ function varargout = OrrimundInclusion(varargin)
 %   it is), each pik(i) is within a relative B = (4 d + 2 K + 8) eps of the
 %   exact value and each pikl(i, j) within 2048 (B + 2 eps), wherever the
 %   exact value is at least realmin (below it, within that times realmin).
-%   Measured against the exact design (make bench, or
-%   bench_orrimundinclusion_accuracy 2000 11 from the build: 6000 random
-%   designs of d <= 90 with p uniform, from 1e-300 to 1 - 2^-53, or tied
-%   and near-tied, 200 of d <= 1000, and 250 of 2000 to 10^5 items of a
-%   few distinct values): pik within 11.1 eps and pikl within 3826 eps
+%   Measured against the exact design (bench/bench_orrimundinclusion_accuracy
+%   2000 11 in the build, which make bench runs on fewer designs: 6000
+%   random designs of d <= 90 with p uniform, from 1e-300 to 1 - 2^-53,
+%   or tied and near-tied, 200 of d <= 1000, and 200 of 2000 to 10^5
+%   items of a few distinct values): pik within 11.1 eps and pikl within 3826 eps
 %   (8.5e-13) at d <= 90, pik within 9.1 eps at d <= 1000. Where
 %   thousands of items share a few values, the sums add runs of equal
 %   terms whose roundings do not cancel, and the error grows with d as B

@@ -33,20 +33,22 @@ function varargout = OrrimundWorking(varargin)
 %   design treats them alike).
 %
 %   Accuracy. The design of p has the targets as inclusion probabilities
-%   to 1e-12 relative, and sum(p) = K to rounding: the steps meet the
-%   targets to 5e-13 in logit, by pi as the sums give it, and those are
-%   within OrrimundInclusion's bound of the exact value (the bound alone
-%   keeps the total below 1e-12 up to d of about 500; the sums' rounding
-%   is far below it, see OrrimundInclusion). Measured against the exact
-%   design of p (make bench, or bench_orrimundworking_accuracy 1000 11
-%   from the build: 2493 random, wide-ranging and tied designs, d up to
-%   10^6, their pi by the sums where K > 300, among them the equal and
-%   sized targets of d up to 5e4 that once failed to converge): within
-%   1.0e-13 of the targets, and sum(p) within 1.8e-15 of K. A p near 1
-%   holds its odds p / (1 - p) to eps / (1 - p) only, so where some p is
-%   within 1e-4 of 1 the targets are met to 1e-12 + eps / (1 - p)
-%   instead. Targets near 1 keep their complements 1 - target, rescaled
-%   together so that they agree with the other targets' sum.
+%   to 1e-12 relative, and sum(p) = K to rounding. The steps meet the
+%   targets to 5e-13 in logit by pi as the sums give it, scaled to its
+%   exact sum; the sums are within OrrimundInclusion's bound of the exact
+%   pi, which alone keeps the total below 1e-12 up to d of about 500, and
+%   their rounding is far below that bound (see OrrimundInclusion).
+%   Measured against the exact design of p
+%   (bench/bench_orrimundworking_accuracy 1000 11 in the build, which make
+%   bench runs on fewer designs: 2493 random, wide-ranging and tied
+%   designs, d up to 10^6, their pi by the sums where K > 300, among them
+%   the equal and sized targets of d up to 5e4 that once failed to
+%   converge): within 1.0e-13 of the targets, and sum(p) within 1.8e-15
+%   of K. A p near 1 holds its odds p / (1 - p) to eps / (1 - p) only,
+%   so where some p is within 1e-4 of 1 the targets are met to 1e-12 +
+%   eps / (1 - p) instead. Targets near 1 keep their complements
+%   1 - target, rescaled together so that they agree with the other
+%   targets' sum.
 %
 %   Method. Newton's method on the log-odds lambda = log(p / (1 - p)),
 %   which maximise the concave log-likelihood sum(target .* lambda) -
