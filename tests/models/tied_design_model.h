@@ -142,14 +142,6 @@ struct ModelFraction {
     }
 };
 
-// |x - target| / target, exact but for the last division, rounded to 2^-128.
-inline double modelFractionError(const ModelFraction &x, const mpq_class &target)
-{
-    const mpz_class gap = abs(x.num * target.get_den() - target.get_num() * x.den), scale = target.get_num() * x.den;
-    const mpf_class ratio = mpf_class(gap, 128) / mpf_class(scale, 128);
-    return ratio.get_d();
-}
-
 // |x - exact| / exact, as modelRelativeError: below realmin, the gap over
 // realmin (both scaled by 2^1022 here, so that nothing rounds but the ratio).
 inline double modelFractionGap(const mpq_class &x, const ModelFraction &exact)

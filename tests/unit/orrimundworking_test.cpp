@@ -186,7 +186,7 @@ void expectTiedDesign(const std::string &what, const std::vector<double> &pik, i
     size_t g = 0;
     for (const auto &entry : countOf) {
         const mpq_class target = entry.first * mpq_class(k - certain) / free;
-        EXPECT_LE(modelFractionError(pi[g++], target), 1e-12) << what << ", pik " << entry.first;
+        EXPECT_LE(modelFractionGap(target, pi[g++]), 1e-12) << what << ", pik " << entry.first;
     }
     EXPECT_LE(std::fabs(mpq_class((sum - k) / k).get_d()), 1e-14) << what;
 }
