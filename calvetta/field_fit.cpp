@@ -9,6 +9,8 @@
 // distinct x finds one. Then Newton's method on the weights that enter.
 #include "field_fit.h"
 
+#include "color_law.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -257,25 +259,26 @@ bool anyColorless(const FieldCensus &census)
 
 }  // namespace
 
-// The largest exponent by a comparison, as in pattern_terms.cpp.
+// ln P(c) of each pattern's owned colors from the log of the total of its
+// weights: where the plain exponents are a law, e(c) - (max e + ln total),
+// else their limit (color_law.h).
 double censusLogLik(double betaV, double betaH, const FieldCensus &census)
 {
     double total = 0;
     for (size_t p = 0; p < census.patterns.size(); ++p) {
         if (ownedItems(census, p) == 0)
             continue;
-        const NeighborCounts &x = census.patterns[p];
-        double exponent[7], largest = -inf, sum = 0;
-        for (int c = 0; c < 7; ++c) {
-            exponent[c] = betaV * x.vertical[c] + betaH * x.horizontal[c];
-            largest = exponent[c] > largest ? exponent[c] : largest;
+        ColorExponents e;
+        double weight[7];
+        const double logShifted = std::log(shiftedLaw(betaV, betaH, census.patterns[p], &e, weight));
+        const double logTotal = e.largest + logShifted;
+        for (int c = 0; c < 8; ++c) {
+            if (census.owned[8 * p + c] == 0)
+                continue;
+            const double own = c == 0 ? notANumber : e.exponent[c - 1];
+            const double logP = e.scale == 1 ? own - logTotal : e.scale * (own - e.largest) - logShifted;
+            total += static_cast<double>(census.owned[8 * p + c]) * logP;
         }
-        for (int c = 0; c < 7; ++c)
-            sum += std::exp(exponent[c] - largest);
-        const double logTotal = largest + std::log(sum);
-        for (int c = 0; c < 8; ++c)
-            if (census.owned[8 * p + c] != 0)
-                total += static_cast<double>(census.owned[8 * p + c]) * (c == 0 ? notANumber : exponent[c - 1] - logTotal);
     }
     return total;
 }

@@ -181,6 +181,13 @@ end
 %! locations = (1:2000)';
 %! colors = mod (ceil (locations / 4) + (mod (locations, 5) == 0), 7) + 1;
 %! assert (CalvettaFit (locations, colors, single ([1 -1])), CalvettaFit (locations, colors), 1e-6);
+%!test  # info.ll is CalvettaLogLik's where P underflows
+%! locations = (1:2000)';
+%! colors = mod (locations .* 7919, 7) + 1;
+%! warning ("off", "Korvel:Tessaly:NotConverged", "local");
+%! [~, ~, info] = CalvettaFit (locations, colors, [0 400], "MaxIterations", 0);
+%! ll = CalvettaLogLik ([0 400], locations, colors);
+%! assert (info.ll, ll, 1e-12 * abs (ll));
 %!warning id=Korvel:Tessaly:MaximumAtInfinity CalvettaFit ([1 2 5 6]', [2 2 2 2]');
 %!warning id=Korvel:Tessaly:Unidentified CalvettaFit ([1 2 3 4]', [1 2 1 1]');
 %!error <takes 2 or more inputs> CalvettaFit (1)

@@ -65,12 +65,14 @@ function varargout = CalvettaSample(varargin)
 %   floor((k-1) / 2^32)); then u = (w0 * 2^20 + floor(w1 / 2^12) + 0.5) /
 %   2^52, and the colour is the least c with u * Z < W(1) + ... + W(c), Z =
 %   W(1) + ... + W(7) summed in that order (the last colour of nonzero
-%   weight, should rounding leave none). Where Calvetta would rescale W it
-%   is rescaled the same way; where an exponent overflows (weights near
-%   1e306 and beyond), W is its limit exp(m (e(c) - max e)), e the exponents
-%   over m, the larger of |betaV| and |betaH|. So the colours depend on the
-%   inputs only: the same on any number of threads, and across platforms
-%   wherever their exp agrees.
+%   weight, should rounding leave none). Where Z is infinite or below
+%   realmin (the weights overflow, or all are subnormal and so have lost
+%   their precision), W(c) is exp(e(c) - max e), e(c) = betaV * V(c) +
+%   betaH * H(c); where the exponents themselves overflow so that no finite
+%   largest is left (weights near 1e306 and beyond), W is its limit
+%   exp(m (e(c) - max e)), e the exponents over m, the larger of |betaV| and
+%   |betaH|. So the colours depend on the inputs only: the same on any
+%   number of threads, and across platforms wherever their exp agrees.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  CalvettaSample takes 5 inputs (params,
