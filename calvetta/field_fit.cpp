@@ -194,11 +194,15 @@ bool risesEnough(const FieldCensus &census, Point *at, const double beta[2], con
 }
 
 // Halves the step until ll rises by a quarter of what the decrement
-// promises; false where no step of 2^-60 or more does.
+// promises; false where no step of 2^-60 or more does, or where the step
+// no longer moves the weights: a shorter one would not either, and the
+// same point would be taken again and again.
 bool lineSearch(const FieldCensus &census, Point *at, const double step[2], double decrement)
 {
     for (double t = 1; t >= 0x1p-60; t /= 2) {
         const double beta[2] = {at->beta[0] + t * step[0], at->beta[1] + t * step[1]};
+        if (beta[0] == at->beta[0] && beta[1] == at->beta[1])
+            return false;
         if (risesEnough(census, at, beta, step, t, decrement))
             return true;
     }
@@ -218,10 +222,36 @@ void standardErrors(const Point &at, FieldFit *fit)
     }
 }
 
+// The last points a fit has taken. Each step is a function of its point
+// alone, so a fit that comes back to one of them would only go round again:
+// near the maximum, where g is rounding, steps of an ulp or two can cycle
+// among a few points short of any tolerance finer than doubles resolve.
+struct Visited {
+    static const int size = 16;
+    double beta[size][2];
+    int count = 0;
+
+    bool holds(const double b[2]) const
+    {
+        for (int k = 0; k < count && k < size; ++k)
+            if (beta[k][0] == b[0] && beta[k][1] == b[1])
+                return true;
+        return false;
+    }
+
+    void add(const double b[2])
+    {
+        beta[count % size][0] = b[0];
+        beta[count % size][1] = b[1];
+        ++count;
+    }
+};
+
 void newton(const FieldCensus &census, const double start[2], const FitSettings &settings, FieldFit *fit)
 {
     const double beta[2] = {fit->identified[0] ? start[0] : 0, fit->identified[1] ? start[1] : 0};
     Point at = evaluate(beta, census);
+    Visited visited;
     fit->end = FitEnd::iterationLimit;
     for (;;) {
         double step[2], decrement = 0;
@@ -235,11 +265,16 @@ void newton(const FieldCensus &census, const double start[2], const FitSettings 
         if (!newtonian)
             gradientStep(at, fit->identified, step);
         const double rise = withinReach(at, step);
+        visited.add(at.beta);
         if (!(rise > 0) || !lineSearch(census, &at, step, rise)) {
             fit->end = FitEnd::stalled;
             break;
         }
         ++fit->iterations;
+        if (visited.holds(at.beta)) {
+            fit->end = FitEnd::stalled;
+            break;
+        }
     }
     for (int i = 0; i < 2; ++i) {
         fit->params[i] = fit->identified[i] ? at.beta[i] : notANumber;

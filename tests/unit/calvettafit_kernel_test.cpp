@@ -188,6 +188,34 @@ TEST(CalvettaFitKernel, FieldsItDoesNotFinish)
     EXPECT_LT(enough.iterations, 20);
 }
 
+// A tolerance finer than doubles resolve: every fit stalls, at the
+// maximum, once its steps no longer move the weights or go round among
+// points already taken, never running out its iterations.
+TEST(CalvettaFitKernel, ToleranceTooFineStalls)
+{
+    std::mt19937_64 g(28);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int n = std::uniform_int_distribution<int>(20, 3000)(g);
+        Field f;
+        const int cells = std::uniform_int_distribution<int>(n / 3 + 1, 4 * n / 3)(g);
+        const int colors = std::uniform_int_distribution<int>(2, 7)(g);
+        for (int s = 0; s < n; ++s) {
+            f.locations.push_back(std::uniform_int_distribution<int>(1, cells)(g));
+            f.colors.push_back(std::uniform_int_distribution<int>(1, colors)(g));
+        }
+        const double start[2] = {std::normal_distribution<double>(0, 2)(g), std::normal_distribution<double>(0, 2)(g)};
+        const FieldFit best = fit(f, start[0], start[1], FitSettings{1e-12, 100});
+        if (best.end != FitEnd::converged)
+            continue;
+        const FieldFit fine = fit(f, start[0], start[1], FitSettings{1e-300, 100});
+        ASSERT_EQ(fine.end, FitEnd::stalled) << trial << ": " << fine.iterations << " iterations";
+        EXPECT_LT(fine.iterations, 40) << trial;
+        // The default's decrement of 1e-12 leaves it within about 1e-6 se.
+        EXPECT_NEAR(fine.params[0], best.params[0], 1e-5 * best.se[0]) << trial;
+        EXPECT_NEAR(fine.params[1], best.params[1], 1e-5 * best.se[1]) << trial;
+    }
+}
+
 // info.ll is CalvettaLogLik's ll (here the plain model's) to the rounding
 // of the two sums wherever that is finite: at starts where P underflows or
 // the weights' total overflows, on random piles and on a row of 2000 random
