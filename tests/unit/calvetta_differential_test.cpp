@@ -9,10 +9,10 @@
 #include "calvetta_exact_model.h"
 #include "calvetta_extreme_fields.h"
 #include "calvetta_model.h"
-#include "color_likelihood.h"
-#include "score_direct.h"
-#include "score_sorted.h"
-#include "score_tabled.h"
+#include "scoring/color_likelihood.h"
+#include "scoring/score_direct.h"
+#include "scoring/score_sorted.h"
+#include "scoring/score_tabled.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>

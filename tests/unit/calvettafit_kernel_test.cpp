@@ -6,7 +6,7 @@
 #include "calvetta_exact_model.h"
 #include "calvetta_extreme_fields.h"
 #include "calvetta_loglik_model.h"
-#include "field_fit.h"
+#include "fit/field_fit.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "color_weights.h"
 
 #include "color_law.h"
-#include "grid_rounding.h"
+#include "cells/grid_rounding.h"
 
 #include <cmath>
 #include <limits>

@@ -7,7 +7,7 @@
 #include "field_sampler.h"
 
 #include "color_law.h"
-#include "color_weights.h"
+#include "scoring/color_weights.h"
 #include "counter_random.h"
 #include "sample_sites.h"
 #include "update_classes.h"
