@@ -3,7 +3,7 @@
 // and P are taken once a pattern, a logarithm once a code.
 #include "field_loglik.h"
 
-#include "color_law.h"
+#include "scoring/color_law.h"
 #include "count_patterns.h"
 #include "field_census.h"
 

@@ -1,6 +1,6 @@
 #include "pattern_terms.h"
 
-#include "color_law.h"
+#include "scoring/color_law.h"
 
 namespace {
 

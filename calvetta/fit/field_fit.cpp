@@ -9,7 +9,7 @@
 // distinct x finds one. Then Newton's method on the weights that enter.
 #include "field_fit.h"
 
-#include "color_law.h"
+#include "scoring/color_law.h"
 
 #include <algorithm>
 #include <cmath>

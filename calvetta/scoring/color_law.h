@@ -10,7 +10,7 @@
 // largest is out: the law is then its limit exp(m (e(c) / m - max e / m)).
 #pragma once
 
-#include "scoring/color_weights.h"
+#include "color_weights.h"
 
 #include <cmath>
 #include <cstdint>
