@@ -1,5 +1,6 @@
 #include "calvettafit_check.h"
 
+#include "calvetta_exact_model.h"
 #include "calvetta_loglik_model.h"
 #include "fuzz_arrays.h"
 #include "field_warnings.h"
@@ -165,6 +166,29 @@ void checkRise(const Items &items, const Info &info)
     require(far.ll >= near.ll - 1e-9 * (1 + std::fabs(near.ll)), "ll falls along the direction to infinity");
 }
 
+// info.ll is CalvettaLogLik's ll (the model's) where the fit left it: at
+// params, a weight not identified at 0, or at params0 where there is no
+// finite maximum; to the rounding of the two sums, and finite and the exact
+// ll to its rounding wherever the exact ll is within range.
+void checkLogLik(const FuzzCall &call, const Items &items, const std::vector<double> &params, const Info &info,
+                 double ll)
+{
+    if (info.stop == "unidentified")
+        return;
+    const bool start = info.stop == "maximum at infinity";
+    double at[2];
+    for (int k = 0; k < 2; ++k)
+        at[k] = start ? (startGiven(call) ? elementAsDouble(input(call, 2), k) : 0) : info.identified[k] ? params[k] : 0;
+    const auto n = static_cast<int64_t>(items.locations.size());
+    const long double exact =
+        calvetta_exact_model::logLik(at[0], at[1], n, items.locations.data(), items.colors.data(), nullptr);
+    const double tolerance = calvetta_exact_model::logLikTolerance(at[0], at[1], n, exact);
+    if (calvetta_exact_model::exactInRange(at[0], at[1], n, exact))
+        require(std::fabs(ll - static_cast<double>(exact)) <= tolerance, "info.ll is not the exact ll, to its rounding");
+    const double model = modelAt(items, at[0], at[1]).ll;
+    require(sameBits(ll, model) || std::fabs(ll - model) <= tolerance, "info.ll is not CalvettaLogLik's ll");
+}
+
 }  // namespace
 
 bool tooLongToFuzz(const FuzzCall &call)
@@ -207,4 +231,5 @@ void checkCalvettaFit(const FuzzCall &call, const standin::CallResult &result)
         checkMaximum(items, params, info);
     if (info.stop == "maximum at infinity")
         checkRise(items, info);
+    checkLogLik(call, items, params, info, doublesOf(mxGetField(result.outputs[2].get(), 0, "ll"), 1, 1, "info.ll")[0]);
 }

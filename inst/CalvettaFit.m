@@ -44,7 +44,10 @@ function varargout = CalvettaFit(varargin)
 %   [params, se, info] = CalvettaFit(...) also gives a struct:
 %      converged   true only when the decrement fell below Tolerance
 %      stop        why the fit stopped: 'converged', 'iteration limit',
-%                  'stalled' (no step raised ll, short of the tolerance),
+%                  'stalled' (short of the tolerance, no step raised ll,
+%                  or the steps no longer moved params or came back to a
+%                  point already taken: a Tolerance finer than double
+%                  arithmetic resolves, such as 1e-300, ends so),
 %                  'maximum at infinity' or 'unidentified'
 %      iterations  Newton steps taken
 %      ll, gradient  ll and the 2 x 1 g at params (ll summed over the
@@ -181,6 +184,22 @@ end
 %! locations = (1:2000)';
 %! colors = mod (ceil (locations / 4) + (mod (locations, 5) == 0), 7) + 1;
 %! assert (CalvettaFit (locations, colors, single ([1 -1])), CalvettaFit (locations, colors), 1e-6);
+%!test  # a tolerance finer than doubles resolve: stalled, at the maximum
+%! locations = (1:2000)';
+%! colors = mod (ceil (locations / 4) + (mod (locations, 5) == 0), 7) + 1;
+%! warning ("off", "Korvel:Tessaly:NotConverged", "local");
+%! [params, se, info] = CalvettaFit (locations, colors, "Tolerance", 1e-300);
+%! assert (info.stop, "stalled");
+%! assert (info.iterations < 100);
+%! assert (abs (params - CalvettaFit (locations, colors)) < 1e-5 * se);
+%!test  # info.ll is CalvettaLogLik's where P underflows
+%! locations = (1:2000)';
+%! colors = mod (locations .* 7919, 7) + 1;
+%! warning ("off", "Korvel:Tessaly:NotConverged", "local");
+%! [~, ~, info] = CalvettaFit (locations, colors, [0 400], "MaxIterations", 0);
+%! ll = CalvettaLogLik ([0 400], locations, colors);
+%! assert (info.ll, ll, 1e-12 * abs (ll));
+%!warning id=Korvel:Tessaly:NotConverged CalvettaFit ((1:2000)', mod (ceil ((1:2000)' / 4) + (mod ((1:2000)', 5) == 0), 7) + 1, "Tolerance", 1e-300);
 %!warning id=Korvel:Tessaly:MaximumAtInfinity CalvettaFit ([1 2 5 6]', [2 2 2 2]');
 %!warning id=Korvel:Tessaly:Unidentified CalvettaFit ([1 2 3 4]', [1 2 1 1]');
 %!error <takes 2 or more inputs> CalvettaFit (1)

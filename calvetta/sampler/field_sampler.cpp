@@ -6,6 +6,7 @@
 // on any threads in any order and give the same bits.
 #include "field_sampler.h"
 
+#include "scoring/color_law.h"
 #include "scoring/color_weights.h"
 #include "counter_random.h"
 #include "sample_sites.h"
@@ -47,24 +48,18 @@ void neighborCounts(const Sampler &s, int64_t site, SiteCounts &vertical, SiteCo
         addCounts(s.counts[nb.right], horizontal);
 }
 
-bool usable(const ColorWeights &w) { return w.total > 0.0 && w.total < std::numeric_limits<double>::infinity(); }
+// A total of the least normal number or more: each weight then errs by at
+// most 2^-1075, its share by at most 2^-53, the resolution of u. Below it
+// the weights have lost their precision, and where every one has
+// underflowed there is no law at all.
+bool usable(double total) { return total >= std::numeric_limits<double>::min() && total < std::numeric_limits<double>::infinity(); }
 
-// The weights' limit where an exponent overflows (weighColors then leaves
-// infinite or NaN weights): the exponents scaled by 1 / m are finite, and
-// the largest weight is 1.
-void limitWeights(double betaV, double betaH, const NeighborCounts &nc, ColorWeights *w)
+// Where the total is not usable: the law with the largest exponent out,
+// or its limit where an exponent overflows (color_law.h).
+void shiftedLaw(double betaV, double betaH, const NeighborCounts &nc, ColorWeights *w)
 {
-    const double m = std::fmax(std::fabs(betaV), std::fabs(betaH));
-    double e[7], largest = -std::numeric_limits<double>::infinity();
-    for (int c = 0; c < 7; ++c) {
-        e[c] = betaV / m * nc.vertical[c] + betaH / m * nc.horizontal[c];
-        largest = std::fmax(largest, e[c]);
-    }
-    w->total = 0.0;
-    for (int c = 0; c < 7; ++c) {
-        w->weight[c] = std::exp(m * (e[c] - largest));
-        w->total += w->weight[c];
-    }
+    ColorExponents e;
+    w->total = shiftedLaw(betaV, betaH, nc, &e, w->weight);
 }
 
 // The least c with u Z < W(1) + ... + W(c), from the running sums (the
@@ -102,10 +97,10 @@ bool tableWeights(const WeightTable &table, const SiteCounts &vertical, const Si
         sum += weight[c];
         running[c] = sum;
     }
-    return sum > 0.0 && sum < std::numeric_limits<double>::infinity();
+    return usable(sum);
 }
 
-// Any counts: weighColors, rescaled or taken to the limit where it must be.
+// Any counts: weighColors, its weights where their total is usable.
 void anyWeights(const Sampler &s, const SiteCounts &vertical, const SiteCounts &horizontal, WeightTable *lazy,
                 double *weight, double *running)
 {
@@ -116,8 +111,8 @@ void anyWeights(const Sampler &s, const SiteCounts &vertical, const SiteCounts &
     }
     ColorWeights w;
     weighColors(lazy, &nc, &w);
-    if (!usable(w))
-        limitWeights(s.task.betaV, s.task.betaH, nc, &w);
+    if (!usable(w.total))
+        shiftedLaw(s.task.betaV, s.task.betaH, nc, &w);
     double sum = 0.0;
     for (int c = 0; c < 7; ++c) {
         weight[c] = w.weight[c];

@@ -10,10 +10,12 @@
 // (0-based) is u = openUniform(b[0], b[1]) of b = randomBlock(seed, k, s)
 // (counter_random.h), and its color the least c with u Z < W(1) + ... +
 // W(c), summed in that order (the last color of nonzero weight should
-// rounding leave none). Where an exponent overflows, W is the limit:
-// exp(m (e(c) - max e)) with e the exponents divided by m, the larger of
-// |betaV| and |betaH|. So the colors depend on the seed and the data only,
-// never on the threads.
+// rounding leave none). Where Z is infinite or below the least normal
+// number (every weight subnormal, its precision lost), W is taken with the
+// largest exponent out, and where the exponents overflow so that no finite
+// largest is left, as its limit: exp(m (e(c) - max e)) with e the exponents
+// divided by m, the larger of |betaV| and |betaH| (color_law.h). So the
+// colors depend on the seed and the data only, never on the threads.
 //
 // This is the entry other kernels call (a fit's bootstrap): plain views, the
 // threads and the scratch handed down by the gateway, never the host.

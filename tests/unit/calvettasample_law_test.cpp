@@ -5,6 +5,7 @@
 // by a chi-square test at a fixed seed.
 #include "calvetta_sample_model.h"
 #include "calvettasample_calls.h"
+#include "chi_square.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,34 @@ TEST(CalvettaSampleLaw, CopiesOfATinyFieldFollowItsExactLaw)
         chiSquare(stateCounts(colors, m), exactLaw(bv, bh, c.field), &statistic, &df);
         EXPECT_LT(statistic, criticalValue(df)) << c.what << ": " << df << " degrees of freedom";
     }
+}
+
+// Where every weight is subnormal the plain ones have lost their
+// precision: the item on cell 6, drawn first, has seven items of seven
+// colours above it and one of colour 1 on its left, so at (-744, -2) its
+// weights are exp(-746) for colour 1, which underflows, and exp(-744), two
+// units of the least subnormal, for the rest. Its law is that of the
+// exponents with the largest out: e^-2 / (e^-2 + 6) = 0.0221 for colour 1.
+// Copies six rows apart keep cell 6's parity, and so its class, the first.
+TEST(CalvettaSampleLaw, AnItemOfSubnormalWeightsFollowsItsExactLaw)
+{
+    const std::vector<double> field{6, 2, 2, 2, 2, 2, 2, 2, 5}, start{1, 1, 2, 3, 4, 5, 6, 7, 1};
+    SampleField f;
+    for (int j = 0; j < copies; ++j)
+        for (size_t k = 0; k < field.size(); ++k) {
+            f.locations.push_back(field[k] + 2 * copyStride * j);
+            f.colors.push_back(start[k]);
+        }
+    const std::vector<double> colors = sampled(-744, -2, f, 1, 20270102);
+    ASSERT_EQ(colors.size(), f.locations.size());
+    std::vector<double> counts(7, 0), expected(7, 0);
+    for (int j = 0; j < copies; ++j)
+        ++counts[static_cast<size_t>(colors[static_cast<size_t>(j) * field.size()]) - 1];
+    const double first = std::exp(-2.0) / (std::exp(-2.0) + 6);
+    for (int c = 0; c < 7; ++c)
+        expected[c] = copies * (c == 0 ? first : (1 - first) / 6);
+    const ChiSquare test = ::chiSquare(counts, expected);
+    EXPECT_LT(test.statistic, chiSquareQuantile(test.freedom, 3.719)) << counts[0] << " of colour 1";
 }
 
 }  // namespace
