@@ -99,12 +99,14 @@ function varargout = CalvettaFit(varargin)
 %   It recolours whole runs of one colour at once, where a sweep moves their
 %   ends an item at a time, so the chain forgets its start in a few steps
 %   even at strong weights: from exact draws of a four-wide strip, the
-%   agreement counts' correlation with the start fell to 0.1 or below
-%   within 20 steps at every weight tried, from (0.45, 0.8) to (4, 4), one
-%   or both negative too; and the 95% intervals covered the weights of
-%   exact fields at (2, 2), (1.5, 1.5) and (0.45, 0.8) as often as they
-%   should (bench/octave/calvettafit_coverage.m). Where neither weight is
-%   positive the steps are sweeps alone.
+%   agreement counts' correlation with the start was within the noise of
+%   the measure (0.1) after 20 steps at every weight tried, (0.45, 0.8) to
+%   (4, 4) and with one weight negative, where sweeps alone kept 0.5 of it
+%   at (2, 2) (bench/calvettafit_chain_bench.cpp); and the 95% intervals
+%   covered the weights of exact fields at (2, 2), (1.5, 1.5) and
+%   (0.45, 0.8) as often as they should (bench/octave/calvettafit_coverage.m,
+%   figures in bench/RESULTS.md). Where neither weight is positive the steps
+%   are sweeps alone.
 %
 %   se is the standard deviation of the replicates' fits (normalised by
 %   m - 1 for m fits), and info.interval their (1 - Level) / 2 and
