@@ -13,6 +13,8 @@
 %
 % The tools are looked for in ../shared/tools beside the repository, or in
 % $STRIP_TOOLS; without them the script says so and measures nothing.
+% $COVERAGE_FIELDS and $COVERAGE_WEIGHTS ('5 -1; 2 2') change the fields a
+% setting and the settings.
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
 tools = getenv('STRIP_TOOLS');
 if isempty(tools)
@@ -24,7 +26,8 @@ if ~exist(generator, 'file')
   return;
 end
 
-settings = [2 2; 1.5 1.5; 0.45 0.8];
+settings = str2num(getenv('COVERAGE_WEIGHTS'));  % rows of (betaV, betaH), as '2 2; 1 -0.5'
+if isempty(settings), settings = [2 2; 1.5 1.5; 0.45 0.8]; end
 stripRows = 5000; n = 4 * stripRows; B = 50;
 fields = str2double(getenv('COVERAGE_FIELDS'));
 if isnan(fields), fields = 200; end
