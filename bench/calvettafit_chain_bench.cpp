@@ -11,8 +11,8 @@
 // moves the boundaries between runs of one colour, whose number carries
 // most of the spread of a fit.) Time: one step at 10^6 items, cluster
 // update and sweep apart, on 1, 2, 4 and 8 threads, best of 5 rounds.
-#include "cluster_update.h"
-#include "field_sampler.h"
+#include "sampler/cluster_update.h"
+#include "sampler/field_sampler.h"
 #include "strip_exact_model.h"
 
 #include "kept_times.h"

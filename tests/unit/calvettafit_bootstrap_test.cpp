@@ -6,9 +6,9 @@
 #include "call_expectations.h"
 #include "calvetta_cluster_model.h"
 #include "counter_random.h"
-#include "field_bootstrap.h"
-#include "field_census.h"
-#include "field_sampler.h"
+#include "fit/field_bootstrap.h"
+#include "census/field_census.h"
+#include "sampler/field_sampler.h"
 #include "standin.h"
 #include "strip_exact_model.h"
 

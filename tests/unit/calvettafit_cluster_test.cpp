@@ -6,7 +6,7 @@
 #include "calvetta_cluster_model.h"
 #include "calvetta_field_law.h"
 #include "chi_square.h"
-#include "cluster_update.h"
+#include "sampler/cluster_update.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "field_bootstrap.h"
 
-#include "cluster_update.h"
 #include "counter_random.h"
-#include "field_census.h"
-#include "field_sampler.h"
+#include "census/field_census.h"
+#include "sampler/cluster_update.h"
+#include "sampler/field_sampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -19,8 +19,8 @@
 // threads and the scratch handed down by the gateway, never the host.
 #pragma once
 
-#include "color_weights.h"
 #include "sample_sites.h"
+#include "scoring/color_weights.h"
 #include "scratch.h"
 #include "update_classes.h"
 #include "worker_threads.h"
