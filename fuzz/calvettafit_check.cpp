@@ -45,6 +45,7 @@ const char *const documented[][2] = {
     {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's sites."},
     {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's update classes."},
     {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's counts."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the cluster update."},
 };
 
 bool documentedError(const Message &m)
@@ -117,9 +118,50 @@ Info infoOf(const mxArray *info, const std::vector<double> &params, const std::v
         else if (i.identified[k] == 0)
             require(std::isnan(params[k]) && se[k] == INFINITY, "an unidentified weight is not NaN, se Inf");
         else if (i.converged)
-            require(std::isfinite(params[k]) && !(se[k] <= 0), "a converged weight is not finite, or its se not > 0");
+            require(std::isfinite(params[k]), "a converged weight is not finite");
     }
     return i;
+}
+
+bool warned(const std::vector<Message> &warnings, const char *id)
+{
+    return std::any_of(warnings.begin(), warnings.end(), [&](const Message &m) { return m.id == id; });
+}
+
+// se of a converged fit: the naive one > 0; the bootstrap's > 0 (Inf only
+// where a replicate is at infinity in that weight), or NaN, interval too,
+// with the warning that says its replicates were too few or all one; a
+// bootstrap interval ordered and within the replicates.
+void checkErrors(const mxArray *info, const std::vector<double> &se, const std::vector<Message> &warnings)
+{
+    const mxArray *table = mxGetField(info, 0, "replicates");
+    require(table && mxGetClassID(table) == mxDOUBLE_CLASS && mxGetN(table) == 2, "info.replicates");
+    const size_t replicates = mxGetM(table);
+    const std::vector<double> fits = standin::asDoubles(table),
+                              interval = doublesOf(mxGetField(info, 0, "interval"), 2, 2, "info.interval");
+    for (size_t k = 0; k < 2; ++k) {
+        if (replicates == 0) {
+            require(se[k] > 0, "a converged weight's naive se is not > 0");
+            continue;
+        }
+        const double low = interval[2 * k], high = interval[2 * k + 1];
+        if (std::isnan(se[k])) {
+            require(warned(warnings, "Korvel:Tessaly:BootstrapDegenerate"), "a bootstrap se NaN without its warning");
+            require(std::isnan(low) && std::isnan(high), "a bootstrap se NaN beside an interval");
+            continue;
+        }
+        require(se[k] > 0, "a bootstrap se not > 0");
+        double least = INFINITY, most = -INFINITY;
+        bool infinite = false;
+        for (size_t r = 0; r < replicates; ++r) {
+            const double x = fits[k * replicates + r];
+            infinite = infinite || std::isinf(x);
+            least = std::fmin(least, x);
+            most = std::fmax(most, x);
+        }
+        require(std::isinf(se[k]) == infinite, "a bootstrap se Inf without a replicate at infinity, or finite with one");
+        require(least <= low && low <= high && high <= most, "a bootstrap interval out of order or beyond its replicates");
+    }
 }
 
 struct Items {
@@ -223,6 +265,8 @@ void checkCalvettaFit(const FuzzCall &call, const standin::CallResult &result)
         return;
     const std::vector<double> se = doublesOf(result.outputs[1].get(), 1, 2, "se");
     const Info info = infoOf(result.outputs[2].get(), params, se);
+    if (info.converged)
+        checkErrors(result.outputs[2].get(), se, result.warnings);
     const bool options = call.inputs.size() > (startGiven(call) ? 3u : 2u);
     if (n == 0 || n > modelLimit)
         return;

@@ -102,6 +102,20 @@ inline double draw(double bv, double bh, int64_t n, const double *loc, const dou
     return last;
 }
 
+// Sweep k of the current colors col (rounded, 0 for none), keyed by seed.
+inline void sweep(double bv, double bh, int64_t n, const double *loc, std::vector<double> &col, uint64_t k,
+                  uint64_t seed)
+{
+    const std::vector<int> cls = classes(n, loc);
+    const int count = n == 0 ? 0 : *std::max_element(cls.begin(), cls.end()) + 1;
+    for (int c = 0; c < count; ++c)
+        for (int64_t s = 0; s < n; ++s)
+            if (cls[s] == c) {
+                const RandomBlock b = randomBlock(seed, k, static_cast<uint64_t>(s));
+                col[s] = draw(bv, bh, n, loc, col.data(), s, openUniform(b[0], b[1]));
+            }
+}
+
 // The colors after the sweeps, rounded (0 for a starting color not 1..7).
 inline std::vector<double> sample(double bv, double bh, int64_t n, const double *loc, const double *col0,
                                   uint64_t sweeps, uint64_t seed)
@@ -111,15 +125,8 @@ inline std::vector<double> sample(double bv, double bh, int64_t n, const double 
         const int64_t c = rounded(col0[s]);
         col[s] = c >= 1 && c <= 7 ? static_cast<double>(c) : 0;
     }
-    const std::vector<int> cls = classes(n, loc);
-    const int count = n == 0 ? 0 : *std::max_element(cls.begin(), cls.end()) + 1;
     for (uint64_t k = 0; k < sweeps; ++k)
-        for (int c = 0; c < count; ++c)
-            for (int64_t s = 0; s < n; ++s)
-                if (cls[s] == c) {
-                    const RandomBlock b = randomBlock(seed, k, static_cast<uint64_t>(s));
-                    col[s] = draw(bv, bh, n, loc, col.data(), s, openUniform(b[0], b[1]));
-                }
+        sweep(bv, bh, n, loc, col, k, seed);
     return col;
 }
 
