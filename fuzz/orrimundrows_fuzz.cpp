@@ -2,7 +2,7 @@
 // decode to, cut into slices where its bytes say, each checked against the
 // whole call.
 #include "fuzz_call.h"
-#include "orrimund_plan.h"
+#include "subset_plan.h"
 #include "orrimundrows_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
