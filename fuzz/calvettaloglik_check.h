@@ -11,8 +11,3 @@
 #include <optional>
 
 void checkCalvettaLogLik(const FuzzCall &call, const standin::CallResult &result);
-
-// The first of the field's input errors (params, locations, colors) that
-// the call breaks, as every function of the field model checks them; none
-// with no items.
-std::optional<standin::Message> fieldInputError(const FuzzCall &call, size_t n);

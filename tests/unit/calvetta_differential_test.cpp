@@ -13,6 +13,7 @@
 #include "scoring/score_direct.h"
 #include "scoring/score_sorted.h"
 #include "scoring/score_tabled.h"
+#include "host_scratch.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>
@@ -149,9 +150,14 @@ Model modelOf(const Grid &grid)
     return m;
 }
 
-using Scorer = double (*)(const ScoringTask &);
+using Scorer = double (*)(const ScoringTask &, Scratch);
 
-double tabled(const ScoringTask &task) { return scoreItemsTabled(task, findCellRange(task.n, task.locations)); }
+double tabled(const ScoringTask &task, Scratch scratch)
+{
+    return scoreItemsTabled(task, findCellRange(task.n, task.locations), scratch);
+}
+
+double direct(const ScoringTask &task, Scratch) { return scoreItemsDirect(task); }
 
 // The first item whose P differs from the model's, n if only the sum of
 // logarithms does, or -1.
@@ -159,7 +165,8 @@ int64_t firstDifference(Scorer score, const Grid &grid, const Model &model)
 {
     const int64_t n = static_cast<int64_t>(grid.locations.size());
     std::vector<double> p(grid.locations.size(), -1.0);
-    const double total = score({grid.betaV, grid.betaH, n, grid.locations.data(), grid.colors.data(), p.data()});
+    const double total = score({grid.betaV, grid.betaH, n, grid.locations.data(), grid.colors.data(), p.data()},
+                               hostScratch());
     for (int64_t s = 0; s < n; ++s)
         if (!sameBits(p[s], model.p[s]))
             return s;
@@ -189,7 +196,7 @@ bool expectAllMatch(const Grid &grid)
         const char *name;
         Scorer score;
         bool applies;
-    } ways[] = {{"direct", scoreItemsDirect, true},
+    } ways[] = {{"direct", direct, true},
                 {"sorted, 32-bit positions", scoreItemsSorted<uint32_t>, n > 0},
                 {"sorted, 64-bit positions", scoreItemsSorted<uint64_t>, n > 0},
                 {"tabled", tabled, servable},
@@ -327,8 +334,9 @@ TEST(CalvettaDifferential, MillionsOfItemsAgreeWithTheSort)
     grid.betaH = -0.4;
     std::vector<double> sorted(grid.locations.size()), tabledP(grid.locations.size());
     const double *locations = grid.locations.data(), *colors = grid.colors.data();
-    const double sortedSum = scoreItemsSorted<uint32_t>({grid.betaV, grid.betaH, n, locations, colors, sorted.data()});
-    const double tabledSum = tabled({grid.betaV, grid.betaH, n, locations, colors, tabledP.data()});
+    const double sortedSum =
+        scoreItemsSorted<uint32_t>({grid.betaV, grid.betaH, n, locations, colors, sorted.data()}, hostScratch());
+    const double tabledSum = tabled({grid.betaV, grid.betaH, n, locations, colors, tabledP.data()}, hostScratch());
     for (int64_t s = 0; s < n; ++s)
         ASSERT_TRUE(sameBits(tabledP[s], sorted[s])) << s;
     EXPECT_TRUE(sameBits(tabledSum, sortedSum));
