@@ -1,10 +1,11 @@
-% Every help's Examples block run as a user pastes it: each in a fresh
+% The Examples block of every module's help (the modules of ROOT/MODULES)
+% and of the self-test's, run as a user pastes it: each in a fresh
 % Octave, from an empty folder, with only the installed package loaded
 % (an example that needs the parallel package loads it itself). An
 % example passes when it runs to its end without an error and leaves the
 % folder as empty as it found it. One line per help file; exits non-zero on
 % any failure.
-%   octave-cli --no-gui --norc --no-history check_examples.m PREFIX HELP_FOLDER
+%   octave-cli --no-gui --norc --no-history check_examples.m PREFIX ROOT
 1;
 
 % The code of the Examples (or Example) block of a help file: the lines
@@ -56,14 +57,20 @@ function [ok, seconds, output] = run_example(code, prefix)
 end
 
 args = argv();
-[prefix, helpFolder] = deal(args{1:2});
-files = dir(fullfile(helpFolder, "*.m"));
+[prefix, root] = deal(args{1:2});
+% The help of each module of the registry, and the self-test's.
+registry = regexp(regexprep(fileread(fullfile(root, "MODULES")), "#[^\n]*", ""), "(?m)^module\\s+(\\S+)", "tokens");
+names = [registry{:}, {"tessaly_selftest"}];
 failed = 0;
-for i = 1:numel(files)
-  code = examples_of(fullfile(helpFolder, files(i).name));
-  name = files(i).name(1:end-2);
+for i = 1:numel(names)
+  name = names{i};
+  help = fullfile(root, "inst", [name ".m"]);
+  code = {};
+  if (exist(help, "file"))
+    code = examples_of(help);
+  end
   if (isempty(code))
-    ok = false; seconds = 0; output = "no Examples block\n";
+    ok = false; seconds = 0; output = sprintf("no Examples block in %s\n", help);
   else
     [ok, seconds, output] = run_example(code, prefix);
   end
@@ -74,4 +81,4 @@ for i = 1:numel(files)
   end
   failed += ! ok;
 end
-exit(failed > 0 || isempty(files));
+exit(failed > 0 || numel(names) < 2);

@@ -35,5 +35,5 @@ if awk -v a="$installed" -v b="$cmake_built" 'BEGIN { exit !(b > 0 && a <= 1.5 *
 printf "  %-66s %s\n" "installed modules $installed bytes, CMake's $cmake_built (at most 1.5x)" "$verdict"
 
 echo "every help's examples, pasted into a fresh Octave in an empty folder:"
-octave-cli --no-gui --norc --no-history "$here/check_examples.m" "$prefix" "$root/inst" || status=1
+octave-cli --no-gui --norc --no-history "$here/check_examples.m" "$prefix" "$root" || status=1
 exit $status
