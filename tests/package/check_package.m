@@ -60,8 +60,16 @@ failed = check(failed, exist(fullfile(installed, "examples", "likely_subsets.m")
                        && exist(fullfile(installed, "examples", "fitted_weights.m"), "file") == 2 ...
                        && exist(fullfile(installed, "examples", "orrimund_slice.m"), "file") == 2, ...
                "the worked examples are installed");
-failed = check(failed, any(strfind(evalc("ok = tessaly_selftest();"), "26 passed, 0 failed")) && ok, ...
-               "tessaly_selftest passes");
+tic; printed = evalc("ok = tessaly_selftest();"); selftestSeconds = toc;
+failed = check(failed, ok && any(regexp(printed, "\\n(\\d+) passed, 0 failed\\n$")), ...
+               sprintf("tessaly_selftest passes, in %.2f s", selftestSeconds));
+% Each check's line starts with the function it checks.
+checked = regexp(printed, "(?m)^  (\\w+):", "tokens");
+unchecked = setdiff(registry, [checked{:}]);
+failed = check(failed, isempty(unchecked), sprintf("tessaly_selftest checks each of the %d modules", numel(registry)));
+if (! isempty(unchecked))
+  printf("    it checks none of %s\n", strjoin(unchecked, ", "));
+end
 failed = check(failed, any(strfind(evalc("help Calvetta"), "given the colours of its neighbours")), "help Calvetta");
 failed = check(failed, any(strfind(evalc("help tessaly"), ["Version " version])), ...
                ["help tessaly shows version " version]);
