@@ -365,10 +365,11 @@ function ok = raises(call, identifier)
   end
 end
 
-%!test
+%!test  # every check passes, as many as the example says
 %! printed = evalc ("ok = tessaly_selftest ();");
 %! assert (ok);
-%! assert (regexp (printed, "\\n32 passed, 0 failed\\n$", "once") > 0);
+%! count = regexp (help ("tessaly_selftest"), 'then "(\d+) passed, 0 failed"', "tokens", "once");
+%! assert (regexp (printed, ["\\n" count{1} " passed, 0 failed\\n$"], "once") > 0);
 
 %!test  # a check of every function that Contents.m lists
 %! names = regexp (fileread (which ("Contents.m")), "(?m)^%   (\\w+) +- ", "tokens");
