@@ -130,7 +130,7 @@ bool codeInOrder(const Item *index, int64_t n, PatternBook *book, Code *codes, c
     CellWalk<Item> walk{index, n, 0, 0, 0, 0};
     for (int64_t c = 0; c < indexParts(n); ++c) {
         codeCells(&walk, partStart(index, n, c), partStart(index, n, c + 1), book, codes);
-        if (workers.interrupted && c + 1 < indexParts(n) && workers.interrupted())
+        if (workers.interrupted && c + 1 < indexParts(n) && pollInterrupt(workers))
             return false;
     }
     return true;
@@ -144,7 +144,7 @@ bool walkCells(int64_t n, const double *locations, const double *colors, Scratch
     using Item = IndexedItem<Index>;
     void *block = scratch.take(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
     Item *entries = static_cast<Item *>(block);
-    const Workers polled{workers.threads, workers.interrupted};
+    const Workers polled{workers.threads, workers.interrupted, workers.call};
     const Item *index = buildCellIndex<Index>(n, locations, colors, entries, entries + n, polled);
     const int threads = threadsFor(polled, indexParts(n), n * 8);
     bool done = index != nullptr;

@@ -89,7 +89,7 @@ BootstrapFits bootstrapFits(const BootstrapTask &task, const Workers &workers, S
     buffers.drawn = reinterpret_cast<uint8_t *>(buffers.colors + n);
     for (int64_t r = 0; r < task.replicates && fits.finished; ++r)
         fits.finished = replicate(task, r, workers, scratch, buffers, &fits) &&
-                        !(workers.interrupted && workers.interrupted());
+                        !pollInterrupt(workers);
     scratch.release(buffers.colors);
     return fits;
 }

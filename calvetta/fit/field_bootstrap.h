@@ -28,7 +28,7 @@ struct BootstrapTask {
 struct BootstrapFits {
     std::vector<double> params;   // [r] betaV, [replicates + r] betaH: a column-major replicates x 2
     std::vector<uint8_t> usable;  // [r]: replicate r converged with both weights identified
-    bool finished;                // false where workers.interrupted stopped it
+    bool finished;                // false where pollInterrupt(workers) stopped it
 };
 
 BootstrapFits bootstrapFits(const BootstrapTask &task, const Workers &workers, Scratch scratch);

@@ -195,7 +195,7 @@ bool runSweeps(const Sampler &s, const Workers &callWorkers)
             if (!runTasks(workers, threads[c], s.classes.firstChunk[c + 1] - first, draw))
                 return false;
         }
-        if (workers.interrupted && workers.interrupted())
+        if (pollInterrupt(workers))
             return false;
     }
     return true;

@@ -128,7 +128,7 @@ bool walkCells(Walk<Item> *w, int64_t from, int64_t to, const Workers *polled)
         begin = end;
         if (polled && begin >= nextPoll) {
             nextPoll = begin + pollItems;
-            if (polled->interrupted && polled->interrupted())
+            if (pollInterrupt(*polled))
                 return false;
         }
     }

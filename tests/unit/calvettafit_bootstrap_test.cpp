@@ -9,6 +9,7 @@
 #include "census/field_census.h"
 #include "sampler/field_sampler.h"
 #include "standin.h"
+#include "table_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,7 @@ TEST(CalvettaFitBootstrap, Interrupted)
         standin::interruptAtPoll(at);
         const CallResult r = bootstrapCall(locations, colors, options);
         standin::interruptAtPoll(0);
-        EXPECT_EQ(expectError(r, {"Korvel:Tessaly:Interrupted", "The call was interrupted."}), "") << at;
+        EXPECT_EQ(expectError(r, tableMessage(Msg::interrupted)), "") << at;
     }
 }
 
