@@ -1,5 +1,6 @@
 #include "calvettaloglik_check.h"
 
+#include "calvetta_exact_model.h"
 #include "calvetta_loglik_model.h"
 #include "field_input_errors.h"
 #include "fuzz_arrays.h"
@@ -94,6 +95,12 @@ void checkValues(const FuzzCall &call, size_t n, const double *ll, const double 
     const auto m = calvetta_loglik_model::logLik(params[0], params[1], static_cast<int64_t>(n), locations.data(),
                                                  colors.data(), owned.get());
     require(sameBits(*ll, m.ll), "ll differs from the model");
+    const long double exact = calvetta_exact_model::logLik(params[0], params[1], static_cast<int64_t>(n),
+                                                           locations.data(), colors.data(), owned.get());
+    if (calvetta_exact_model::exactInRange(params[0], params[1], static_cast<int64_t>(n), exact))
+        require(std::fabs(*ll - static_cast<double>(exact)) <=
+                    calvetta_exact_model::logLikTolerance(params[0], params[1], static_cast<int64_t>(n), exact),
+                "ll is not the exact sum of ln P, to its rounding");
     const double tolerance = 1e-12 * static_cast<double>((n + 1) * (n + 1));
     if (g) {
         requireNear(g[0], m.g[0], tolerance, "g(1) differs from the model");

@@ -97,6 +97,8 @@ enum class Msg {
     unidentifiedOne,
     unidentifiedBoth,
     bootstrapFailed,
+    bootstrapAtInfinity,
+    bootstrapDegenerate,
 };
 
 struct MessageRow {
@@ -217,6 +219,12 @@ inline constexpr MessageRow messageTable[] = {
      "weights. Both are NaN, with infinite standard errors."},
     {Msg::bootstrapFailed, "Korvel:Tessaly:BootstrapFailed",
      "%lld of %lld bootstrap fits did not converge: se and info.interval come from the others."},
+    {Msg::bootstrapAtInfinity, "Korvel:Tessaly:BootstrapAtInfinity",
+     "%lld of %lld bootstrap fields have no finite maximum: their fits count as estimates at infinity, so the se of "
+     "%s is Inf."},
+    {Msg::bootstrapDegenerate, "Korvel:Tessaly:BootstrapDegenerate",
+     "The bootstrap fits give %s fewer than two distinct values, too few for a spread: se and info.interval are NaN "
+     "there (help CalvettaFit)."},
 };
 
 constexpr size_t messageCount = sizeof messageTable / sizeof messageTable[0];

@@ -6,6 +6,8 @@
 // by cell serves, with crowded cells, isolated NaN items and ranges at both
 // ends of the 32-bit cells.
 #include "call_expectations.h"
+#include "calvetta_exact_model.h"
+#include "calvetta_extreme_fields.h"
 #include "calvetta_model.h"
 #include "scoring/color_likelihood.h"
 #include "scoring/score_direct.h"
@@ -285,6 +287,40 @@ TEST(CalvettaDifferential, EdgeGrids)
         if (HasFailure())
             return;
     }
+}
+
+// Weights that underflow or overflow: every P that the plain W / Z gives
+// as more than 0 keeps its bits; where it gives 0, P is the exact one
+// (long double) to the rounding of the exponents, 0 only below 2^-1074.
+TEST(CalvettaDifferential, ExtremeWeightsKeepEveryNonzeroP)
+{
+    std::mt19937_64 g(25);
+    int mended = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const ExtremeField f = extremeField(g, uniform(g, 2, trial % 5 ? 20 : 60));
+        const Grid grid{f.betaV, f.betaH, f.locations, f.colors};
+        expectAllMatch(grid);
+        const int64_t n = static_cast<int64_t>(f.locations.size());
+        const double *loc = f.locations.data(), *col = f.colors.data();
+        for (int64_t s = 0; s < n; ++s) {
+            const double plain = calvetta_model::plainProbability(f.betaV, f.betaH, n, loc, col, s);
+            const double p = calvetta_model::probability(f.betaV, f.betaH, n, loc, col, s);
+            if (plain != 0) {
+                ASSERT_TRUE(sameBits(p, plain)) << describe(grid, s);
+                continue;
+            }
+            const double exact = static_cast<double>(calvetta_exact_model::logProbability(f.betaV, f.betaH, n, loc, col, s));
+            const double tolerance = logTolerance(f, exact);
+            mended += p > 0;
+            if (exact > std::log(std::numeric_limits<double>::min()))
+                ASSERT_NEAR(std::log(p), exact, tolerance) << describe(grid, s);
+            else
+                ASSERT_NEAR(p, std::exp(exact), 0x1p-1074 + std::exp(exact) * tolerance) << describe(grid, s);
+        }
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(mended, 100) << mended;
 }
 
 // Past a million items the model is out of reach; the table, then with
