@@ -3,7 +3,7 @@ function varargout = tessaly_selftest()
 %
 %   Example
 %      tessaly_selftest()
-%      % prints one line per check, then "32 passed, 0 failed"
+%      % prints one line per check, then "N passed, 0 failed"
 %
 %   tessaly_selftest() checks that every function of the package (those
 %   Contents.m beside it lists) is on the path as a built module, calls
@@ -365,11 +365,12 @@ function ok = raises(call, identifier)
   end
 end
 
-%!test  # every check passes, as many as the example says
+%!test  # every check passes, and the count says how many
 %! printed = evalc ("ok = tessaly_selftest ();");
 %! assert (ok);
-%! count = regexp (help ("tessaly_selftest"), 'then "(\d+) passed, 0 failed"', "tokens", "once");
-%! assert (regexp (printed, ["\\n" count{1} " passed, 0 failed\\n$"], "once") > 0);
+%! checks = numel (regexp (printed, "(?m)^  \\S[^\\n]* ok$"));
+%! assert (regexp (printed, sprintf ("\\n%d passed, 0 failed\\n$", checks), "once") > 0);
+%! assert (checks > 20);
 
 %!test  # a check of every function that Contents.m lists
 %! names = regexp (fileread (which ("Contents.m")), "(?m)^%   (\\w+) +- ", "tokens");

@@ -37,7 +37,7 @@ enum class ReplicateEnd : uint8_t {
 struct BootstrapFits {
     std::vector<double> params;      // [r] betaV, [replicates + r] betaH: a column-major replicates x 2
     std::vector<ReplicateEnd> ends;  // [r]
-    bool finished;                   // false where workers.interrupted stopped it
+    bool finished;                   // false where pollInterrupt(workers) stopped it
 };
 
 BootstrapFits bootstrapFits(const BootstrapTask &task, const Workers &workers, Scratch scratch);
