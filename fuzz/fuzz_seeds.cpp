@@ -57,8 +57,8 @@ int main(int argc, char **argv)
         return 2;
     }
     int faults = 0, count = 0;
-    for (const auto &table : {orrimundSeeds(), calvettaSeeds(), calvettaLogLikSeeds(), calvettaSampleSeeds(),
-                               calvettaFitSeeds()})
+    for (const auto &table : {orrimundSeeds(), orrimundCountSeeds(), orrimundRankSeeds(), calvettaSeeds(),
+                               calvettaLogLikSeeds(), calvettaSampleSeeds(), calvettaFitSeeds()})
         for (const Seed &seed : table) {
             faults += !handleSeed(seed, argv[2], write);
             ++count;
