@@ -3,6 +3,7 @@
 // is unbiased, and so are both its variance estimators for the design's
 // true variance; and each estimate against the formula as it reads
 // (survey_model.h), given the exact pi_ij.
+#include "design/design_draws.h"
 #include "design/design_estimates.h"
 #include "design/inclusion.h"
 #include "design/joint_inclusion.h"
@@ -255,6 +256,57 @@ TEST(DesignEstimates, CertainAndSingleFreePlaces)
         EXPECT_TRUE(std::isnan(e.variance[0]));
         EXPECT_TRUE(std::isnan(e.ratioVariance[0]));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Draws of the design itself (design_draws.h) with their estimates: over
+// 10^4 samples the mean total and the mean SYG variance lie within 3 Monte
+// Carlo standard errors of the true total and the design's exact variance.
+TEST(DesignEstimates, ReplicatesCentreOnTheTruth)
+{
+    std::mt19937_64 random(12);
+    std::lognormal_distribution<double> size(0, 0.7);
+    const int d = 300, k = 30, m = 10000;
+    std::vector<double> p(d), y(d);
+    for (int i = 0; i < d; ++i) {
+        p[i] = std::min(0.9, 0.1 * size(random));
+        y[i] = 20 * p[i] + size(random);
+    }
+    std::vector<double> drawn(static_cast<size_t>(m) * k);
+    ASSERT_TRUE(drawDesign(p.data(), d, k, m, 2029, plainScratch, Workers{}, drawn.data()));
+    std::vector<std::vector<int64_t>> samples(m, std::vector<int64_t>(k));
+    for (int s = 0; s < m; ++s)
+        for (int r = 0; r < k; ++r)
+            samples[s][r] = static_cast<int64_t>(drawn[s + static_cast<size_t>(m) * r]) - 1;
+    const Estimates e = estimate(p, k, samples, y, d, 1, VarianceForm::syg);
+    std::vector<double> pi(d), pikl(static_cast<size_t>(d) * d);
+    inclusionProbabilities(p.data(), d, k, plainScratch, pi.data());
+    jointInclusion(p.data(), d, k, pi.data(), plainScratch, pikl.data());
+    double truth = 0, variance = 0;
+    for (int i = 0; i < d; ++i) {
+        truth += y[i];
+        for (int j = i + 1; j < d; ++j) {
+            const double gap = y[i] / pi[i] - y[j] / pi[j];
+            variance += (pi[i] * pi[j] - pikl[i + static_cast<size_t>(d) * j]) * gap * gap;
+        }
+    }
+    const auto meanAndError = [&](const std::vector<double> &x) {
+        double mean = 0, square = 0;
+        for (double v : x)
+            mean += v / m;
+        for (double v : x)
+            square += (v - mean) * (v - mean) / (m - 1);
+        return std::pair<double, double>{mean, std::sqrt(square / m)};
+    };
+    const auto [total, totalError] = meanAndError(e.total);
+    const auto [syg, sygError] = meanAndError(e.variance);
+    EXPECT_LE(std::fabs(total - truth), 3 * totalError) << total << " against " << truth;
+    EXPECT_LE(std::fabs(syg - variance), 3 * sygError) << syg << " against " << variance;
+    // The estimates' own spread agrees with the variance they estimate.
+    EXPECT_NEAR(totalError * totalError * m, variance, 0.05 * variance);
 }
 
 }  // namespace

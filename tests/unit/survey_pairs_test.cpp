@@ -82,6 +82,29 @@ TEST(DesignRow, ExactForEveryLeafCount)
     }
 }
 
+// Leaves and merges shared among threads: the same bits as on one.
+TEST(DesignRow, SameBitsOnAnyThreads)
+{
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> uniform(0.01, 2);
+    std::vector<double> odds(3000);
+    for (double &w : odds)
+        w = uniform(random);
+    Workers many;
+    many.threads = 8;
+    many.threadedFrom = 0;
+    RowTree one, eight;
+    ASSERT_TRUE(rowTreeOf(odds.data(), 3000, 1100, 16, plainScratch, Workers{}, one));
+    ASSERT_TRUE(rowTreeOf(odds.data(), 3000, 1100, 16, plainScratch, many, eight));
+    for (int64_t n = 1; n < 32; ++n)
+        for (int64_t t = 0; t <= 1100; ++t) {
+            ASSERT_EQ(one.node(n).m[t], eight.node(n).m[t]) << n << ", " << t;
+            ASSERT_EQ(one.node(n).e[t], eight.node(n).e[t]) << n << ", " << t;
+        }
+    releaseRowTree(one, plainScratch);
+    releaseRowTree(eight, plainScratch);
+}
+
 // pi_ij of free items i, j of p by each route of the design's rows.
 struct Routes {
     PairDesign design;
