@@ -32,13 +32,14 @@ void checkVector(const mxArray *a, const DesignNames &names)
 }
 
 // K as a count, capped just above d: a larger K fails the same later check.
-int64_t sizeOf(const mxArray *k, int64_t d)
+int64_t sizeOf(const mxArray *k, int64_t d, const DesignNames &names)
 {
+    const std::string name = names.size;
     if (!mxIsDouble(k) || mxIsComplex(k) || mxIsSparse(k) || mxGetNumberOfElements(k) != 1)
-        mexErrMsgIdAndTxt(badInput, "Input K must be a numerical scalar.");
+        fail(badInput, "Input " + name + " must be a numerical scalar.");
     const double value = mxGetScalar(k);
     if (!(value >= 0 && value == std::floor(value) && std::isfinite(value)))
-        mexErrMsgIdAndTxt(badK, "Input K must be a non-negative whole number.");
+        fail(badK, "Input " + name + " must be a non-negative whole number.");
     return value > static_cast<double>(d) ? d + 1 : static_cast<int64_t>(value);
 }
 
@@ -73,16 +74,23 @@ void checkValues(const DesignInput &in, const DesignNames &names)
 
 DesignInput readDesign(int outputCount, int inputCount, const mxArray *inputs[], const DesignNames &names)
 {
+    const DesignInput in = readVectorAndSize(outputCount, inputCount, inputs, names);
+    checkValues(in, names);
+    return in;
+}
+
+DesignInput readVectorAndSize(int outputCount, int inputCount, const mxArray *inputs[], const DesignNames &names)
+{
     if (inputCount != 2)
         mexErrMsgIdAndTxt(badInput, "2 inputs required.");
     if (outputCount > names.outputs)
-        mexErrMsgIdAndTxt(badInput, names.outputs == 1 ? "At most 1 output allowed." : "At most 2 outputs allowed.");
+        mexErrMsgIdAndTxt(badInput, names.outputs == 1 ? "At most 1 output allowed." : "At most %d outputs allowed.",
+                          names.outputs);
     checkVector(inputs[0], names);
     DesignInput in;
     in.d = static_cast<int64_t>(mxGetNumberOfElements(inputs[0]));
-    in.k = sizeOf(inputs[1], in.d);
+    in.k = sizeOf(inputs[1], in.d, names);
     in.values = doublesOf(inputs[0], in.d);
-    checkValues(in, names);
     return in;
 }
 
@@ -90,3 +98,4 @@ mxArray *designColumn(int64_t d)
 {
     return mxCreateDoubleMatrix_700(static_cast<mwSize>(d), 1, mxREAL);
 }
+

@@ -1,9 +1,11 @@
-// R = OrrimundSample(p, K, m, seed): p and K checked as the other design
-// functions check them, then m and seed; every argument error comes before
-// any draw, and an interrupt ends the call with no result.
+// R = OrrimundSample(p, K, m, seed [, 'Given', g]): p and K checked as the
+// other design functions check them, then m and seed, then the option;
+// every argument error comes before any draw, and an interrupt ends the call
+// with no result.
 #include "design/design_draws.h"
 #include "argument_checks.h"
 #include "design_arguments.h"
+#include "design_options.h"
 #include "host_scratch.h"
 #include "interrupt_poll.h"
 #include "mex_api.h"
@@ -32,12 +34,15 @@ uint64_t wholeOf(const mxArray *a, const std::string &name, const char *id)
 
 MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
-    if (inputCount != 4)
+    if (inputCount < 4)
         mexErrMsgIdAndTxt(badInput, "4 inputs required.");
     // readDesign sees (p, K) alone, their count settled here.
-    const DesignInput in = readDesign(outputCount, 2, inputs, {"p", "Korvel:Tessaly:BadPInput", 1});
+    const DesignNames names = {"p", "Korvel:Tessaly:BadPInput", 1};
+    DesignInput in = readDesign(outputCount, 2, inputs, names);
     const int64_t m = static_cast<int64_t>(wholeOf(inputs[2], "m", "Korvel:Tessaly:BadMInput"));
     const uint64_t seed = wholeOf(inputs[3], "seed", "Korvel:Tessaly:BadSeedInput");
+    if (readDesignOptions(inputs, 4, inputCount, false).given == GivenAs::inclusion)
+        workingOfTargets(in, names);
     if (static_cast<double>(m) * static_cast<double>(in.k) > static_cast<double>(hostElementLimit()))
         mexErrMsgIdAndTxt("Korvel:Tessaly:TooLargeOutput", "Output would be too large.");
     // Every element is written before a successful return.

@@ -16,6 +16,8 @@
 %!           "OrrimundInclusion", "inclusion"
 %!           "OrrimundWorking",  "working"
 %!           "OrrimundSample",   "draws"
+%!           "OrrimundTargets",  "proportional"
+%!           "OrrimundEstimate", "Horvitz-Thompson"
 %!           "Calvetta",         "likelihood"
 %!           "CalvettaLogLik",   "pseudo-likelihood"
 %!           "CalvettaSample",   "Gibbs"
