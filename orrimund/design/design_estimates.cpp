@@ -19,10 +19,11 @@ namespace {
 // The free units of every sample in the pairs' order, with the place in its
 // sample each came from; the columns of a batch of samples.
 struct SampleColumns {
-    int64_t places = 0, columns = 0;  // free units a sample; 2 variables
-    int64_t *units = nullptr;         // samples x places
-    int64_t *from = nullptr;          // samples x places: r, the unit's place in its sample
-    double *values = nullptr;         // batch x places x columns
+    int64_t places = 0, columns = 0;        // free units a sample; 2 variables
+    int64_t *units = nullptr;               // samples x places
+    int64_t *from = nullptr;                // samples x places: r, the unit's place in its sample
+    double *pi = nullptr, *odds = nullptr;  // samples x places: the units' (listValuesOf)
+    double *values = nullptr;               // batch x places x columns
     const int64_t *unitsOf(int64_t s) const { return units + s * places; }
     double *row(int64_t slot, int64_t a) const { return values + (slot * places + a) * columns; }
 };
@@ -79,19 +80,19 @@ void sampleColumns(const PairDesign &design, const EstimateSamples &samples, con
 }
 
 // The pair sums of rows [first, last) of sample s (its columns in slot), one a column.
-void pairSums(const PairDesign &design, const SampleColumns &columns, int64_t s, int64_t slot, int64_t first,
-              int64_t last, VarianceForm form, double *sums)
+void pairSums(const PairDesign &design, const UnitLists &lists, const SampleColumns &columns, int64_t s, int64_t slot,
+              int64_t first, int64_t last, VarianceForm form, double *sums)
 {
     const int64_t n = columns.places, c = columns.columns;
-    const int64_t *units = columns.unitsOf(s);
+    const double *pi = lists.pi + s * n;
     for (int64_t j = 0; j < c; ++j)
         sums[j] = 0;
     for (int64_t a = first; a < last; ++a) {
-        RowJoints joint{design, units[a]};
-        const double pa = design.pi[units[a]];
+        RowJoints joint{design, lists, s, a};
+        const double pa = pi[a];
         const double *ua = columns.row(slot, a);
         for (int64_t b = a + 1; b < n; ++b) {
-            const double pab = joint(units[b]), pb = design.pi[units[b]];
+            const double pab = joint(b), pb = pi[b];
             const double *ub = columns.row(slot, b);
             if (form == VarianceForm::syg) {
                 const double w = (pa * pb - pab) / pab;
@@ -158,12 +159,16 @@ bool designEstimates(const double *p, int64_t d, int64_t k, const EstimateSample
     columns.units =
         static_cast<int64_t *>(scratch.take(sizeof(int64_t) * 2 * all, "Cannot get memory for the samples."));
     columns.from = columns.units + all;
+    columns.pi = static_cast<double *>(scratch.take(sizeof(double) * 2 * all, "Cannot get memory for the samples."));
+    columns.odds = columns.pi + all;
     for (int64_t s = 0; s < m; ++s)
         freeUnitsOf(design, samples, s, columns);
+    listValuesOf(design, columns.units, m * n, columns.pi, columns.odds);
+    const UnitLists lists{columns.units, m, n, columns.pi, columns.odds};
     const PairTasks tasks = pairTasksOf(n);
     const int64_t perList = tasks.perList(), slotSums = (perList + 1) * c;
     // The pairs of every sample first, so that one row and one exact table serve all.
-    bool ran = !pairs || preparePairs(design, UnitLists{columns.units, m, n}, tasks, scratch, workers);
+    bool ran = !pairs || preparePairs(design, lists, tasks, scratch, workers);
     const int64_t batch =
         std::max<int64_t>(1, std::min<int64_t>(m, (int64_t(1) << 23) / std::max<int64_t>(1, n * c + slotSums)));
     columns.values = static_cast<double *>(
@@ -178,7 +183,7 @@ bool designEstimates(const double *p, int64_t d, int64_t k, const EstimateSample
         const int threads = threadsFor(workers, taskCount, count * n * n * (c + 2));
         ran = runTasks(workers, threads, taskCount, [&](int64_t t, int) {
             const int64_t slot = t / perList, r = t % perList;
-            pairSums(design, columns, first + slot, slot, tasks.rows[r], tasks.rows[r + 1], form,
+            pairSums(design, lists, columns, first + slot, slot, tasks.rows[r], tasks.rows[r + 1], form,
                      sums + slot * slotSums + r * c);
         });
         for (int64_t slot = 0; ran && slot < count; ++slot) {
@@ -196,6 +201,7 @@ bool designEstimates(const double *p, int64_t d, int64_t k, const EstimateSample
         }
     }
     scratch.release(columns.values);
+    scratch.release(columns.pi);
     scratch.release(columns.units);
     releasePairDesign(design, scratch);
     return ran;

@@ -21,28 +21,32 @@ bool listedInclusion(const double *p, int64_t d, int64_t k, const int64_t *units
         int64_t *places =
             static_cast<int64_t *>(scratch.take(sizeof(int64_t) * 2 * n, "Cannot get memory for the pairs."));
         int64_t *sorted = places + n;
+        double *values =
+            static_cast<double *>(scratch.take(sizeof(double) * 2 * n, "Cannot get memory for the pairs."));
         // The listed places in the order the pairs want, those of one unit together.
         std::iota(places, places + count, int64_t{0});
         std::stable_sort(places, places + count,
                          [&](int64_t r, int64_t s) { return comesBefore(design, units[r], units[s]); });
         for (int64_t a = 0; a < count; ++a)
             sorted[a] = units[places[a]];
-        const UnitLists lists{sorted, 1, count};
+        listValuesOf(design, sorted, count, values, values + n);
+        const UnitLists lists{sorted, 1, count, values, values + n};
         const PairTasks tasks = pairTasksOf(count);
         ran = preparePairs(design, lists, tasks, scratch, workers);
         const int threads = threadsFor(workers, tasks.perList(), count * count * 8);
         ran = ran && runTasks(workers, threads, tasks.perList(), [&](int64_t t, int) {
                   for (int64_t a = tasks.rows[t]; a < tasks.rows[t + 1]; ++a) {
-                      RowJoints joint{design, sorted[a]};
+                      RowJoints joint{design, lists, 0, a};
                       const int64_t r = places[a];
                       pikl[r + count * r] = design.pi[sorted[a]];
                       for (int64_t b = a + 1; b < count; ++b) {
-                          const double value = joint(sorted[b]);
+                          const double value = joint(b);
                           pikl[r + count * places[b]] = value;
                           pikl[places[b] + count * r] = value;
                       }
                   }
               });
+        scratch.release(values);
         scratch.release(places);
     }
     releasePairDesign(design, scratch);

@@ -38,8 +38,24 @@ PairTasks pairTasksOf(int64_t length)
     return tasks;
 }
 
-double RowJoints::operator()(int64_t j)
+void listValuesOf(const PairDesign &design, const int64_t *units, int64_t count, double *pi, double *odds)
 {
+    for (int64_t r = 0; r < count; ++r) {
+        pi[r] = design.pi[units[r]];
+        odds[r] = design.odds[units[r]];
+    }
+}
+
+double RowJoints::operator()(int64_t b)
+{
+    const int64_t at = s * lists.length;
+    const double *pi = lists.pi + at, *odds = lists.odds + at;
+    // Free units in order of odds along a list: odds[a] <= odds[b]. A unit
+    // not free has odds 0, so that its x or y is 0 and the test fails.
+    const double x = pi[a] * odds[b], y = pi[b] * odds[a];
+    if (closedFits(x, y))
+        return (x - y) / (odds[b] - odds[a]);
+    const int64_t i = lists.units[at + a], j = lists.units[at + b];
     if (j == i || design.place[i] < 0 || design.place[j] < 0 || design.size < 2)
         return jointOf(design, i, j);
     if (design.runStart[j] != run) {
@@ -51,17 +67,20 @@ double RowJoints::operator()(int64_t j)
 
 namespace {
 
-// The pairs (a, b) of task t: visit(i, j) for each, a row at a time, with
-// rowStart(i) before each row.
+// The pairs (a, b) of task t that the closed form does not serve: visit(i,
+// j) for each, a row at a time, with rowStart() before each row.
 template <typename RowStart, typename Visit>
-void forTaskPairs(const UnitLists &lists, const PairTasks &tasks, int64_t t, RowStart &&rowStart, Visit &&visit)
+void forTaskPairs(const PairDesign &design, const UnitLists &lists, const PairTasks &tasks, int64_t t,
+                  RowStart &&rowStart, Visit &&visit)
 {
-    const int64_t s = t / tasks.perList(), r = t % tasks.perList();
-    const int64_t *units = lists.list(s);
+    const int64_t s = t / tasks.perList(), r = t % tasks.perList(), at = s * lists.length;
+    const int64_t *units = lists.units + at;
+    const double *pi = lists.pi + at, *odds = lists.odds + at;
     for (int64_t a = tasks.rows[r]; a < tasks.rows[r + 1]; ++a) {
-        rowStart(units[a]);
+        rowStart();
         for (int64_t b = a + 1; b < lists.length; ++b)
-            visit(units[a], units[b]);
+            if (!closedFits(pi[a] * odds[b], pi[b] * odds[a]) && needsRow(design, units[a], units[b]))
+                visit(units[a], units[b]);
     }
 }
 
@@ -73,10 +92,8 @@ int64_t seriesFailures(const PairDesign &design, const UnitLists &lists, const P
     int64_t failures = 0, run = -1;
     bool failed = false;
     forTaskPairs(
-        lists, tasks, t, [&](int64_t) { run = -1; },
+        design, lists, tasks, t, [&] { run = -1; },
         [&](int64_t i, int64_t j) {
-            if (!needsRow(design, i, j))
-                return;
             if (design.runStart[j] != run) {
                 run = design.runStart[j];
                 failed = !seriesOf(design, i, j).converged;
@@ -101,11 +118,8 @@ bool preparePairs(PairDesign &design, const UnitLists &lists, const PairTasks &t
             if (needed.load(std::memory_order_relaxed))
                 return;
             forTaskPairs(
-                lists, tasks, t, [](int64_t) {},
-                [&](int64_t i, int64_t j) {
-                    if (needsRow(design, i, j))
-                        needed.store(true, std::memory_order_relaxed);
-                });
+                design, lists, tasks, t, [] {},
+                [&](int64_t, int64_t) { needed.store(true, std::memory_order_relaxed); });
         }))
         return false;
     if (!needed)

@@ -15,8 +15,14 @@
 struct UnitLists {
     const int64_t *units = nullptr;  // list s at units + s length
     int64_t lists = 0, length = 0;
+    // pi and odds of each listed unit, laid out as units (listValuesOf):
+    // the closed form's test and value for most pairs, from memory in order.
+    const double *pi = nullptr, *odds = nullptr;
     const int64_t *list(int64_t s) const { return units + s * length; }
 };
+
+// pi and odds (count each) of units[0..count).
+void listValuesOf(const PairDesign &design, const int64_t *units, int64_t count, double *pi, double *odds);
 
 // The order the lists want: free units by place, then the others by unit.
 bool comesBefore(const PairDesign &design, int64_t a, int64_t b);
@@ -31,14 +37,16 @@ struct PairTasks {
 };
 PairTasks pairTasksOf(int64_t length);
 
-// jointOf for the pairs of one row: i fixed, j along the row. A run of equal
-// odds along the row takes its first unit's value.
+// jointOf for the pairs of row a of list s, b along the row: the closed
+// form from the list's values where it serves, else jointOf, a run of equal
+// odds along the row taking its first unit's value.
 struct RowJoints {
     const PairDesign &design;
-    int64_t i;
+    const UnitLists &lists;
+    int64_t s, a;
     int64_t run = -1;
     double value = 0;
-    double operator()(int64_t j);
+    double operator()(int64_t b);
 };
 
 // The row, the series' failures and the exact route, for every pair of

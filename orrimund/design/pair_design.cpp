@@ -77,12 +77,7 @@ void releasePairDesign(PairDesign &design, Scratch scratch)
 
 bool closedServes(const PairDesign &design, int64_t i, int64_t j)
 {
-    // As joint_inclusion.cpp's guard: the two terms at least 2^-900 and no
-    // more than 10 bits lost where they meet.
-    const double x = design.pi[i] * design.odds[j], y = design.pi[j] * design.odds[i];
-    if (!(x >= 0x1p-900 && y >= 0x1p-900))
-        return false;
-    return !(x + y > pairConditionLimit * std::fabs(x - y));
+    return closedFits(design.pi[i] * design.odds[j], design.pi[j] * design.odds[i]);
 }
 
 double closedPair(const PairDesign &design, int64_t i, int64_t j)

@@ -24,6 +24,7 @@
 #include "scratch.h"
 #include "worker_threads.h"
 
+#include <cmath>
 #include <cstdint>
 
 struct PairDesign {
@@ -44,6 +45,14 @@ struct PairDesign {
 
 // The limit on cancellation both the closed form and the series keep to.
 const double pairConditionLimit = 1024;
+
+// Whether the closed form serves a pair of free units whose terms are x =
+// pi_a w_b and y = pi_b w_a: both at least 2^-900, and no more than 10 bits
+// lost where they meet (as joint_inclusion.cpp decides).
+inline bool closedFits(double x, double y)
+{
+    return x >= 0x1p-900 && y >= 0x1p-900 && !(x + y > pairConditionLimit * std::fabs(x - y));
+}
 
 // pi of every unit and the order of the free ones, for a p that passed
 // checkDesign. False where workers.interrupted answered true.

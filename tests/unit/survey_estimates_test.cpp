@@ -10,6 +10,8 @@
 #include "design_model.h"
 #include "survey_model.h"
 
+#include "counted_scratch.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +21,7 @@
 
 namespace {
 
-const Scratch plainScratch = {[](size_t bytes, const char *) { return std::malloc(bytes); }, std::free};
+const Scratch plainScratch = countedScratch;
 
 struct Estimates {
     std::vector<double> total, variance, ratioMean, ratioVariance, pik;
@@ -41,6 +43,7 @@ Estimates estimate(const std::vector<double> &p, int k, const std::vector<std::v
                                   e.pik.data()};
     EXPECT_TRUE(designEstimates(p.data(), static_cast<int64_t>(p.size()), k, EstimateSamples{units.data(), m, k},
                                 EstimateValues{y.data(), rows, q}, form, plainScratch, workers, results));
+    EXPECT_EQ(scratchHeld(), 0);  // all given back
     return e;
 }
 

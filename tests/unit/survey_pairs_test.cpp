@@ -12,6 +12,8 @@
 #include "design_cases.h"
 #include "design_model.h"
 
+#include "counted_scratch.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +24,7 @@
 
 namespace {
 
-const Scratch plainScratch = {[](size_t bytes, const char *) { return std::malloc(bytes); }, std::free};
+const Scratch plainScratch = countedScratch;
 
 double jointBound(int d, int k) { return designJointBound(d, k); }
 
@@ -115,7 +117,11 @@ struct Routes {
             EXPECT_TRUE(rowOf(design, plainScratch, Workers{}));
         }
     }
-    ~Routes() { releasePairDesign(design, plainScratch); }
+    ~Routes()
+    {
+        releasePairDesign(design, plainScratch);
+        EXPECT_EQ(scratchHeld(), 0);
+    }
 };
 
 // check(what, d, k, exact, design) for every hard case and K with two free places at least.

@@ -3,6 +3,8 @@
 #include "design/size_targets.h"
 #include "survey_model.h"
 
+#include "counted_scratch.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,12 +14,13 @@
 
 namespace {
 
-const Scratch plainScratch = {[](size_t bytes, const char *) { return std::malloc(bytes); }, std::free};
+const Scratch plainScratch = countedScratch;
 
 std::vector<double> targets(const std::vector<double> &x, int n, int64_t *capped = nullptr)
 {
     std::vector<double> pik(x.size(), -1);
     const int64_t c = sizeTargets(x.data(), static_cast<int64_t>(x.size()), n, plainScratch, pik.data());
+    EXPECT_EQ(scratchHeld(), 0);
     if (capped)
         *capped = c;
     return pik;
