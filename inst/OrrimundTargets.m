@@ -32,9 +32,10 @@ function varargout = OrrimundTargets(varargin)
 %   to be drawn. Each rescaled pik is (n - c) * (x / S) with S the sum of
 %   the sizes of the units not at 1, summed from the smallest with its
 %   rounding errors carried (correctly rounded but for the last step), so
-%   that S does not lose the small units beside huge ones; the sizes are
-%   first scaled by a power of two, which is exact, so that no sum
-%   overflows even for sizes near realmax. A unit is set to 1 where (n - c)
+%   that S does not lose the small units beside huge ones, and a sum that
+%   would pass 2^960 is kept times 2^-64, which is exact there, so that none
+%   overflows even for sizes near realmax while the smallest, left after the
+%   huge ones are at 1, keep every bit. A unit is set to 1 where (n - c)
 %   * (x / S) >= 1 as computed, ties at exactly 1 included: x = [1 1 2],
 %   n = 2 gives [0.5 0.5 1]. The units are sorted once by size, O(d log d)
 %   time, O(d) memory: about 1 ms at d = 1e5.
@@ -77,6 +78,7 @@ end
 
 %!test  # sizes near overflow and underflow
 %! assert (OrrimundTargets ([1e308 1e308], 1), [0.5; 0.5]);
+%! assert (OrrimundTargets ([1.7e308 4e-320 1e-320], 2), [1; 0.8; 0.2], eps);  # the small ones share what is left
 %! assert (OrrimundTargets ([8 2 1] * pow2 (-1070), 1), [8; 2; 1] / 11, 2 * eps);
 
 %!test  # the targets feed the design, and sum to n

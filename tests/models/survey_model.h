@@ -11,39 +11,48 @@
 #include <cstdint>
 #include <vector>
 
-// pik proportional to x with sum n: every round sets to 1 the units whose
-// n_left * x / (sum of the others) reaches 1, over all units, until a round
-// sets none. The sums in long double, as a careful hand would.
-inline std::vector<double> modelTargets(const std::vector<double> &x, int n)
+// pik proportional to x with sum n as the rule reads, in exact rationals:
+// every round sets to 1, over all units, those with (n - c) x >= S (c the
+// units at 1, S the sum of the others' sizes), until a round sets none;
+// then each other pik is the rational (n - c) x / S.
+inline std::vector<mpq_class> modelExactTargets(const std::vector<double> &x, int n)
 {
     const size_t d = x.size();
-    std::vector<double> pik(d, 0);
     std::vector<bool> capped(d, false);
+    std::vector<mpq_class> pik(d, 0);
     for (;;) {
-        long double rest = 0;
+        mpq_class rest = 0;
         int count = 0;
         for (size_t i = 0; i < d; ++i) {
             if (capped[i])
                 ++count;
             else
-                rest += x[i];
+                rest += mpq_class(x[i]);
         }
         bool more = false;
-        for (size_t i = 0; i < d; ++i) {
-            if (capped[i]) {
-                pik[i] = 1;
-                continue;
-            }
-            pik[i] = x[i] > 0 ? static_cast<double>((n - count) * (x[i] / rest)) : 0;
-        }
         for (size_t i = 0; i < d; ++i)
-            if (!capped[i] && x[i] > 0 && pik[i] >= 1) {
+            if (!capped[i] && x[i] > 0 && mpq_class(n - count) * mpq_class(x[i]) >= rest) {
                 capped[i] = true;
                 more = true;
             }
-        if (!more)
+        if (!more) {
+            for (size_t i = 0; i < d; ++i)
+                pik[i] = capped[i] ? mpq_class(1) : x[i] > 0 ? mpq_class(n - count) * mpq_class(x[i]) / rest : mpq_class(0);
             return pik;
+        }
     }
+}
+
+// Whether a computed pik is the rule's to rounding: a few roundings of its
+// own; the sums it divides by held to about eps^2, so that a unit on the
+// edge of 1 may go either way (moving the others by about eps^2); and x / S
+// rounded where it is subnormal, which n - c then multiplies.
+inline bool modelTargetClose(double pik, const mpq_class &exact, int n)
+{
+    if (!std::isfinite(pik))
+        return false;
+    const mpq_class gap = mpq_class(pik) - exact;
+    return std::fabs(gap.get_d()) <= 8 * 0x1p-52 * exact.get_d() + n * 0x1p-100 + (n + 2) * 0x1p-1074;
 }
 
 // One sample's estimates from its units' values y, pi and the d x d pi_ij

@@ -25,14 +25,14 @@ TEST(OrrimundTargets, HelpListsTheChecksInOrder)
 TEST(OrrimundTargets, TheRuleForEveryClassOfX)
 {
     const std::vector<double> x = {1, 1, 1, 1, 20, 0, 3};
-    const std::vector<double> want = modelTargets(x, 3);
+    const std::vector<mpq_class> want = modelExactTargets(x, 3);
     for (const mxClassID cls : {mxDOUBLE_CLASS, mxSINGLE_CLASS, mxUINT8_CLASS, mxINT64_CLASS}) {
         const auto result = standin::call(mexFunction, 1, {standin::makeConverted(cls, 1, 7, x), makeScalar(3)});
         ASSERT_FALSE(result.error) << result.error->text;
         const std::vector<double> got = standin::values<double>(result.outputs[0]);
         EXPECT_EQ(standin::dimensions(result.outputs[0].get()), (std::vector<int64_t>{7, 1}));
         for (size_t i = 0; i < x.size(); ++i)
-            EXPECT_NEAR(got[i], want[i], 4e-16 * want[i]) << "class " << cls << ", unit " << i;
+            EXPECT_TRUE(modelTargetClose(got[i], want[i], 3)) << "class " << cls << ", unit " << i;
         EXPECT_EQ(got[4], 1);
         EXPECT_EQ(result.scratchHeld, 0u);
     }

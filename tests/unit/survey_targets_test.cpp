@@ -1,5 +1,5 @@
-// Sizes to targets against the rule as it reads (survey_model.h): rounds
-// over every unit until none reaches 1.
+// Sizes to targets against the rule as it reads in exact rationals
+// (survey_model.h): rounds over every unit until none reaches 1.
 #include "design/size_targets.h"
 #include "survey_model.h"
 
@@ -29,11 +29,14 @@ std::vector<double> targets(const std::vector<double> &x, int n, int64_t *capped
 void expectAsModel(const std::string &what, const std::vector<double> &x, int n)
 {
     ASSERT_EQ(checkSizes(x.data(), static_cast<int64_t>(x.size()), n), SizesCheck::fine) << what;
-    const std::vector<double> got = targets(x, n), model = modelTargets(x, n);
+    const std::vector<double> got = targets(x, n);
+    const std::vector<mpq_class> exact = modelExactTargets(x, n);
     double sum = 0;
     for (size_t i = 0; i < x.size(); ++i) {
-        EXPECT_NEAR(got[i], model[i], 4e-16 * model[i]) << what << ", unit " << i;
-        EXPECT_EQ(got[i] == 1, model[i] == 1) << what << ", unit " << i;  // the same units capped
+        EXPECT_TRUE(modelTargetClose(got[i], exact[i], n)) << what << ", unit " << i << ": " << got[i];
+        if (exact[i] >= 1) {
+            EXPECT_EQ(got[i], 1) << what << ", unit " << i;  // the rule's certainty units, at exactly 1
+        }
         EXPECT_EQ(got[i] == 0, x[i] == 0 || n == 0) << what << ", unit " << i;
         EXPECT_LE(got[i], 1.0);
         sum += got[i];
@@ -59,6 +62,10 @@ TEST(SizeTargets, AsTheRuleReads)
         {"sizes near overflow", {1e308, 1.7e308, 3e307, 1e300}, 2},
         {"sizes near underflow", {4.9e-324, 1e-310, 3e-320, 2e-315}, 2},
         {"tiny beside huge", {1e300, 1, 1, 1}, 2},
+        // Once the huge ones are at 1, the tiny ones share what is left.
+        {"tiny left after huge", {1e300, 1e-300, 1}, 2},
+        {"subnormal left after near realmax", {1.7e308, 4.9e-324}, 2},
+        {"near realmax and subnormal, the subnormal left", {1.7e308, 1.7e308, 4.9e-324, 1e-320, 3}, 4},
         {"one unit", {3}, 1},
         {"empty", {}, 0},
     };
