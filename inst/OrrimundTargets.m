@@ -35,10 +35,15 @@ function varargout = OrrimundTargets(varargin)
 %   that S does not lose the small units beside huge ones, and a sum that
 %   would pass 2^960 is kept times 2^-64, which is exact there, so that none
 %   overflows even for sizes near realmax while the smallest, left after the
-%   huge ones are at 1, keep every bit. A unit is set to 1 where (n - c)
-%   * (x / S) >= 1 as computed, ties at exactly 1 included: x = [1 1 2],
-%   n = 2 gives [0.5 0.5 1]. The units are sorted once by size, O(d log d)
-%   time, O(d) memory: about 1 ms at d = 1e5.
+%   huge ones are at 1, keep every bit. A unit is set to 1 where
+%   (n - c) x >= S exactly (the product held in two doubles, S to about
+%   eps^2), ties included: x = [1 1 2], n = 2 gives [0.5 0.5 1]. So
+%   x = [1e300 1e-300 1], n = 2 gives [1; 1e-300; 1], the 1 a rounding
+%   below 1 and not capped, where a test of the rounded quotient (R's)
+%   caps it and leaves the 1e-300 nothing: the results agree with R's to
+%   rounding in each pik's size beside 1, not always in the tiny ones. The
+%   units are sorted once by size, O(d log d) time, O(d) memory: measured
+%   here about 0.06 ms at d = 2000 and 12 to 19 ms at d = 1e5.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  2 inputs required.
@@ -79,6 +84,7 @@ end
 %!test  # sizes near overflow and underflow
 %! assert (OrrimundTargets ([1e308 1e308], 1), [0.5; 0.5]);
 %! assert (OrrimundTargets ([1.7e308 4e-320 1e-320], 2), [1; 0.8; 0.2], eps);  # the small ones share what is left
+%! assert (OrrimundTargets ([1e300 1e-300 1], 2), [1; 1e-300; 1]);
 %! assert (OrrimundTargets ([8 2 1] * pow2 (-1070), 1), [8; 2; 1] / 11, 2 * eps);
 
 %!test  # the targets feed the design, and sum to n
