@@ -62,6 +62,13 @@ EstimateCall takeCall(const uint8_t *data, size_t size)
     const int columns = shape & 32 ? std::max(call.k - 1, 0) : call.k;
     std::vector<double> units(call.units.begin(), call.units.begin() + call.samples * columns);
     const int yRows = shape & 64 ? std::max(rows - 1, 0) : rows;
+    // As the call reads y: by unit where it has d rows, else by place (one sample, K rows).
+    if (yRows != rows) {
+        call.byPlace = yRows != call.d;
+        call.y.resize(static_cast<size_t>(yRows));
+    } else if (call.byPlace && rows == call.d) {
+        call.byPlace = false;
+    }
     call.inputs = {standin::makeColumn(call.p), standin::makeScalar(call.k), standin::makeDouble(call.samples, columns, units),
                    standin::makeColumn(std::vector<double>(call.y.begin(), call.y.begin() + yRows))};
     if (!(control & 32)) {
