@@ -1,17 +1,15 @@
 #include "field_inputs.h"
 
-#include "argument_checks.h"
+#include "edge.h"
 #include "host_scratch.h"
 #include "to_double.h"
 
 namespace {
 
-const char *const badInput = "Korvel:Tessaly:BadInput";
-
 // A sparse array stores only its nonzeros: its data is not its elements.
-void requireReadable(const mxArray *a, const char *failure)
+void requireReadable(const mxArray *a, Msg failure)
 {
-    requireFullValues(a, CharInput::refused, badInput, failure, failure);
+    requireFullValues(a, CharInput::refused, failure, failure);
 }
 
 }  // namespace
@@ -21,15 +19,15 @@ void checkFieldInputs(const mxArray *params, const mxArray *locations, const mxA
     const int64_t n = static_cast<int64_t>(mxGetM(locations));
     if (n == 0)
         return;
-    requireReadable(params, "params must be a full numeric or logical array.");
+    requireReadable(params, Msg::paramsClass);
     if (mxGetNumberOfElements(params) < 2)
-        mexErrMsgIdAndTxt(badInput, "params must have at least two elements.");
-    requireReadable(locations, "locations must be a full numeric or logical array.");
+        fail(Msg::paramsCount);
+    requireReadable(locations, Msg::locationsClass);
     if (mxGetN(locations) == 0)
-        mexErrMsgIdAndTxt(badInput, "locations must have at least one column.");
-    requireReadable(colors, "colors must be a full numeric or logical array.");
+        fail(Msg::locationsColumns);
+    requireReadable(colors, Msg::colorsClass);
     if (static_cast<int64_t>(mxGetNumberOfElements(colors)) < n)
-        mexErrMsgIdAndTxt(badInput, "colors must have at least as many elements as locations has rows.");
+        fail(Msg::colorsCount);
 }
 
 namespace {
@@ -73,6 +71,5 @@ void releaseFieldInputs(FieldInputs *inputs)
 void warnRowLocations(const mxArray *locations)
 {
     if (mxGetM(locations) == 1 && mxGetNumberOfElements(locations) > 1)
-        mexWarnMsgIdAndTxt("Korvel:Tessaly:RowVectorLocations",
-                           "locations is a row vector: it is one item. Use locations(:) for one item per element.");
+        warn(Msg::rowVectorLocations);
 }

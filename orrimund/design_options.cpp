@@ -2,17 +2,12 @@
 
 #include "design/working_probabilities.h"
 #include "host_scratch.h"
-#include "interrupt_poll.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
-
-const char *const badOption = "Korvel:Tessaly:BadOption";
-const char *const badValue = "Korvel:Tessaly:BadOptionValue";
 
 bool sameName(const char *given, const char *name)
 {
@@ -35,79 +30,65 @@ bool textOf(const mxArray *a, Text &out)
         return false;
     char *text = mxArrayToString(a);
     if (!text)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:NoMemory", "Cannot get memory for an option.");
+        fail(Msg::noMemory, "Cannot get memory for an option.");
     std::snprintf(out.text, sizeof out.text, "%.64s%s", text, std::strlen(text) > 64 ? "..." : "");
     mxFree(text);
     return true;
 }
 
-GivenAs givenOf(const mxArray *value)
+// The value among names (count of them) the text names; the call ends where none does.
+template <typename Value>
+Value choiceOf(const mxArray *value, const char *option, const char *const names[], const Value values[], int count,
+               const char *choices)
 {
     Text text;
-    if (textOf(value, text)) {
-        if (sameName(text.text, "working"))
-            return GivenAs::working;
-        if (sameName(text.text, "inclusion"))
-            return GivenAs::inclusion;
-    }
-    mexErrMsgIdAndTxt(badValue, "Given must be 'working' or 'inclusion'.");
-    return GivenAs::working;  // not reached: Octave's header does not mark the error call noreturn
-}
-
-VarianceForm varianceOf(const mxArray *value)
-{
-    Text text;
-    if (textOf(value, text)) {
-        if (sameName(text.text, "syg"))
-            return VarianceForm::syg;
-        if (sameName(text.text, "ht"))
-            return VarianceForm::ht;
-        if (sameName(text.text, "hajek"))
-            return VarianceForm::hajek;
-    }
-    mexErrMsgIdAndTxt(badValue, "Variance must be 'syg', 'ht' or 'hajek'.");
-    return VarianceForm::syg;
+    if (textOf(value, text))
+        for (int i = 0; i < count; ++i)
+            if (sameName(text.text, names[i]))
+                return values[i];
+    fail(Msg::optionValue, option, choices);
 }
 
 }  // namespace
 
-DesignOptions readDesignOptions(const mxArray *inputs[], int first, int count, bool takesVariance)
+DesignOptions readDesignOptions(const mxArray *const inputs[], int first, int count, bool takesVariance)
 {
+    static const char *const givenNames[] = {"working", "inclusion"};
+    static const GivenAs givens[] = {GivenAs::working, GivenAs::inclusion};
+    static const char *const formNames[] = {"syg", "ht", "hajek"};
+    static const VarianceForm forms[] = {VarianceForm::syg, VarianceForm::ht, VarianceForm::hajek};
     DesignOptions options;
     if ((count - first) % 2 != 0)
-        mexErrMsgIdAndTxt(badOption, "Options must come in name/value pairs.");
+        fail(Msg::optionPairs);
     for (int at = first; at < count; at += 2) {
         Text name;
         if (!textOf(inputs[at], name))
-            mexErrMsgIdAndTxt(badOption, "Each option name must be a character row.");
+            fail(Msg::optionName);
         if (sameName(name.text, "Given")) {
-            options.given = givenOf(inputs[at + 1]);
+            options.given = choiceOf(inputs[at + 1], "Given", givenNames, givens, 2, "'working' or 'inclusion'");
             options.hasGiven = true;
         } else if (takesVariance && sameName(name.text, "Variance")) {
-            options.variance = varianceOf(inputs[at + 1]);
+            options.variance = choiceOf(inputs[at + 1], "Variance", formNames, forms, 3, "'syg', 'ht' or 'hajek'");
         } else {
-            mexErrMsgIdAndTxt("Korvel:Tessaly:UnknownOption", "Unknown option '%s': the options are %s.", name.text,
-                              takesVariance ? "Given and Variance" : "Given");
+            fail(Msg::designUnknownOption, name.text, takesVariance ? "Given and Variance" : "Given");
         }
     }
     return options;
 }
 
-void workingOfTargets(DesignInput &in, const DesignNames &names)
+void workingOfTargets(DesignInput &in, const DesignNames &names, CallRecord *call)
 {
-    const std::string name = names.vector;
     if (!sumsToSize(in.values, in.d, in.k))
-        mexErrMsgIdAndTxt(names.id, ("Input " + name + " must sum to K.").c_str());
+        fail(names.sumNotSize);
     double *p = static_cast<double *>(takeScratch(sizeof(double) * static_cast<size_t>(in.d > 0 ? in.d : 1),
                                                   "Cannot get memory for the probabilities."));
-    const Workers workers = hostWorkers(in.d * (in.k + 1) * 16);
-    const WorkingResult result = workingProbabilities(in.values, in.d, in.k, hostScratch(), workers, p);
+    const WorkingResult result =
+        workingProbabilities(in.values, in.d, in.k, hostScratch(), workersFor(call, in.d * (in.k + 1) * 16), p);
     releaseScratch(in.values);
     in.values = p;
-    endIfInterrupted(workers);
+    endIfInterrupted(call);
     if (result == WorkingResult::reachesOne)
-        mexErrMsgIdAndTxt(names.id, ("Input " + name + " scaled to sum K reaches 1 outside the items with " + name + " = 1.").c_str());
+        fail(names.reachesOne);
     if (result == WorkingResult::notConverged)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:NotConverged", "Working probabilities did not converge.");
+        fail(Msg::workingNotConverged);
 }
-

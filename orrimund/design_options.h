@@ -5,9 +5,10 @@
 // an earlier one of the same name.
 #pragma once
 
+#include "call_record.h"
 #include "design/design_estimates.h"
 #include "design_arguments.h"
-#include "mex_api.h"
+#include "edge.h"
 
 enum class GivenAs { working, inclusion };
 
@@ -18,10 +19,10 @@ struct DesignOptions {
 };
 
 // inputs[first .. count) as pairs; Variance only where takesVariance.
-DesignOptions readDesignOptions(const mxArray *inputs[], int first, int count, bool takesVariance);
+DesignOptions readDesignOptions(const mxArray *const inputs[], int first, int count, bool takesVariance);
 
-// Where the option says 'inclusion': p from the target inclusion
-// probabilities in in.values (checked as readDesign checks them): they must
-// sum to K, and then the working probabilities as OrrimundWorking finds them
-// replace them, with its errors.
-void workingOfTargets(DesignInput &in, const DesignNames &names);
+// Where the option says 'inclusion': the target inclusion probabilities in
+// in.values (checked as readDesign checks them) must sum to K, and then the
+// working probabilities as OrrimundWorking finds them replace them, with
+// its errors.
+void workingOfTargets(DesignInput &in, const DesignNames &names, CallRecord *call);

@@ -1,12 +1,12 @@
 // [total, se, info] = OrrimundEstimate(p, K, units, y, 'Given', g, ...):
 // p and K as the design functions check them, then the samples, y and the
 // options ('Given' required); then the estimates of every sample.
+#include "call_record.h"
 #include "design/design_estimates.h"
 #include "design_arguments.h"
 #include "design_options.h"
+#include "edge.h"
 #include "host_scratch.h"
-#include "interrupt_poll.h"
-#include "mex_api.h"
 #include "unit_arguments.h"
 
 #include <cmath>
@@ -56,18 +56,16 @@ mxArray *infoOf(const mxArray *total, mxArray *variance, mxArray *hajekMean, mxA
 
 MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
-    const char *const badP = "Korvel:Tessaly:BadPInput";
-    if (inputCount < 4)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadNInput", "4 inputs and the option Given required.");
-    const DesignNames names = {"p", badP, 3};
-    DesignInput in = readDesign(outputCount, 2, inputs, names);
+    requireCallShape(outputCount, inputCount, {4, -1, 3, Msg::estimateCall, Msg::outputsAllowed});
+    DesignInput in = readDesign(inputs, designP);
     const SampleInput samples = readSamples(inputs[2], in.values, in.d, in.k);
     const ValueInput values = readValues(inputs[3], in.d, samples);
     const DesignOptions options = readDesignOptions(inputs, 4, inputCount, true);
     if (!options.hasGiven)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:MissingOption", "Option Given is required: 'working' or 'inclusion'.");
+        fail(Msg::givenRequired);
+    CallRecord call;
     if (options.given == GivenAs::inclusion)
-        workingOfTargets(in, names);
+        workingOfTargets(in, designP, &call);
     const int64_t m = samples.samples, q = values.variables;
     mxArray *total = matrix(m, q), *variance = matrix(m, q), *hajekMean = matrix(m, q), *hajekVariance = matrix(m, q);
     mxArray *pik = matrix(m, in.k);
@@ -76,13 +74,13 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     const double pairs = static_cast<double>(m) * static_cast<double>(in.k) * static_cast<double>(in.k) *
                          static_cast<double>(2 * q + 2);
     const double work = static_cast<double>(in.d) * static_cast<double>(in.k + 1) * 16 + pairs;
-    const Workers workers = hostWorkers(work < 0x1p62 ? static_cast<int64_t>(work) : int64_t{1} << 62);
+    const Workers workers = workersFor(&call, work < 0x1p62 ? static_cast<int64_t>(work) : int64_t{1} << 62);
     designEstimates(in.values, in.d, in.k, EstimateSamples{samples.units, m, in.k}, EstimateValues{values.y, values.rows, q},
                     options.variance, hostScratch(), workers, results);
     releaseScratch(values.y);
     releaseScratch(samples.units);
     releaseScratch(in.values);
-    endIfInterrupted(workers);
+    endIfInterrupted(&call);
     outputs[0] = total;
     if (outputCount >= 2)
         outputs[1] = rootsOf(variance);

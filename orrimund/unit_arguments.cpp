@@ -1,5 +1,6 @@
 #include "unit_arguments.h"
 
+#include "edge.h"
 #include "element_type.h"
 #include "host_scratch.h"
 
@@ -7,17 +8,16 @@
 
 int64_t *readUnitList(const mxArray *a, int64_t d, int64_t &count)
 {
-    const char *const id = "Korvel:Tessaly:BadUnitsInput";
     if (!(mxIsNumeric(a) || mxIsLogical(a)) || mxIsSparse(a) || mxIsComplex(a))
-        mexErrMsgIdAndTxt(id, "Input units must be a full real numerical vector.");
+        fail(Msg::unitsClass);
     const bool vector = mxGetNumberOfDimensions(a) == 2 && (mxGetM(a) == 1 || mxGetN(a) == 1);
     if (!vector && mxGetNumberOfElements(a) > 0)
-        mexErrMsgIdAndTxt(id, "Input units must be a vector.");
+        fail(Msg::unitsVector);
     count = static_cast<int64_t>(mxGetNumberOfElements(a));
     int64_t *units = static_cast<int64_t *>(
         takeScratch(sizeof(int64_t) * static_cast<size_t>(count > 0 ? count : 1), "Cannot get memory for the units."));
     if (!unitsOf(a, d, units))
-        mexErrMsgIdAndTxt(id, "Input units must hold whole numbers from 1 to numel(p).");
+        fail(Msg::unitsRange);
     return units;
 }
 
@@ -36,8 +36,6 @@ bool unitsOf(const mxArray *a, int64_t d, int64_t *units)
 }
 
 namespace {
-
-const char *const badUnits = "Korvel:Tessaly:BadUnitsInput";
 
 bool fullRealMatrix(const mxArray *a)
 {
@@ -78,16 +76,16 @@ bool holdsTheCertain(const SampleInput &in, const double *p, int64_t certain)
 SampleInput readSamples(const mxArray *a, const double *p, int64_t d, int64_t k)
 {
     if (!fullRealMatrix(a))
-        mexErrMsgIdAndTxt(badUnits, "Input units must be a full real numerical matrix.");
+        fail(Msg::samplesClass);
     if (static_cast<int64_t>(mxGetN(a)) != k)
-        mexErrMsgIdAndTxt(badUnits, "Input units must have K columns.");
+        fail(Msg::samplesColumns);
     SampleInput in;
     in.samples = static_cast<int64_t>(mxGetM(a));
     in.size = k;
     const size_t count = static_cast<size_t>(in.samples * k);
     in.units = static_cast<int64_t *>(takeScratch(sizeof(int64_t) * (count > 0 ? count : 1), "Cannot get memory for the units."));
     if (!unitsOf(a, d, in.units))
-        mexErrMsgIdAndTxt(badUnits, "Input units must hold whole numbers from 1 to numel(p).");
+        fail(Msg::unitsRange);
     int64_t certain = 0;
     for (int64_t i = 0; i < d; ++i)
         certain += p[i] == 1;
@@ -95,26 +93,25 @@ SampleInput readSamples(const mxArray *a, const double *p, int64_t d, int64_t k)
     for (int64_t i = 0; i < d; ++i)
         seen[i] = 0;
     if (repeatsWithin(in, seen))
-        mexErrMsgIdAndTxt(badUnits, "Input units must not repeat a unit within a sample.");
+        fail(Msg::samplesRepeat);
     releaseScratch(seen);
     for (size_t i = 0; i < count; ++i)
         if (p[in.units[i]] == 0)
-            mexErrMsgIdAndTxt(badUnits, "Input units must not hold a unit with p = 0.");
+            fail(Msg::samplesImpossible);
     if (!holdsTheCertain(in, p, certain))
-        mexErrMsgIdAndTxt(badUnits, "Input units must hold every unit with p = 1 in each sample.");
+        fail(Msg::samplesCertain);
     return in;
 }
 
 ValueInput readValues(const mxArray *a, int64_t d, const SampleInput &samples)
 {
-    const char *const badY = "Korvel:Tessaly:BadYInput";
     if (!fullRealMatrix(a))
-        mexErrMsgIdAndTxt(badY, "Input y must be a full real numerical matrix.");
+        fail(Msg::yClass);
     ValueInput in;
     in.rows = static_cast<int64_t>(mxGetM(a));
     in.variables = static_cast<int64_t>(mxGetN(a));
     if (!(in.rows == d || (samples.samples == 1 && in.rows == samples.size)))
-        mexErrMsgIdAndTxt(badY, "Input y must have numel(p) rows, or K rows for one sample.");
+        fail(Msg::yRows);
     const size_t count = static_cast<size_t>(in.rows * in.variables);
     in.y = static_cast<double *>(takeScratch(sizeof(double) * (count > 0 ? count : 1), "Cannot get memory for y."));
     bool finite = true;
@@ -125,6 +122,6 @@ ValueInput readValues(const mxArray *a, int64_t d, const SampleInput &samples)
         }
     });
     if (!finite)
-        mexErrMsgIdAndTxt(badY, "Input y must be finite.");
+        fail(Msg::yFinite);
     return in;
 }

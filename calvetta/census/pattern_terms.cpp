@@ -1,28 +1,17 @@
 #include "pattern_terms.h"
 
-#include <cmath>
-#include <limits>
+#include "scoring/color_law.h"
 
 namespace {
 
-// The conditional law of the color given the counts. An exponent of -Inf
-// is a color of no chance; a NaN one, one of +Inf, or all of -Inf leave
-// NaN in the law, and so in the terms.
-// The largest exponent as fmax takes it (a NaN one never is), by a
-// comparison: gcc 12 for aarch64 crashes vectorising fmax in this loop.
+// The conditional law of the color given the counts (color_law.h). An
+// exponent of -Inf is a color of no chance; an infinite or NaN betaV or
+// betaH leaves NaN in the law, and so in the terms.
 void colorLaw(double betaV, double betaH, const NeighborCounts &counts, double *law)
 {
-    double exponent[7], largest = -std::numeric_limits<double>::infinity();
-    for (int c = 0; c < 7; ++c) {
-        exponent[c] = betaV * counts.vertical[c] + betaH * counts.horizontal[c];
-        largest = exponent[c] > largest ? exponent[c] : largest;
-    }
-    double total = 0.0;
-    for (int c = 0; c < 7; ++c) {
-        law[c] = std::exp(exponent[c] - largest);
-        total += law[c];
-    }
-    for (int c = 0; c < 7; ++c)
+    ColorExponents e;
+    const double total = shiftedLaw(betaV, betaH, counts, &e, law);
+    for (int c = 0; c < colorCount; ++c)
         law[c] /= total;
 }
 
@@ -34,15 +23,15 @@ void colorLaw(double betaV, double betaH, const NeighborCounts &counts, double *
 void addPatternTerms(double betaV, double betaH, const NeighborCounts &counts, const int64_t *count,
                      Curvature *sum)
 {
-    double law[7], v[7], h[7], items[7];
+    double law[colorCount], v[colorCount], h[colorCount], items[colorCount];
     colorLaw(betaV, betaH, counts, law);
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         v[c] = counts.vertical[c];
         h[c] = counts.horizontal[c];
         items[c] = static_cast<double>(count[c]);
     }
     double meanV = 0.0, meanH = 0.0, ownV = 0.0, ownH = 0.0, owned = 0.0;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         meanV += law[c] * v[c];
         meanH += law[c] * h[c];
         ownV += items[c] * v[c];
@@ -50,7 +39,7 @@ void addPatternTerms(double betaV, double betaH, const NeighborCounts &counts, c
         owned += items[c];
     }
     double vv = 0.0, vh = 0.0, hh = 0.0;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         const double dv = v[c] - meanV, dh = h[c] - meanH;
         vv += law[c] * dv * dv;
         vh += law[c] * dv * dh;

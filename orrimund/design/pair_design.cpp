@@ -25,7 +25,7 @@ bool pairDesignOf(const double *p, int64_t d, int64_t k, Scratch scratch, const 
     design.runStart = design.place + units;
     design.runEnd = design.runStart + units;
     inclusionProbabilities(p, d, k, scratch, workers, design.pi);
-    if (workers.interrupted && workers.interrupted())
+    if (pollInterrupt(workers))
         return false;
     int64_t certain = 0;
     design.items = 0;

@@ -183,7 +183,7 @@ bool exactPairs(const RowTree &tree, const double *odds, int64_t size, PairAt *p
         const int64_t to = endOfRun(tree, pairs, from, count);
         const int64_t first = tree.leafOf(pairs[from].a), last = tree.leafOf(pairs[from].b);
         const int64_t live = rowOutside(tree, first, last, k, workers, outside, outside + width, outside + 2 * width);
-        if (workers.interrupted && workers.interrupted())
+        if (pollInterrupt(workers))
             break;
         std::vector<int64_t> bs;
         for (int64_t p = from; p < to; ++p)
@@ -209,5 +209,5 @@ bool exactPairs(const RowTree &tree, const double *odds, int64_t size, PairAt *p
     }
     scratch.release(memory);
     scratch.release(outside);
-    return !(workers.interrupted && workers.interrupted());
+    return !(pollInterrupt(workers));
 }

@@ -8,7 +8,9 @@
 #include "scoring/score_direct.h"
 #include "scoring/score_sorted.h"
 #include "scoring/score_tabled.h"
+#include "host_scratch.h"
 #include "standin.h"
+#include "table_messages.h"
 #include "worker_threads.h"
 
 #include "calvetta_thread_grid.h"
@@ -41,16 +43,21 @@ Items grid(int64_t n, double spread, bool sorted)
     return items;
 }
 
-using Scorer = double (*)(const ScoringTask &);
+using Scorer = double (*)(const ScoringTask &, Scratch);
 
-double tabled(const ScoringTask &task) { return scoreItemsTabled(task, findCellRange(task.n, task.locations)); }
+double tabled(const ScoringTask &task, Scratch scratch)
+{
+    return scoreItemsTabled(task, findCellRange(task.n, task.locations), scratch);
+}
+
+double direct(const ScoringTask &task, Scratch) { return scoreItemsDirect(task); }
 
 std::vector<double> scored(Scorer score, const Items &items, int threads)
 {
     const int64_t n = static_cast<int64_t>(items.locations.size());
     std::vector<double> out(static_cast<size_t>(n) + 1);
     ScoringTask task{0.4, -0.3, n, items.locations.data(), items.colors.data(), out.data(), {threads, nullptr}};
-    out.back() = score(task);
+    out.back() = score(task, hostScratch());
     return out;
 }
 
@@ -72,7 +79,7 @@ TEST(CalvettaThreads, EveryWayOfScoringGivesTheSameBitsOnAnyThreadCount)
         {"sorted", scoreItemsSorted<uint32_t>, grid(n, 5.0, false)},
         {"sorted, 64-bit positions", scoreItemsSorted<uint64_t>, grid(n, 5.0, true)},
         {"chosen", scoreItemsIndexed, grid(n, 3.0, false)},
-        {"direct", scoreItemsDirect, grid(3000, 1.0, false)},
+        {"direct", direct, grid(3000, 1.0, false)},
     };
     for (const auto &c : cases) {
         const std::vector<double> one = scored(c.score, c.items, 1);
@@ -114,7 +121,7 @@ TEST(CalvettaThreads, TasksInAWindowNeverOverwriteASlotThenHasNotRead)
         ASSERT_EQ(read[t], static_cast<int64_t>(t));
 }
 
-bool stopAtOnce() { return true; }
+bool stopAtOnce(void *) { return true; }
 
 // One team serves list after list, each on as many threads as it asks:
 // every task once, on a worker it names, in a window or not; an
@@ -223,7 +230,7 @@ TEST(CalvettaThreads, AnInterruptEndsALargeCallWithItsError)
                 standin::interruptAtPoll(0);
                 ASSERT_TRUE(result.error) << threads << " threads, poll " << poll;
                 EXPECT_EQ(*result.error,
-                          (standin::Message{"Korvel:Tessaly:Interrupted", "The call was interrupted."}));
+                          (tableMessage(Msg::interrupted)));
             }
             const auto whole = calvetta(*items);
             EXPECT_FALSE(whole.error) << threads << " threads";

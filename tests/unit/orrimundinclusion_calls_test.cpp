@@ -15,7 +15,7 @@ using standin::makeScalar;
 // p and K's checks, then those of the listed units and of the option.
 std::vector<DesignError> inclusionErrors()
 {
-    std::vector<DesignError> rows = designErrors("p", "Korvel:Tessaly:BadPInput", 2);
+    std::vector<DesignError> rows = designErrors(designP, 2);
     const std::vector<DesignError> more = listedErrors();
     rows.insert(rows.end(), more.begin(), more.end());
     return rows;
@@ -70,7 +70,7 @@ TEST(OrrimundInclusion, ClassesOfPConvert)
 }
 
 // The listed units' pi and pi_ij: the whole design's entries in the order
-// given, in one call's scratch; with Given 'inclusion', OrrimundWorking's design.
+// given, in one call's scratch.
 TEST(OrrimundInclusion, ListedUnits)
 {
     const std::vector<double> p = {0.9, 0.5, 0.5, 0.2, 1, 0, 0.5 + 1e-12};
