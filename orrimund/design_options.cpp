@@ -2,49 +2,19 @@
 
 #include "design/working_probabilities.h"
 #include "host_scratch.h"
-
-#include <cctype>
-#include <cstdio>
-#include <cstring>
+#include "option_text.h"
 
 namespace {
-
-bool sameName(const char *given, const char *name)
-{
-    for (; *given && *name; ++given, ++name)
-        if (std::tolower(static_cast<unsigned char>(*given)) != std::tolower(static_cast<unsigned char>(*name)))
-            return false;
-    return *given == *name;
-}
-
-// A character row copied out (its first 64 characters, marked where cut)
-// and the host's copy given back at once: Octave never reclaims
-// mxArrayToString's block, not even when the call ends in an error.
-struct Text {
-    char text[72];
-};
-
-bool textOf(const mxArray *a, Text &out)
-{
-    if (!mxIsChar(a) || mxGetM(a) > 1 || mxGetNumberOfDimensions(a) > 2)
-        return false;
-    char *text = mxArrayToString(a);
-    if (!text)
-        fail(Msg::noMemory, "Cannot get memory for an option.");
-    std::snprintf(out.text, sizeof out.text, "%.64s%s", text, std::strlen(text) > 64 ? "..." : "");
-    mxFree(text);
-    return true;
-}
 
 // The value among names (count of them) the text names; the call ends where none does.
 template <typename Value>
 Value choiceOf(const mxArray *value, const char *option, const char *const names[], const Value values[], int count,
                const char *choices)
 {
-    Text text;
-    if (textOf(value, text))
+    OptionText text;
+    if (optionTextOf(value, text, "Cannot get memory for an option."))
         for (int i = 0; i < count; ++i)
-            if (sameName(text.text, names[i]))
+            if (sameOptionName(text.text, names[i]))
                 return values[i];
     fail(Msg::optionValue, option, choices);
 }
@@ -61,13 +31,13 @@ DesignOptions readDesignOptions(const mxArray *const inputs[], int first, int co
     if ((count - first) % 2 != 0)
         fail(Msg::optionPairs);
     for (int at = first; at < count; at += 2) {
-        Text name;
-        if (!textOf(inputs[at], name))
+        OptionText name;
+        if (!optionTextOf(inputs[at], name, "Cannot get memory for an option."))
             fail(Msg::optionName);
-        if (sameName(name.text, "Given")) {
+        if (sameOptionName(name.text, "Given")) {
             options.given = choiceOf(inputs[at + 1], "Given", givenNames, givens, 2, "'working' or 'inclusion'");
             options.hasGiven = true;
-        } else if (takesVariance && sameName(name.text, "Variance")) {
+        } else if (takesVariance && sameOptionName(name.text, "Variance")) {
             options.variance = choiceOf(inputs[at + 1], "Variance", formNames, forms, 3, "'syg', 'ht' or 'hajek'");
         } else {
             fail(Msg::designUnknownOption, name.text, takesVariance ? "Given and Variance" : "Given");
