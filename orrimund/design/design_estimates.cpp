@@ -146,7 +146,7 @@ bool designEstimates(const double *p, int64_t d, int64_t k, const EstimateSample
                      const EstimateResults &results)
 {
     PairDesign design;
-    if (!pairDesignOf(p, d, k, scratch, workers, design)) {
+    if (!pairDesignOf(p, d, k, samples.units, samples.samples * samples.size, scratch, workers, design)) {
         releasePairDesign(design, scratch);
         return false;
     }

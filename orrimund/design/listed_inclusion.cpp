@@ -13,7 +13,7 @@ bool listedInclusion(const double *p, int64_t d, int64_t k, const int64_t *units
                      const Workers &workers, double *pik, double *pikl)
 {
     PairDesign design;
-    bool ran = pairDesignOf(p, d, k, scratch, workers, design);
+    bool ran = pairDesignOf(p, d, k, units, count, scratch, workers, design);
     for (int64_t r = 0; ran && r < count; ++r)
         pik[r] = design.pi[units[r]];
     if (ran && pikl) {

@@ -1,18 +1,54 @@
-// Design. pi of every unit comes from inclusionProbabilities, so that the
-// listed units' pi are the same bits as the whole design's. The row is of
+// Design. pi of the units asked for comes from inclusionOfFree, as
+// inclusionProbabilities makes it for every unit, so that the listed units'
+// pi are the same bits as the whole design's. The row is of
 // the free units in order of their odds, so that close odds lie in the
 // same leaf or the next and the exact route walks few items; it runs past
 // the size by max(256, size / 4) coefficients, which the backward sums need
 // (their terms fall by about (1 - pi) / pi a step at first).
 #include "pair_design.h"
 
+#include "design_items.h"
 #include "inclusion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-bool pairDesignOf(const double *p, int64_t d, int64_t k, Scratch scratch, const Workers &workers, PairDesign &design)
+namespace {
+
+// pi of the needed units, as inclusionProbabilities makes them (the same
+// bits), and of the other free units none: NaN, never read. Skipping the
+// others' sums took pi at d = 1e5, K = 1e4 from 1.0 s to 0.7 s on 8 threads
+// for a tenth of them needed.
+void neededPi(const double *p, int64_t d, int64_t k, const int64_t *needed, int64_t count, Scratch scratch,
+              const Workers &workers, double *pi)
+{
+    FreeItems items = freeItemsOf(p, d, k, scratch);
+    const size_t free = static_cast<size_t>(std::max<int64_t>(items.count, 1));
+    double *shares = static_cast<double *>(scratch.take(2 * free * sizeof(double), "Cannot get memory for the sums."));
+    int64_t *slots = static_cast<int64_t *>(scratch.take(free * sizeof(int64_t), "Cannot get memory for the sums."));
+    for (int64_t i = 0; i < d; ++i)
+        pi[i] = p[i] == 1 ? 1.0 : p[i] == 0 ? 0.0 : NAN;
+    for (int64_t r = 0; r < count; ++r)
+        pi[needed[r]] = 0;  // a mark: the free ones' pi come below
+    for (int64_t f = 0; f < items.count; ++f)
+        slots[f] = pi[items.index[f]] == 0 ? f : -1;
+    items.piSlot = slots;
+    inclusionOfFree(items, scratch, workers, shares, shares + free);
+    for (int64_t f = 0; f < items.count; ++f)
+        pi[items.index[f]] = slots[f] >= 0 ? shares[f] : NAN;
+    for (int64_t i = 0; i < d; ++i)
+        if (p[i] == 1 || p[i] == 0)
+            pi[i] = p[i];
+    scratch.release(slots);
+    scratch.release(shares);
+    releaseFree(items, scratch);
+}
+
+}  // namespace
+
+bool pairDesignOf(const double *p, int64_t d, int64_t k, const int64_t *needed, int64_t count, Scratch scratch,
+                  const Workers &workers, PairDesign &design)
 {
     design.p = p;
     design.d = d;
@@ -24,7 +60,7 @@ bool pairDesignOf(const double *p, int64_t d, int64_t k, Scratch scratch, const 
         static_cast<int64_t *>(scratch.take(sizeof(int64_t) * 3 * units, "Cannot get memory for the pairs."));
     design.runStart = design.place + units;
     design.runEnd = design.runStart + units;
-    inclusionProbabilities(p, d, k, scratch, workers, design.pi);
+    neededPi(p, d, k, needed, count, scratch, workers, design.pi);
     if (pollInterrupt(workers))
         return false;
     int64_t certain = 0;

@@ -31,7 +31,7 @@ struct PairDesign {
     const double *p = nullptr;
     int64_t d = 0, k = 0;
     int64_t items = 0, size = 0;   // free units, and the places among them
-    double *pi = nullptr;          // every unit's
+    double *pi = nullptr;          // the needed units', and those of p 0 or 1
     double *odds = nullptr;        // p / (1 - p) of a free unit, else 0
     int64_t *place = nullptr;      // a free unit's place in order of odds (then of unit), else -1
     int64_t *runStart = nullptr;   // the first place of a free unit's run of equal odds
@@ -54,9 +54,11 @@ inline bool closedFits(double x, double y)
     return x >= 0x1p-900 && y >= 0x1p-900 && !(x + y > pairConditionLimit * std::fabs(x - y));
 }
 
-// pi of every unit and the order of the free ones, for a p that passed
-// checkDesign. False where workers.interrupted answered true.
-bool pairDesignOf(const double *p, int64_t d, int64_t k, Scratch scratch, const Workers &workers, PairDesign &design);
+// pi of the needed units (count of them, repeats allowed; the others' pi
+// is NaN but for p of 0 and 1) and the order of the free ones, for a p that
+// passed checkDesign. False where workers.interrupted answered true.
+bool pairDesignOf(const double *p, int64_t d, int64_t k, const int64_t *needed, int64_t count, Scratch scratch,
+                  const Workers &workers, PairDesign &design);
 void releasePairDesign(PairDesign &design, Scratch scratch);
 
 // For two different free units, where the design has size >= 2.

@@ -112,7 +112,11 @@ struct Routes {
     PairDesign design;
     explicit Routes(const std::vector<double> &p, int k)
     {
-        EXPECT_TRUE(pairDesignOf(p.data(), static_cast<int64_t>(p.size()), k, plainScratch, Workers{}, design));
+        std::vector<int64_t> every(p.size());
+        for (size_t i = 0; i < p.size(); ++i)
+            every[i] = static_cast<int64_t>(i);
+        EXPECT_TRUE(pairDesignOf(p.data(), static_cast<int64_t>(p.size()), k, every.data(),
+                                 static_cast<int64_t>(every.size()), plainScratch, Workers{}, design));
         if (design.size >= 2) {
             EXPECT_TRUE(rowOf(design, plainScratch, Workers{}));
         }
