@@ -111,9 +111,11 @@ function varargout = OrrimundInclusion(varargin)
 %   machine): at d = 1000, K = 100, pik in about 0.5 ms and pikl in 4.5 to
 %   6.5 ms as the machine is loaded (1.5 to 2 ms of it Octave making and
 %   copying the d-by-d result); at d = 10000, K = 1000, pik in about 0.03 s.
-%   Listed units: pik as above, then the row (O(d K) once, in parallel
-%   runs), O(k^2) for the pairs, and memory O(K) besides that of pik and
-%   the k-by-k result.
+%   Listed units: pik as above for the listed units alone, then the row
+%   (O(d K) once, in parallel runs), O(k^2) for the pairs, and memory O(K)
+%   besides that of pik and the k-by-k result. Measured here: 2000 units of
+%   a sample of 1e4 at d = 1e5 in about 0.85 s on 8 threads, where the
+%   d-by-d matrix would take 80 GB.
 %
 %   Threads. Where d K passes about a million (pik), or d about 500
 %   (pikl), the blocks of items and the pairs are shared among threads, as
