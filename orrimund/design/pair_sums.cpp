@@ -172,7 +172,8 @@ bool exactPairs(const RowTree &tree, const double *odds, int64_t size, PairAt *p
     });
     const int64_t k = size - 2;
     const size_t width = static_cast<size_t>(k + 1);
-    const size_t perBatch = std::max<size_t>(1, keptBytes / (sizeof(Wide) * width));
+    // No more kept rows than there are pairs, nor than fit in keptBytes.
+    const size_t perBatch = std::min(static_cast<size_t>(count), std::max<size_t>(1, keptBytes / (sizeof(Wide) * width)));
     const ScaledValue total = {tree.root().m[size], tree.root().e[size]};
     double *outside =
         static_cast<double *>(scratch.take(sizeof(double) * 4 * width, "Cannot get memory for the sums."));
