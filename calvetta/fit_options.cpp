@@ -1,11 +1,9 @@
 #include "fit_options.h"
 
 #include "edge.h"
+#include "option_text.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -78,33 +76,11 @@ const Option optionTable[] = {{"Tolerance", readTolerance}, {"MaxIterations", re
                               {"Bootstrap", readBootstrap}, {"BurnIn", readBurnIn},
                               {"Seed", readSeed},           {"Level", readLevel}};
 
-bool sameName(const char *given, const char *name)
+OptionText optionName(const mxArray *name)
 {
-    for (; *given && *name; ++given, ++name)
-        if (std::tolower(static_cast<unsigned char>(*given)) != std::tolower(static_cast<unsigned char>(*name)))
-            return false;
-    return *given == *name;
-}
-
-// The name as the host holds it, a row of characters (or '', which no
-// option has), copied out (its first 64 characters, marked where cut) and
-// given back at once: Octave never reclaims mxArrayToString's block, not
-// even when the call then ends in an error.
-struct OptionName {
-    char text[72];
-};
-
-OptionName optionName(const mxArray *name)
-{
-    if (!mxIsChar(name) || mxGetM(name) > 1 || mxGetNumberOfDimensions(name) > 2)
+    OptionText copy;
+    if (!optionTextOf(name, copy, "Cannot get memory for an option name."))
         fail(Msg::optionName);
-    char *text = mxArrayToString(name);
-    if (!text)
-        fail(Msg::noMemory, "Cannot get memory for an option name.");
-    OptionName copy;
-    const size_t length = std::strlen(text);
-    std::snprintf(copy.text, sizeof copy.text, "%.64s%s", text, length > 64 ? "..." : "");
-    mxFree(text);
     return copy;
 }
 
@@ -112,7 +88,7 @@ OptionName optionName(const mxArray *name)
 const Option &findOption(const char *name)
 {
     for (const Option &option : optionTable)
-        if (sameName(name, option.name))
+        if (sameOptionName(name, option.name))
             return option;
     fail(Msg::unknownOption, name);
 }
@@ -125,7 +101,7 @@ FitOptions readFitOptions(const mxArray *const *pairs, int count)
     if (count % 2 != 0)
         fail(Msg::optionPairs);
     for (int i = 0; i < count; i += 2) {
-        const OptionName name = optionName(pairs[i]);
+        const OptionText name = optionName(pairs[i]);
         findOption(name.text).read(pairs[i + 1], &options);
     }
     return options;
