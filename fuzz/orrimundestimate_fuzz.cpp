@@ -127,7 +127,9 @@ Expected expected(const EstimateCall &call, const ModelDesign &exact, int s)
         for (int r : free) {
             const double q = 1 - exact.pi[units[r]].get_d(), gap = u[r] - centre, sizes = std::fabs(u[r]) + std::fabs(centre);
             e.variance += q * gap * gap;
-            e.scale += q * sizes * sizes;  // u - A cancels where the u are close
+            // u - A cancels where the u are close, and 1 - pik where pik is
+            // near 1: the error of 1 - pik is pik's, not a share of 1 - pik.
+            e.scale += sizes * sizes;
         }
         e.variance *= n >= 2 ? static_cast<double>(n) / (n - 1) : 0;
         e.scale *= n >= 2 ? static_cast<double>(n) / (n - 1) : 0;

@@ -78,9 +78,6 @@ void checkRank(const FuzzCall &call, const standin::CallResult &result)
     uint64_t total = 0;
     if (!exactCount(c.n, k, c.limit, &total))
         return require(expectError(result, countPastMessage(c)));
-    // The row's scratch is taken before any row is read.
-    if (call.failingMalloc == 1)
-        return require(expectError(result, tableMessage(Msg::noMemory, "Cannot get memory for a row.")));
     std::vector<uint64_t> want(rows);
     for (size_t i = 0; i < rows; ++i) {
         std::vector<uint64_t> p(k);
@@ -89,6 +86,10 @@ void checkRank(const FuzzCall &call, const standin::CallResult &result)
                 return require(expectError(result, tableMessage(Msg::rRow)));
         want[i] = c.n <= modelItems ? 1 + rowsBefore(c.n, p) : 0;
     }
+    // Every row is read before the row's scratch is taken; an R without
+    // rows takes none.
+    if (rows > 0 && call.failingMalloc == 1)
+        return require(expectError(result, tableMessage(Msg::noMemory, "Cannot get memory for a row.")));
     require(!result.error, "ranks the model makes refused");
     const mxArray *out = result.outputs[0].get();
     require(mxGetClassID(out) == c.cls && mxGetM(out) == rows && mxGetN(out) == 1, "ranks not a column of N's class");
