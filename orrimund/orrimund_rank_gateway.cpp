@@ -48,8 +48,8 @@ void readRow(const T *r, int64_t rows, int64_t k, int64_t i, uint64_t n, uint64_
     }
 }
 
-// Every row before any scratch: a bad row is the caller's error whatever
-// the host can spare, as the help orders them.
+// Every row checked: where the host refuses the row's scratch, a bad row is
+// still the caller's error, as the help orders them.
 void checkRows(const ArrayView &r, uint64_t n)
 {
     visitElements(r, [&](const auto *data) {
@@ -65,7 +65,11 @@ void rankRows(const ArrayView &r, const CountClass &c, mxArray *column)
     if (r.rows == 0)
         return;
     const uint64_t k = static_cast<uint64_t>(r.cols);
-    auto *positions = static_cast<uint64_t *>(takeScratch(k * sizeof(uint64_t), "Cannot get memory for a row."));
+    auto *positions = static_cast<uint64_t *>(mxMalloc(k * sizeof(uint64_t)));
+    if (!positions) {
+        checkRows(r, c.n);
+        fail(Msg::noMemory, "Cannot get memory for a row.");
+    }
     visitElements(r, [&](const auto *data) {
         for (int64_t i = 0; i < r.rows; ++i) {
             readRow(data, r.rows, r.cols, i, c.n, positions);
@@ -85,7 +89,6 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     const int64_t k = static_cast<int64_t>(mxGetN(inputs[1]));
     countWithin(c, k);
     const ArrayView r = viewOf(inputs[1]);
-    checkRows(r, c.n);
     outputs[0] = countColumn(c, r.rows);
     rankRows(r, c, outputs[0]);
 }
