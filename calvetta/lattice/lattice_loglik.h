@@ -1,0 +1,36 @@
+// The log pseudo-likelihood of a field on the lattice, with its gradient and
+// Hessian in theta, over the owned items: ll is the sum of ln P(s) taken in
+// input order, ln P a log-softmax (lattice_terms.h); the gradient and the
+// Hessian are summed over the census's patterns. Each item's P, or ln P,
+// can be had too.
+#pragma once
+
+#include "lattice_terms.h"
+#include "scratch.h"
+#include "worker_threads.h"
+
+#include <cstdint>
+
+enum class ItemValues { none, probabilities, logarithms };
+
+struct LatticeLogLikTask {
+    LatticeModel model;
+    LatticeParams params;
+    int64_t n;
+    const double *locations;  // n of each
+    const double *colors;
+    const uint8_t *owned;     // n flags, nonzero for an owned item; null: all
+    Workers workers = {};
+    ItemValues values = ItemValues::none;
+    double *items = nullptr;  // n, written with every item's P or ln P (owned or not) where values asks
+};
+
+struct LatticeLogLik {
+    double ll;
+    LatticeCurvature curvature;
+    bool interrupted;  // the census stopped on the workers' interrupt: the rest are zeros
+};
+
+// With n = 0 reads nothing and gives zeros. An owned item of no colour
+// makes all three NaN, as its P is.
+LatticeLogLik latticeLogLik(const LatticeLogLikTask &task, Scratch scratch);

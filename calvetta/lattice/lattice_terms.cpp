@@ -1,0 +1,134 @@
+#include "lattice_terms.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+
+int64_t itemsOf(const int64_t *count, int q)
+{
+    int64_t items = 0;
+    for (int c = 0; c <= q; ++c)
+        items += count[c];
+    return items;
+}
+
+}  // namespace
+
+// The largest exponent by a comparison: a NaN one never is.
+void patternLaw(const LatticeModel &model, const LatticeParams &params, const LatticeCounts &counts, PatternLaw *law)
+{
+    const int q = model.colors;
+    double largest = -inf;
+    bool undefined = false;
+    for (int c = 0; c < q; ++c) {
+        const double e = colorExponent(model, params, c + 1, counts.vertical[c], counts.horizontal[c]);
+        law->exponent[c] = e;
+        largest = e > largest ? e : largest;
+        undefined = undefined || std::isnan(e);
+    }
+    undefined = undefined || largest == inf || largest == -inf;
+    double sum = 0;
+    for (int c = 0; c < q; ++c)
+        sum += std::exp(law->exponent[c] - largest);
+    law->largest = largest;
+    law->sum = undefined ? notANumber : sum;
+}
+
+double patternLogP(const PatternLaw &law, int color)
+{
+    if (color == 0)
+        return notANumber;
+    return (law.exponent[color - 1] - law.largest) - std::log(law.sum);
+}
+
+double patternP(const PatternLaw &law, int color)
+{
+    if (color == 0)
+        return notANumber;
+    return std::exp(law.exponent[color - 1] - law.largest) / law.sum;
+}
+
+LatticeCurvature zeroCurvature(const LatticeModel &model)
+{
+    LatticeCurvature c{};
+    c.parameters = parameterCount(model);
+    return c;
+}
+
+void addPatternCurvature(const LatticeModel &model, const LatticeCounts &counts, const PatternLaw &law,
+                         const int64_t *count, LatticeCurvature *sum)
+{
+    const int q = model.colors, k = sum->parameters;
+    double p[maximumColors], mean[maximumParameters] = {}, own[maximumParameters] = {}, owned = 0;
+    for (int c = 0; c < q; ++c) {
+        p[c] = std::exp(law.exponent[c] - law.largest) / law.sum;
+        const double items = static_cast<double>(count[c]);
+        owned += items;
+        mean[0] += p[c] * counts.vertical[c];
+        mean[1] += p[c] * counts.horizontal[c];
+        own[0] += items * counts.vertical[c];
+        own[1] += items * counts.horizontal[c];
+        if (model.colorTerms && c > 0) {
+            mean[c + 1] = p[c];
+            own[c + 1] = items;
+        }
+    }
+    for (int i = 0; i < k; ++i)
+        sum->gradient[i] += own[i] - owned * mean[i];
+    for (int c = 0; c < q; ++c) {
+        double d[maximumParameters];
+        d[0] = counts.vertical[c] - mean[0];
+        d[1] = counts.horizontal[c] - mean[1];
+        for (int j = 2; j < k; ++j)
+            d[j] = (j - 1 == c ? 1.0 : 0.0) - mean[j];
+        const double weight = owned * p[c];
+        for (int j = 0; j < k; ++j)
+            for (int i = 0; i < k; ++i)
+                sum->hessian[i + j * k] -= weight * d[i] * d[j];
+    }
+}
+
+LatticeCurvature censusCurvature(const LatticeModel &model, const LatticeParams &params, const LatticeCensus &census)
+{
+    LatticeCurvature sum = zeroCurvature(model);
+    const int q = model.colors;
+    const int64_t width = codeWidth(census);
+    for (size_t p = 0; p < census.patterns.size(); ++p) {
+        const int64_t *count = &census.owned[p * width];
+        if (itemsOf(count, q) == 0)
+            continue;
+        if (count[0] != 0) {
+            for (double &g : sum.gradient)
+                g = notANumber;
+            for (double &h : sum.hessian)
+                h = notANumber;
+            return sum;
+        }
+        PatternLaw law;
+        patternLaw(model, params, census.patterns[p], &law);
+        addPatternCurvature(model, census.patterns[p], law, count + 1, &sum);
+    }
+    return sum;
+}
+
+double censusLogLik(const LatticeModel &model, const LatticeParams &params, const LatticeCensus &census)
+{
+    double total = 0;
+    const int q = model.colors;
+    const int64_t width = codeWidth(census);
+    for (size_t p = 0; p < census.patterns.size(); ++p) {
+        const int64_t *count = &census.owned[p * width];
+        if (itemsOf(count, q) == 0)
+            continue;
+        PatternLaw law;
+        patternLaw(model, params, census.patterns[p], &law);
+        for (int c = 0; c <= q; ++c)
+            if (count[c] != 0)
+                total += static_cast<double>(count[c]) * patternLogP(law, c);
+    }
+    return total;
+}

@@ -1,0 +1,47 @@
+// What one pattern of counts gives under the model: the law of the colour,
+// its log-softmax ln P, and the pattern's terms of the gradient and Hessian
+// of the log pseudo-likelihood in theta. x(c), the derivative of e(c) in
+// theta, is (V(c), H(c)) and, with colour terms, the indicators of c = 2..q:
+// an item's gradient is x(own) - E x, its Hessian minus the covariance of x.
+#pragma once
+
+#include "lattice_census.h"
+#include "lattice_facts.h"
+
+#include <cstdint>
+
+struct PatternLaw {
+    double exponent[maximumColors];
+    double largest;  // m, the largest exponent
+    double sum;      // of exp(e(c) - m); NaN where the law is undefined
+};
+
+// The law is undefined (NaN) where an exponent is NaN, one is +Inf or all
+// are -Inf: infinite or NaN weights, or exponents past the double range.
+void patternLaw(const LatticeModel &model, const LatticeParams &params, const LatticeCounts &counts, PatternLaw *law);
+
+// ln P and P of colour `color` (0: none of 1..q, NaN) under the law:
+// (e(own) - m) - ln(sum) and exp(e(own) - m) / sum.
+double patternLogP(const PatternLaw &law, int color);
+double patternP(const PatternLaw &law, int color);
+
+struct LatticeCurvature {
+    int parameters;
+    double gradient[maximumParameters];
+    double hessian[maximumParameters * maximumParameters];  // column-major, parameters x parameters
+};
+
+LatticeCurvature zeroCurvature(const LatticeModel &model);
+
+// Adds the terms of count[c] items of colour c + 1 (c = 0..q-1) with these
+// counts. The covariance is taken about the means, not as E[x x'] - E[x]
+// E[x]', which cancels badly where one colour is nearly certain.
+void addPatternCurvature(const LatticeModel &model, const LatticeCounts &counts, const PatternLaw &law,
+                         const int64_t *count, LatticeCurvature *sum);
+
+// The gradient and Hessian of the owned items' ln P, summed pattern by
+// pattern in their order; NaN where an owned item has no colour.
+LatticeCurvature censusCurvature(const LatticeModel &model, const LatticeParams &params, const LatticeCensus &census);
+
+// The owned items' ln P summed pattern by pattern: what a fit climbs.
+double censusLogLik(const LatticeModel &model, const LatticeParams &params, const LatticeCensus &census);
