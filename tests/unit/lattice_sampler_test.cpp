@@ -4,6 +4,7 @@
 // split in two calls the same as one; the same colours on any number of
 // threads; and the colours of copies of tiny fields against their exact
 // joint law by a chi-square test at a fixed seed.
+#include "chi_square.h"
 #include "lattice_fields.h"
 #include "lattice_sample_model.h"
 #include "lattice_sampler.h"
@@ -87,32 +88,6 @@ struct TinyCase {
     std::vector<double> field;
 };
 
-// Pearson's statistic over the states expected 5 times or more, the rest
-// pooled; against the upper 10^-4 point of chi-square (Wilson and Hilferty).
-bool chiSquarePasses(const std::vector<double> &counts, const std::vector<double> &law, double copies, double *statistic,
-                     int *df)
-{
-    double pooledCount = 0, pooledExpected = 0;
-    *statistic = 0;
-    *df = -1;
-    for (size_t x = 0; x < law.size(); ++x) {
-        const double expected = copies * law[x];
-        if (expected < 5) {
-            pooledCount += counts[x];
-            pooledExpected += expected;
-            continue;
-        }
-        *statistic += (counts[x] - expected) * (counts[x] - expected) / expected;
-        ++*df;
-    }
-    if (pooledExpected > 0) {
-        *statistic += (pooledCount - pooledExpected) * (pooledCount - pooledExpected) / pooledExpected;
-        ++*df;
-    }
-    const double z = 3.719, k = *df;
-    return *statistic < k * std::pow(1 - 2 / (9 * k) + z * std::sqrt(2 / (9 * k)), 3);
-}
-
 // 10^5 copies of each tiny field, far apart, in one call: after 15 sweeps
 // each copy's state is a draw of the joint law.
 TEST(LatticeSampler, CopiesOfTinyFieldsFollowTheirExactLaw)
@@ -136,18 +111,19 @@ TEST(LatticeSampler, CopiesOfTinyFieldsFollowTheirExactLaw)
                     f.colors.push_back(1);
                 }
             const std::vector<double> colors = sampled(s, f, 15, 20270101);
-            const std::vector<double> law = lattice_model::jointLaw(s.spec, lattice_model::Params{s.theta}, c.field);
-            std::vector<double> counts(law.size());
+            std::vector<double> expected = lattice_model::jointLaw(s.spec, lattice_model::Params{s.theta}, c.field);
+            for (double &e : expected)
+                e *= copies;
+            std::vector<double> counts(expected.size());
             for (int j = 0; j < copies; ++j) {
                 int64_t x = 0;
                 for (int t = m - 1; t >= 0; --t)
                     x = s.spec.colors * x + static_cast<int64_t>(colors[static_cast<size_t>(j * m + t)]) - 1;
                 ++counts[x];
             }
-            double statistic;
-            int df;
-            EXPECT_TRUE(chiSquarePasses(counts, law, copies, &statistic, &df))
-                << s.name() << ", " << c.what << ": " << statistic << " on " << df << " degrees of freedom";
+            const ChiSquare test = chiSquare(counts, expected);
+            EXPECT_LT(test.statistic, chiSquareQuantile(test.freedom, 3.719))
+                << s.name() << ", " << c.what << ": " << test.statistic << " on " << test.freedom << " degrees of freedom";
         }
     }
 }
