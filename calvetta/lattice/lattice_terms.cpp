@@ -16,6 +16,31 @@ int64_t itemsOf(const int64_t *count, int q)
     return items;
 }
 
+// The law's probabilities and the mean of x under it.
+void lawMean(const LatticeModel &model, const LatticeCounts &counts, const PatternLaw &law, double *p, double *mean)
+{
+    const int q = model.colors, k = parameterCount(model);
+    for (int i = 0; i < k; ++i)
+        mean[i] = 0;
+    for (int c = 0; c < q; ++c) {
+        p[c] = std::exp(law.exponent[c] - law.largest) / law.sum;
+        mean[0] += p[c] * counts.vertical[c];
+        mean[1] += p[c] * counts.horizontal[c];
+        if (model.colorTerms && c > 0)
+            mean[c + 1] = p[c];
+    }
+}
+
+// x(c) - mean, c = 1..q.
+void centred(const LatticeModel &model, const LatticeCounts &counts, int c, const double *mean, double *d)
+{
+    const int k = parameterCount(model);
+    d[0] = counts.vertical[c - 1] - mean[0];
+    d[1] = counts.horizontal[c - 1] - mean[1];
+    for (int j = 2; j < k; ++j)
+        d[j] = (j == c ? 1.0 : 0.0) - mean[j];
+}
+
 }  // namespace
 
 // The largest exponent by a comparison: a NaN one never is.
@@ -63,28 +88,21 @@ void addPatternCurvature(const LatticeModel &model, const LatticeCounts &counts,
                          const int64_t *count, LatticeCurvature *sum)
 {
     const int q = model.colors, k = sum->parameters;
-    double p[maximumColors], mean[maximumParameters] = {}, own[maximumParameters] = {}, owned = 0;
+    double p[maximumColors], mean[maximumParameters], own[maximumParameters] = {}, owned = 0;
+    lawMean(model, counts, law, p, mean);
     for (int c = 0; c < q; ++c) {
-        p[c] = std::exp(law.exponent[c] - law.largest) / law.sum;
         const double items = static_cast<double>(count[c]);
         owned += items;
-        mean[0] += p[c] * counts.vertical[c];
-        mean[1] += p[c] * counts.horizontal[c];
         own[0] += items * counts.vertical[c];
         own[1] += items * counts.horizontal[c];
-        if (model.colorTerms && c > 0) {
-            mean[c + 1] = p[c];
+        if (model.colorTerms && c > 0)
             own[c + 1] = items;
-        }
     }
     for (int i = 0; i < k; ++i)
         sum->gradient[i] += own[i] - owned * mean[i];
     for (int c = 0; c < q; ++c) {
         double d[maximumParameters];
-        d[0] = counts.vertical[c] - mean[0];
-        d[1] = counts.horizontal[c] - mean[1];
-        for (int j = 2; j < k; ++j)
-            d[j] = (j - 1 == c ? 1.0 : 0.0) - mean[j];
+        centred(model, counts, c + 1, mean, d);
         const double weight = owned * p[c];
         for (int j = 0; j < k; ++j)
             for (int i = 0; i < k; ++i)
@@ -131,4 +149,20 @@ double censusLogLik(const LatticeModel &model, const LatticeParams &params, cons
                 total += static_cast<double>(count[c]) * patternLogP(law, c);
     }
     return total;
+}
+
+std::vector<double> codeScores(const LatticeModel &model, const LatticeParams &params, const LatticeCensus &census)
+{
+    const int k = parameterCount(model), q = model.colors;
+    const int64_t width = codeWidth(census);
+    std::vector<double> scores(census.patterns.size() * static_cast<size_t>(width * k), notANumber);
+    for (size_t p = 0; p < census.patterns.size(); ++p) {
+        PatternLaw law;
+        patternLaw(model, params, census.patterns[p], &law);
+        double probabilities[maximumColors], mean[maximumParameters];
+        lawMean(model, census.patterns[p], law, probabilities, mean);
+        for (int c = 1; c <= q; ++c)
+            centred(model, census.patterns[p], c, mean, &scores[(p * width + c) * k]);
+    }
+    return scores;
 }

@@ -9,6 +9,7 @@
 #include "lattice_facts.h"
 
 #include <cstdint>
+#include <vector>
 
 struct PatternLaw {
     double exponent[maximumColors];
@@ -45,3 +46,8 @@ LatticeCurvature censusCurvature(const LatticeModel &model, const LatticeParams 
 
 // The owned items' ln P summed pattern by pattern: what a fit climbs.
 double censusLogLik(const LatticeModel &model, const LatticeParams &params, const LatticeCensus &census);
+
+// Each code's score, x(c) - E x under its pattern's law (k values a code,
+// code by code; NaN for an item of no colour): an item's term of the
+// gradient, which a block sandwich sums by block.
+std::vector<double> codeScores(const LatticeModel &model, const LatticeParams &params, const LatticeCensus &census);
