@@ -3,7 +3,11 @@
 // (w, q, colour terms) the validations cover.
 #pragma once
 
+#include "lattice_facts.h"
 #include "lattice_model.h"
+#include "scratch.h"
+
+#include <cstdlib>
 
 #include <cstdint>
 #include <random>
@@ -72,4 +76,19 @@ inline std::vector<LatticeSetting> validationSettings()
                 settings.push_back(s);
             }
     return settings;
+}
+
+// Scratch from the C library: the kernels' tests need no host.
+inline void *latticeTake(size_t bytes, const char *) { return std::malloc(bytes > 0 ? bytes : 1); }
+inline void latticeRelease(void *block) { std::free(block); }
+const Scratch plainScratch{latticeTake, latticeRelease};
+
+inline LatticeModel modelOf(const lattice_model::Spec &spec) { return {spec.width, spec.colors, spec.terms}; }
+
+inline LatticeParams paramsOf(const std::vector<double> &theta)
+{
+    LatticeParams p{};
+    for (size_t i = 0; i < theta.size(); ++i)
+        p.theta[i] = theta[i];
+    return p;
 }

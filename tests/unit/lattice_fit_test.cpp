@@ -15,10 +15,7 @@
 
 namespace {
 
-const Scratch plainScratch{[](size_t bytes, const char *) { return std::malloc(bytes > 0 ? bytes : 1); }, std::free};
 const FitSettings settings{1e-12, 100};
-
-LatticeModel modelOf(const lattice_model::Spec &spec) { return {spec.width, spec.colors, spec.terms}; }
 
 LatticeFit fitOf(const lattice_model::Spec &spec, const LatticeField &f, std::vector<double> start = {},
                  FitSettings s = settings)

@@ -17,18 +17,6 @@
 
 namespace {
 
-const Scratch plainScratch{[](size_t bytes, const char *) { return std::malloc(bytes > 0 ? bytes : 1); }, std::free};
-
-LatticeModel modelOf(const lattice_model::Spec &spec) { return {spec.width, spec.colors, spec.terms}; }
-
-LatticeParams paramsOf(const std::vector<double> &theta)
-{
-    LatticeParams p{};
-    for (size_t i = 0; i < theta.size(); ++i)
-        p.theta[i] = theta[i];
-    return p;
-}
-
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
 void expectClose(double actual, double expected, double tolerance, const std::string &what)

@@ -19,16 +19,7 @@
 
 namespace {
 
-const Scratch plainScratch{[](size_t bytes, const char *) { return std::malloc(bytes > 0 ? bytes : 1); }, std::free};
 const double inf = std::numeric_limits<double>::infinity();
-
-LatticeParams paramsOf(const std::vector<double> &theta)
-{
-    LatticeParams p{};
-    for (size_t i = 0; i < theta.size(); ++i)
-        p.theta[i] = theta[i];
-    return p;
-}
 
 std::vector<double> sampled(const LatticeSetting &s, const LatticeField &f, uint64_t sweeps, uint64_t seed,
                             uint64_t firstSweep = 0, SampleWay way = SampleWay::either, Workers workers = {})

@@ -16,18 +16,6 @@
 
 namespace {
 
-const Scratch plainScratch{[](size_t bytes, const char *) { return std::malloc(bytes > 0 ? bytes : 1); }, std::free};
-
-LatticeModel modelOf(const lattice_model::Spec &spec) { return {spec.width, spec.colors, spec.terms}; }
-
-LatticeParams paramsOf(const std::vector<double> &theta)
-{
-    LatticeParams p{};
-    for (size_t i = 0; i < theta.size(); ++i)
-        p.theta[i] = theta[i];
-    return p;
-}
-
 BlockMeat meatOf(const LatticeSetting &s, const LatticeField &f, const uint8_t *owned, Workers workers = {})
 {
     const LatticeModel model = modelOf(s.spec);
