@@ -12,9 +12,8 @@
 // never on the threads, and a chain of two calls, the second starting where
 // the first ended, draws what one call of all the sweeps draws.
 //
-// A dense grid (dense_grid.h) keeps the state in its table of a byte a cell
-// and draws its items in cell order, the even cells then the odd; any other
-// field goes through sites (lattice_sites.h). Both draw the same colours.
+// The state is a LatticeChain (lattice_chain.h): a dense grid's byte table,
+// or sites. Both draw the same colours.
 #pragma once
 
 #include "lattice_facts.h"

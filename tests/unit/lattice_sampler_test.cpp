@@ -5,6 +5,7 @@
 // threads; and the colours of copies of tiny fields against their exact
 // joint law by a chi-square test at a fixed seed.
 #include "chi_square.h"
+#include "lattice_chain.h"
 #include "lattice_fields.h"
 #include "lattice_sample_model.h"
 #include "lattice_sampler.h"
@@ -71,6 +72,31 @@ TEST(LatticeSampler, ChainsContinueAndThreadsChangeNothing)
         EXPECT_EQ(sampled(s, half, 2, 3, 4), whole) << dense;
         for (int threads : {2, 7})
             EXPECT_EQ(sampled(s, f, 6, 3, 0, SampleWay::either, Workers{threads, nullptr, 0}), whole) << threads;
+    }
+}
+
+// A chain built once and restarted draws what a fresh one does from the
+// same colours.
+TEST(LatticeSampler, RestartedChainsDrawAsFreshOnes)
+{
+    std::mt19937_64 g(33);
+    const LatticeSetting s = validationSettings()[13];
+    for (bool dense : {true, false}) {
+        const LatticeField f = dense ? fullLatticeField(g, s.spec, 300) : randomLatticeField(g, s.spec, 900, 700, true);
+        LatticeChain chain;
+        ASSERT_TRUE(startLatticeChain(modelOf(s.spec), paramsOf(s.theta), f.size(), f.locations.data(), f.colors.data(),
+                                      plainScratch, Workers{}, &chain));
+        EXPECT_EQ(chain.dense, dense);
+        ASSERT_TRUE(runLatticeSweeps(&chain, 8, 0, 5, Workers{}));
+        LatticeField other = f;
+        for (double &c : other.colors)
+            c = latticeUniform(g, 1, s.spec.colors);
+        std::vector<uint8_t> start(other.colors.begin(), other.colors.end()), drawn(start.size());
+        restartLatticeChain(&chain, start.data());
+        ASSERT_TRUE(runLatticeSweeps(&chain, 9, 2, 3, Workers{}));
+        readLatticeChain(chain, drawn.data());
+        releaseLatticeChain(&chain, plainScratch);
+        EXPECT_EQ(std::vector<double>(drawn.begin(), drawn.end()), sampled(s, other, 3, 9, 2)) << dense;
     }
 }
 
