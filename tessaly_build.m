@@ -16,8 +16,8 @@ function tessaly_build(outdir)
 %   pkg install of the package is the simpler way.
 %
 %   One module is built for each NAME.sources file in orrimund/ and
-%   calvetta/, from the sources it lists, with that folder and the host seam
-%   host/ on the include path.
+%   calvetta/, from the sources it lists, with that folder, the host seam
+%   host/ and the plain C++ of core/ on the include path.
 %
 %   The compiler flags are those of every build of these sources, from
 %   host/compile_flags.txt: GCC and clang (Octave everywhere; MATLAB on
@@ -58,7 +58,7 @@ function tessaly_build(outdir)
     [folder, name] = fileparts(modules{i});
     files = moduleSources(modules{i});
     clear(name);
-    buildModule(name, files, {fullfile(root, 'host'), folder}, outdir, stage, family, flags);
+    buildModule(name, files, {fullfile(root, 'host'), fullfile(root, 'core'), folder}, outdir, stage, family, flags);
     clear(name);
     copyHelp(fullfile(helpFolder, [name '.m']), outdir);
     fprintf('%s: %s\n', name, fullfile(outdir, [name '.' mexext()]));

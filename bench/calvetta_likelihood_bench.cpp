@@ -7,9 +7,9 @@
 // 4 and 8 threads side by side, and the speed-ups, beside a streaming
 // floor on as many threads: the memory's own limit.
 #include "calvetta_model.h"
-#include "color_likelihood.h"
-#include "grid_rounding.h"
-#include "score_direct.h"
+#include "scoring/color_likelihood.h"
+#include "cells/grid_rounding.h"
+#include "scoring/score_direct.h"
 
 #include "kept_times.h"
 

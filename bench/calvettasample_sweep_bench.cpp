@@ -3,8 +3,8 @@
 // per cell, some crowded cells, shuffled), on 1, 2, 4 and 8 threads. A
 // sweep's time is the difference of 21 sweeps and 1 over 20, so the sort
 // and the classes, paid once a call, are apart (printed as setup).
-#include "color_likelihood.h"
-#include "field_sampler.h"
+#include "scoring/color_likelihood.h"
+#include "sampler/field_sampler.h"
 
 #include "kept_times.h"
 

@@ -4,7 +4,7 @@
 // against Calvetta's kernel on cells 1..n of its 4-wide grid. Printed: each
 // median and its ratio to Calvetta's. Usage: bench_lattice_targets [n] [threads].
 #include "block_sandwich.h"
-#include "color_likelihood.h"
+#include "scoring/color_likelihood.h"
 #include "lattice_fit.h"
 #include "lattice_loglik.h"
 #include "lattice_sampler.h"

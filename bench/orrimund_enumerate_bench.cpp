@@ -3,7 +3,7 @@
 // through the dispatch as the driver calls it, in each width, writing at
 // least 64 MB into a pre-faulted buffer, beside memset of the same bytes
 // into the same buffer. Prints the ratios at the end.
-#include "count_subsets.h"
+#include "enumerate/count_subsets.h"
 #include "enumerate/enumerate_subsets.h"
 #include "host_scratch.h"
 

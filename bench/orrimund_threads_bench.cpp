@@ -3,7 +3,7 @@
 // process CPU time over that of one thread, the cost of the speed-up. S: doubles of 1:100 with
 // K = 4 and 1:30 with K = 8, written into pre-faulted buffers. P: the walk
 // for 1:100, K = 4 and 1:30, K = 8, the held rows for 100:-1:1, K = 4.
-#include "count_subsets.h"
+#include "enumerate/count_subsets.h"
 #include "enumerate/enumerate_subsets.h"
 #include "host_scratch.h"
 #include "probabilities/subset_probabilities.h"

@@ -1,7 +1,7 @@
 // [L, P] = Calvetta(params, locations, colors). Checks and reads the inputs
 // as every function of the field model does (field_inputs.h), creates L and
 // P and runs colorLikelihood.
-#include "color_likelihood.h"
+#include "scoring/color_likelihood.h"
 #include "field_inputs.h"
 #include "interrupt_poll.h"
 

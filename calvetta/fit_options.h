@@ -3,7 +3,7 @@
 // unknown name or a bad value an error naming it.
 #pragma once
 
-#include "field_fit.h"
+#include "fit/field_fit.h"
 #include "mex_api.h"
 
 #include <cstdint>

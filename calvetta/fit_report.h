@@ -2,8 +2,8 @@
 // struct whose fields say how the fit ended (help CalvettaFit lists them).
 #pragma once
 
-#include "field_bootstrap.h"
-#include "field_fit.h"
+#include "fit/field_bootstrap.h"
+#include "fit/field_fit.h"
 #include "mex_api.h"
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 # library bound to the stand-in host for the unit tests.
 
 set(HOST_SEAM_DIR ${CMAKE_SOURCE_DIR}/host)
+set(CORE_DIR ${CMAKE_SOURCE_DIR}/core)
 set(MEX_OUTPUT_DIR ${CMAKE_BINARY_DIR}/mex)
 set(MODULE_INSTALL_DIR tessaly CACHE STRING "Folder under the install prefix for the modules and their help")
 
@@ -99,7 +100,7 @@ function(add_host_module name helpfile)
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".mex"
     LIBRARY_OUTPUT_DIRECTORY ${MEX_OUTPUT_DIR})
-  target_include_directories(${name} PRIVATE ${HOST_SEAM_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${OCTAVE_INCLUDE_DIRS})
+  target_include_directories(${name} PRIVATE ${HOST_SEAM_DIR} ${CORE_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${OCTAVE_INCLUDE_DIRS})
   target_compile_options(${name} PRIVATE ${MODULE_FLAGS})
   restrict_exports(${name})
   if(helpfile)

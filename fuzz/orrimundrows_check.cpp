@@ -19,6 +19,8 @@ namespace {
 
 using standin::Array;
 
+Array whole(uint64_t v) { return standin::makeTyped<uint64_t>(mxUINT64_CLASS, 1, 1, {v}); }
+
 // Orrimund's P kernel on the calling thread alone: its bits are the same
 // for any number of threads.
 void orrimundProbabilities(const ArrayView &x, const ArrayView &s, const ArrayView &p, Scratch scratch, double *out,
@@ -35,26 +37,6 @@ void wholeCall(int outputCount, mxArray *outputs[], int inputCount, const mxArra
         return;
     checkProbabilityInput(inputs[2]);
     outputs[1] = probabilityColumnOf(inputs[0], outputs[0], inputs[2], orrimundProbabilities, Workers{});
-}
-
-Array whole(uint64_t v) { return standin::makeTyped<uint64_t>(mxUINT64_CLASS, 1, 1, {v}); }
-
-standin::CallResult slice(const FuzzCall &call, uint64_t first, uint64_t count)
-{
-    return standin::call(mexFunction, call.outputCount,
-                         {call.inputs[0], call.inputs[1], call.inputs[2], whole(first), whole(count)});
-}
-
-// The bytes of rows [from, from + count) of a column-major array of `rows` rows.
-std::vector<uint8_t> rowBytes(const mxArray *a, int64_t from, int64_t count, bool imaginary = false)
-{
-    const size_t width = mxGetElementSize(a);
-    const int64_t rows = static_cast<int64_t>(mxGetM(a)), cols = static_cast<int64_t>(mxGetN(a));
-    const auto *data = static_cast<const uint8_t *>(imaginary ? mxGetImagData(a) : mxGetData(a));
-    std::vector<uint8_t> bytes;
-    for (int64_t t = 0; t < cols && data; ++t)
-        bytes.insert(bytes.end(), data + (t * rows + from) * width, data + (t * rows + from + count) * width);
-    return bytes;
 }
 
 // The split: up to four cuts, from the harness's bytes.
@@ -119,6 +101,23 @@ void checkRanks(uint64_t n, uint64_t k, uint64_t first)
 }
 
 }  // namespace
+
+standin::CallResult slice(const FuzzCall &call, uint64_t first, uint64_t count, int outputCount)
+{
+    return standin::call(mexFunction, outputCount < 0 ? call.outputCount : outputCount,
+                         {call.inputs[0], call.inputs[1], call.inputs[2], whole(first), whole(count)});
+}
+
+std::vector<uint8_t> rowBytes(const mxArray *a, int64_t from, int64_t count, bool imaginary)
+{
+    const size_t width = mxGetElementSize(a);
+    const int64_t rows = static_cast<int64_t>(mxGetM(a)), cols = static_cast<int64_t>(mxGetN(a));
+    const auto *data = static_cast<const uint8_t *>(imaginary ? mxGetImagData(a) : mxGetData(a));
+    std::vector<uint8_t> bytes;
+    for (int64_t t = 0; t < cols && data; ++t)
+        bytes.insert(bytes.end(), data + (t * rows + from) * width, data + (t * rows + from + count) * width);
+    return bytes;
+}
 
 void checkRowsAgainstWhole(const FuzzCall &call, uint64_t cuts)
 {

@@ -21,7 +21,7 @@ void checkSliceThreadsAgree(const FuzzCall &call, const standin::CallResult &pie
     for (int threads : checkedThreadCounts) {
         if (enumerated) {
             require(sliceSubsets(viewOf(x), static_cast<uint64_t>(subsets.cols), first, subsets.rows, hostScratch(),
-                                 again.data(), checkedWorkers(threads)),
+                                 again.data(), checkedWorkers(threads)) == SliceWritten::rows,
                     "threads: a slice's S refused");
             require(std::memcmp(again.data(), subsets.data, again.size()) == 0,
                     "threads: a slice's S differs from one thread's");

@@ -8,7 +8,7 @@
 #pragma once
 
 #if defined(MEXAPI_STANDIN)
-#include "standin/standin_mex.h"
+#include "standin_mex.h"
 #else
 #include <mex.h>
 #if defined(HAVE_OCTAVE)

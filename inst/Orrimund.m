@@ -28,8 +28,10 @@ function varargout = Orrimund(varargin)
 %   the bits of the elements. A complex X: the two copy cases below keep
 %   the imaginary part, the enumeration takes the real part only.
 %
-%   K is rounded to floor(K + 0.5); NaN, Inf and values beyond the signed
-%   32-bit range count as K <= 0. The cases:
+%   K is any double array of one element, read as one real value: the real
+%   part of a complex K (2 + 1i counts as 2), the value of a sparse K
+%   (sparse(0) as 0). K is rounded to floor(K + 0.5); NaN, Inf and values
+%   beyond the signed 32-bit range count as K <= 0. The cases:
 %      N == 0         S is a 0-by-0 array of X's class, whatever K is
 %      K == 1         S = X(:), a copy of X as an N-by-1 column
 %      K <= 0         S is 0-by-0
@@ -108,8 +110,10 @@ function varargout = Orrimund(varargin)
 %
 %   Size guard. The guard looks at one column of S: nchoosek(N, K) times the
 %   bytes per element of X. Above 5e8 bytes it warns (LargeOutput) and goes
-%   on; from 1e9 bytes on it refuses (TooLargeOutput) before making S. The
-%   whole S is K times that: N = 28, K = 14 passes silently and makes
+%   on; from 1e9 bytes on it refuses (TooLargeOutput) before making S. It
+%   guards the enumeration (1 < K < N) only: K == 1 returns the copy of X as
+%   a column whatever its size, as X itself already holds that much, and
+%   K == N the one row. The whole S is K times that: N = 28, K = 14 passes silently and makes
 %   4.5e9 bytes. In MATLAB, whose arrays hold at most 2^31 - 1 elements
 %   through the interface the modules are built with (-compatibleArrayDims),
 %   S is also refused (TooLargeOutput, with no warning first) where
@@ -225,6 +229,11 @@ end
 %!test  # a row product just below realmin, which the formula rounds up to it
 %! [~, P] = Orrimund (uint16 (1:5), 3, [0.5 - 2^-54; 0.5 * ones(1021, 1)]);
 %! assert (P, [(0.1 - 2^-56) * ones(6, 1); 0.1 * ones(4, 1)]);
+
+%!test  # K is read as one real value
+%! assert (Orrimund (1:4, 2 + 1i, []), nchoosek (1:4, 2));
+%! assert (Orrimund (1:4, sparse (2), []), nchoosek (1:4, 2));
+%! assert (size (Orrimund (1:4, sparse (0), [])), [0 0]);
 
 %!test  # P only with two outputs: p is not looked at otherwise
 %! assert (Orrimund (1:3, 2, {}), nchoosek (1:3, 2));

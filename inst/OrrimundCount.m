@@ -9,9 +9,10 @@ function varargout = OrrimundCount(varargin)
 %
 %   c = OrrimundCount(N, K) returns the number of rows that Orrimund(X, K, p)
 %   returns for numel(X) = N: nchoosek(N, K) for 1 <= K <= N, and 0
-%   otherwise. K is rounded as Orrimund rounds it, to floor(K + 0.5); NaN,
-%   Inf and values beyond the signed 32-bit range count as K <= 0. The count
-%   is exact, computed without rounding.
+%   otherwise. K is read and rounded as Orrimund reads and rounds it: one
+%   double value (the real part of a complex K, the value of a sparse K),
+%   to floor(K + 0.5); NaN, Inf and values beyond the signed 32-bit range
+%   count as K <= 0. The count is exact, computed without rounding.
 %
 %   N is a real double or uint64 scalar, a whole number, 0 or more; c has
 %   its class. A double holds whole numbers exactly to 2^53, a uint64 to
@@ -48,6 +49,8 @@ end
 %! assert (OrrimundCount (5, 2.49), 10);
 %! assert (OrrimundCount (5, NaN), 0);
 %! assert (OrrimundCount (5, Inf), 0);
+%! assert (OrrimundCount (5, 2 + 1i), 10);
+%! assert (OrrimundCount (5, sparse (2)), 10);
 
 %!test  # the class follows N, and is exact to its limit
 %! assert (class (OrrimundCount (uint64 (5), 2)), "uint64");

@@ -78,6 +78,7 @@ function varargout = OrrimundInclusion(varargin)
 %                                (char, cell, struct, sparse, complex p)
 %      Korvel:Tessaly:BadPInput  Input p must be a vector.
 %      Korvel:Tessaly:BadNInput  Input K must be a numerical scalar.
+%                                (K not one real double: complex, sparse, other classes)
 %      Korvel:Tessaly:BadKInput  Input K must be a non-negative whole number.
 %      Korvel:Tessaly:BadPInput  Input p must not hold NaN.
 %      Korvel:Tessaly:BadPInput  Input p must lie in [0, 1].

@@ -39,7 +39,9 @@ function varargout = OrrimundRows(varargin)
 %      Orrimund: N = numel(X) = 0 or K <= 0 give no rows (S 0-by-0), K == 1
 %      gives rows of X(:) keeping the imaginary part, K == N the one row
 %      X(:).', and K > N no rows, with Orrimund's ShortInput warning. K is
-%      rounded to floor(K + 0.5) as Orrimund rounds it.
+%      read and rounded as Orrimund reads and rounds it: one double value
+%      (the real part of a complex K, the value of a sparse K), to
+%      floor(K + 0.5).
 %    - An empty slice (count = 0, first from 1 to the row count + 1) is
 %      0-by-K of X's class, or 0-by-0 where Orrimund itself gives 0-by-0.
 %    - A slice that reaches past the last row is an error.
@@ -60,10 +62,13 @@ function varargout = OrrimundRows(varargin)
 %   numbers, first to first + count - 1, are of first's class: with a
 %   double first each must be at most 2^53, with an integer first at most
 %   2^64 - 1; a double count must be at most 2^53. So rows past 2^64 - 1
-%   (nchoosek(100, 50) is about 1e29) cannot be reached. The size guard of Orrimund applies to the slice's
-%   one column: count times the bytes of an element of X, refused from 1e9
-%   bytes; so every row below that limit can be reached in slices that pass
-%   it.
+%   (nchoosek(100, 50) is about 1e29) cannot be reached, and every row
+%   before them can, however large nchoosek(N, K) is. The size guard of
+%   Orrimund applies to the slice's one column: count times the bytes of an
+%   element of X, refused from 1e9 bytes; so every row below that limit can
+%   be reached in slices that pass it. As in Orrimund, the guard is only
+%   for the enumeration: K == 1 copies the slice's elements of X, and
+%   K == N its one row, whatever their size, as X already holds them.
 %
 %   Bounds, for p in [0, 1] where the exact total is not 0 (outside [0, 1]
 %   no bound is promised). With P* the exact value of row i's probability
@@ -85,6 +90,7 @@ function varargout = OrrimundRows(varargin)
 %      Korvel:Tessaly:BadSliceInput    Input first must be a whole number, 1 or more.
 %                                      (also NaN and Inf)
 %      Korvel:Tessaly:BadSliceInput    Input count must be a whole number, 0 or more.
+%      Korvel:Tessaly:SliceOverflow    Input count exceeds 2^53, the most a double holds exactly; use uint64(count).
 %      Korvel:Tessaly:SliceOverflow    The slice passes row 2^53, the last a double holds exactly; use uint64.
 %      Korvel:Tessaly:SliceOverflow    The slice passes row 2^64 - 1.
 %      Korvel:Tessaly:SliceOutOfRange  The slice reaches past the last row.
@@ -130,11 +136,21 @@ end
 %! [~, P] = OrrimundRows (1:3, 3, [0.3; 0.6; 0.9], 1, 1);
 %! assert (P, 1);
 
+%!test  # rows below 2^64 where nchoosek(N, K) is far more
+%! assert (OrrimundRows (1:70, 35, [], 1, 1), 1:35);
+%! assert (OrrimundRows (1:100000, 5, [], 1, 3), [1 2 3 4 5; 1 2 3 4 6; 1 2 3 4 7]);
+%! assert (OrrimundRows (1:100000, 5, [], intmax ("uint64"), 1), [5 13038 16122 57853 93116]);
+
+%!test  # K read as Orrimund reads it
+%! assert (OrrimundRows (1:4, 2 + 1i, [], 2, 2), [1 3; 1 4]);
+%! assert (OrrimundRows (1:4, sparse (2), [], 2, 2), [1 3; 1 4]);
+
 %!warning <Too short input> OrrimundRows (1:3, 4, [], 1, 0);
 %!error <5 inputs required> OrrimundRows (1:3, 2, [], 1)
 %!error <whole number, 1 or more> OrrimundRows (1:3, 2, [], 0, 1)
 %!error <whole number, 0 or more> OrrimundRows (1:3, 2, [], 1, -1)
 %!error <passes row 2\^53> OrrimundRows (1:3, 2, [], 2^53, 2)
+%!error <Input count exceeds 2\^53.*use uint64\(count\)> OrrimundRows (1:3, 2, [], uint64 (1), 2^53 + 2)
 %!error <reaches past the last row> OrrimundRows (1:3, 2, [], 3, 2)
 %!error <reaches past the last row> OrrimundRows (1:3, 4, [], 1, 1)
 %!error id=Korvel:Tessaly:TooLargeOutput OrrimundRows (1:100, 6, [], 1, 2e8)

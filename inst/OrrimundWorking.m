@@ -66,6 +66,7 @@ function varargout = OrrimundWorking(varargin)
 %                                (char, cell, struct, sparse, complex pik)
 %      Korvel:Tessaly:BadPikInput  Input pik must be a vector.
 %      Korvel:Tessaly:BadNInput  Input K must be a numerical scalar.
+%                                (K not one real double: complex, sparse, other classes)
 %      Korvel:Tessaly:BadKInput  Input K must be a non-negative whole number.
 %      Korvel:Tessaly:BadPikInput  Input pik must not hold NaN.
 %      Korvel:Tessaly:BadPikInput  Input pik must lie in [0, 1].

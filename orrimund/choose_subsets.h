@@ -2,7 +2,7 @@
 // output-size guard, and the enumeration into output slot 0.
 #pragma once
 
-#include "count_subsets.h"
+#include "enumerate/count_subsets.h"
 #include "interrupt_poll.h"
 #include "mex_api.h"
 

@@ -63,9 +63,14 @@ mxArray *enumerated(const mxArray *x, int64_t k, const Slice &slice, CallThreadC
     const int64_t bytes = rows * k * static_cast<int64_t>(source.width);
     adviseHugePages(mxGetData(s), static_cast<size_t>(bytes));
     const Workers workers = callWorkers(threads, bytes);
-    if (!sliceSubsets(source, static_cast<uint64_t>(k), slice.first - 1, rows, hostScratch(), mxGetData(s), workers))
+    const SliceWritten written =
+        sliceSubsets(source, static_cast<uint64_t>(k), slice.first - 1, rows, hostScratch(), mxGetData(s), workers);
+    if (written == SliceWritten::unknownWidth)
         mexErrMsgIdAndTxt("Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element.");
     endIfInterrupted(workers);
+    // requireWithin has refused such slices: this only keeps a repeated row from passing for the next.
+    if (written == SliceWritten::pastLastRow)
+        mexErrMsgIdAndTxt("Korvel:Tessaly:SliceOutOfRange", "The slice reaches past the last row.");
     return s;
 }
 

@@ -51,9 +51,11 @@ Slice readSlice(const mxArray *first, const mxArray *count)
     // is 0) are of first's class; count holds its own value exactly.
     const uint64_t exactDouble = uint64_t{1} << 53;
     const uint64_t limit = mxIsDouble(first) ? exactDouble : UINT64_MAX;
-    const bool countInexact = mxIsDouble(count) && s.count > exactDouble;
-    if (countInexact || s.first > limit || (s.count > 0 && s.count - 1 > limit - s.first)) {
-        if (limit == exactDouble || countInexact)
+    if (mxIsDouble(count) && s.count > exactDouble)
+        mexErrMsgIdAndTxt("Korvel:Tessaly:SliceOverflow",
+                          "Input count exceeds 2^53, the most a double holds exactly; use uint64(count).");
+    if (s.first > limit || (s.count > 0 && s.count - 1 > limit - s.first)) {
+        if (limit == exactDouble)
             mexErrMsgIdAndTxt("Korvel:Tessaly:SliceOverflow",
                               "The slice passes row 2^53, the last a double holds exactly; use uint64.");
         mexErrMsgIdAndTxt("Korvel:Tessaly:SliceOverflow", "The slice passes row 2^64 - 1.");

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Line and branch coverage of orrimund/, calvetta/ and host/ from the
+# Line and branch coverage of orrimund/, calvetta/, core/ and host/ from the
 # unit and differential tests and the fuzz corpus (committed seeds and
 # reproducers, plus any corpus directories given), with clang's source-based
 # coverage. A report, not a gate.
@@ -28,10 +28,10 @@ done
 llvm-profdata-14 merge -sparse "$build"/profiles/*.profraw -o "$build/coverage.profdata"
 objects=("$build/tests/orrimund_unit" -object "$build/tests/calvetta_unit"
          -object "$build/fuzz/orrimund_fuzz" -object "$build/fuzz/calvetta_fuzz")
-for subsystem in orrimund calvetta host; do
+for subsystem in orrimund calvetta core host; do
   echo "== $subsystem/"
   llvm-cov-14 report "${objects[@]}" -instr-profile="$build/coverage.profdata" "$root/$subsystem"
 done
 llvm-cov-14 show "${objects[@]}" -instr-profile="$build/coverage.profdata" -format=html \
-  -show-branches=count -output-dir="$build/coverage-html" "$root/orrimund" "$root/calvetta" "$root/host"
+  -show-branches=count -output-dir="$build/coverage-html" "$root/orrimund" "$root/calvetta" "$root/core" "$root/host"
 echo "Annotated sources: $build/coverage-html/index.html"

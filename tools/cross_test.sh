@@ -152,8 +152,8 @@ check_exports() {
     module="$build/${name}_module.so"
     local sources=()
     mapfile -t sources < <(sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e "s|^|$dir/|" "$list")
-    if (cd "$root" && "${!link}" "${flags[@]}" -shared -DMEXAPI_STANDIN -Ihost -Ihost/standin -I"$dir" \
-          "${sources[@]}" host/standin/standin.cpp -o "$module") >> "$log" 2>&1 &&
+    if (cd "$root" && "${!link}" "${flags[@]}" -shared -DMEXAPI_STANDIN -Ihost -Icore -Itests/standin -I"$dir" \
+          "${sources[@]}" tests/standin/standin.cpp -o "$module") >> "$log" 2>&1 &&
        exported=$("exports_$target" "$module" | tr '\n' ' ') && [ "$exported" = "mexFunction " ]; then
       passed=$((passed + 1))
     else

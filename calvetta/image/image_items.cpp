@@ -2,7 +2,7 @@
 // all columns, so that a band's reads stay within a few cache lines a column.
 #include "image_items.h"
 
-#include "grid_rounding.h"
+#include "cells/grid_rounding.h"
 
 #include <cmath>
 #include <cstring>

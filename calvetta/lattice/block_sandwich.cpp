@@ -6,7 +6,7 @@
 #include "block_sandwich.h"
 
 #include "dense_grid.h"
-#include "grid_rounding.h"
+#include "cells/grid_rounding.h"
 #include "small_matrix.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // finite maximum.
 #pragma once
 
-#include "field_fit.h"
+#include "fit/field_fit.h"
 #include "lattice_census.h"
 #include "lattice_terms.h"
 

@@ -9,7 +9,7 @@
 // item X names first makes it the same product.
 #include "rising_products.h"
 
-#include "count_subsets.h"
+#include "enumerate/count_subsets.h"
 #include "item_index.h"
 #include "lane_tails.h"
 

@@ -47,27 +47,65 @@ bool binomialWithin(uint64_t n, uint64_t k, uint64_t limit, uint64_t *count)
     return c <= limit;
 }
 
-// Slot i takes the lowest candidate c whose rows, with the slots so far,
-// reach past what is left of row: the rows from c on number C(n - c, k - i),
-// so c is the last with C(n - c, k - i) > left, found by bisection.
-void positionsOfRow(uint64_t n, uint64_t k, uint64_t row, uint64_t *positions)
+// The rows of a block (the s-sets of positions first..n-1, the slots before
+// them fixed) whose least position is below c, into rows; false where they
+// are more than limit. `all` is the block's count, C(n - first, s), or null
+// where that passes 64 bits. With it, they are all less those from c on;
+// past it, the sets holding t >= 1 of the m = c - first positions passed
+// over: the sum of C(m, t) C(n - c, s - t), each term no more than the sum,
+// so a term or partial sum past limit ends it and none wraps.
+bool rowsBelowWithin(uint64_t n, uint64_t s, uint64_t first, uint64_t c, const uint64_t *all, uint64_t limit,
+                     uint64_t *rows)
+{
+    if (all) {
+        *rows = *all - binomial(n - c, s);
+        return *rows <= limit;
+    }
+    const uint64_t m = c - first, rest = n - c;
+    uint64_t sum = 0;
+    for (uint64_t t = s > rest ? s - rest : 1; t <= std::min(s, m); ++t) {
+        uint64_t passed = 0, after = 0;
+        if (!binomialWithin(m, t, limit, &passed) || !binomialWithin(rest, s - t, limit, &after) ||
+            after > (limit - sum) / passed)
+            return false;
+        sum += passed * after;
+    }
+    *rows = sum;
+    return true;
+}
+
+// Slot i takes the last candidate c whose rows before it in the block are
+// no more than what is left of row: found by bisection, those rows rising
+// with c. Where the first candidate's own rows, C(n - first - 1, s - 1), are
+// more than that (always so where they pass 64 bits, as every row is
+// below 2^64), the slot is the first candidate and row is left as it is.
+// Each slot takes the most rows it can, so what is left of a row past the
+// last is not 0 at the end.
+bool positionsOfRow(uint64_t n, uint64_t k, uint64_t row, uint64_t *positions)
 {
     uint64_t first = 0;
     for (uint64_t i = 0; i < k; ++i) {
         const uint64_t slots = k - i;
-        const uint64_t left = binomial(n - first, slots) - row;  // rows from the row on
-        uint64_t low = first, high = n - slots;  // the slot lies in [low, high]
-        while (low < high) {
-            const uint64_t middle = low + (high - low + 1) / 2;
-            if (binomial(n - middle, slots) >= left)
-                low = middle;
-            else
-                high = middle - 1;
+        uint64_t own = 0, all = 0;
+        if (binomialWithin(n - first - 1, slots - 1, row, &own)) {
+            const uint64_t *count = binomialWithin(n - first, slots, UINT64_MAX, &all) ? &all : nullptr;
+            uint64_t low = first, high = n - slots;  // the slot lies in [low, high]
+            while (low < high) {
+                const uint64_t middle = low + (high - low + 1) / 2;
+                uint64_t below = 0;
+                if (rowsBelowWithin(n, slots, first, middle, count, row, &below))
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            uint64_t below = 0;
+            rowsBelowWithin(n, slots, first, low, count, row, &below);
+            row -= below;
+            first = low;
         }
-        row -= binomial(n - first, slots) - binomial(n - low, slots);
-        positions[i] = low;
-        first = low + 1;
+        positions[i] = first++;
     }
+    return row == 0;
 }
 
 // The rows before are those whose slot i is below positions[i] with the same

@@ -4,7 +4,8 @@
 //
 // Every count here is the number of rows that share some leading positions,
 // so none exceeds C(N, K); wherever C(N, K) fits in 64 bits, so does every
-// step, and the callers check that first.
+// step. Unranking also serves the rows below 2^64 of a larger C(N, K): it
+// never forms a count past the row it seeks.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,11 @@
 bool binomialWithin(uint64_t n, uint64_t k, uint64_t limit, uint64_t *count);
 
 // The positions (0-based, increasing) of row `row`, for 1 <= k <= n and
-// row < C(n, k) <= 2^64 - 1. O(k * k * log n) by bisection, so within O(n * k).
-void positionsOfRow(uint64_t n, uint64_t k, uint64_t row, uint64_t *positions);
+// row < C(n, k), C(n, k) of any size; false for a row past the last
+// (positions then some row's). O(k * k * log n) by bisection, so within
+// O(n * k): past 2^64 the slots before the first whose own rows are within
+// the row take their first candidate at once, and after it every count fits.
+bool positionsOfRow(uint64_t n, uint64_t k, uint64_t row, uint64_t *positions);
 
 // The row of k increasing positions in 0..n-1, for C(n, k) <= 2^64 - 1. O(k * k).
 uint64_t rowOfPositions(uint64_t n, uint64_t k, const uint64_t *positions);

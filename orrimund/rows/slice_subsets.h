@@ -10,9 +10,13 @@
 
 #include <cstdint>
 
+enum class SliceWritten { rows, unknownWidth, pastLastRow };
+
 // Into out, count-by-k column-major, for 2 <= k < n = x.count and
-// first + count <= C(n, k) <= 2^64 - 1. False, writing nothing, for an
-// element width other than 1, 2, 4 or 8 bytes. Large slices are written in
-// blocks of rows on the workers' threads; an interrupt leaves rows unwritten.
-bool sliceSubsets(const ArrayView &x, uint64_t k, uint64_t first, int64_t count, Scratch scratch, void *out,
-                  const Workers &workers = {});
+// first + count <= C(n, k), C(n, k) of any size. unknownWidth, writing
+// nothing, for an element width other than 1, 2, 4 or 8 bytes; pastLastRow
+// where the rows run out before count (first + count past C(n, k)), rather
+// than repeating the last. Large slices are written in blocks of rows on
+// the workers' threads; an interrupt leaves rows unwritten.
+SliceWritten sliceSubsets(const ArrayView &x, uint64_t k, uint64_t first, int64_t count, Scratch scratch, void *out,
+                          const Workers &workers = {});

@@ -65,7 +65,7 @@
 %!  here = fileparts (fileparts (fileparts (which ("test_build"))));
 %!  root = fullfile (into, "x y");
 %!  mkdir (root);
-%!  for entry = {"VERSION", "tessaly_build.m", "host", "orrimund", "calvetta", "inst", "src"}
+%!  for entry = {"VERSION", "tessaly_build.m", "host", "core", "orrimund", "calvetta", "inst", "src"}
 %!    copyfile (fullfile (here, entry{1}), fullfile (root, entry{1}));
 %!  endfor
 %!  ## two modules show the paths; the first test builds every module

@@ -65,7 +65,7 @@
 %!    assert (args{1}, "-compatibleArrayDims");
 %!    assert (any (strcmp (args, {"Orrimund", "Calvetta"}{i})));
 %!    module = {"orrimund", "calvetta"}{i};
-%!    assert (sum (! cellfun (@isempty, regexp (args, ["^-I.*" filesep() "(host|" module ")$"]))), 2);
+%!    assert (sum (! cellfun (@isempty, regexp (args, ["^-I.*" filesep() "(host|core|" module ")$"]))), 3);
 %!    assert (sum (! cellfun (@isempty, regexp (args, [filesep() module filesep() "a\\.cpp$"]))), 1);
 %!    flags = args(strncmp (args, [variable "=$" variable " "], numel (variable) * 2 + 3));
 %!    assert (numel (flags), 1);

@@ -7,10 +7,10 @@
 // ends of the 32-bit cells.
 #include "call_expectations.h"
 #include "calvetta_model.h"
-#include "color_likelihood.h"
-#include "score_direct.h"
-#include "score_sorted.h"
-#include "score_tabled.h"
+#include "scoring/color_likelihood.h"
+#include "scoring/score_direct.h"
+#include "scoring/score_sorted.h"
+#include "scoring/score_tabled.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The memo of logarithms gives std::log's bits for every value, repeated or
 // not, across slot collisions and whatever size it takes for n items.
 #include "call_expectations.h"
-#include "log_memo.h"
+#include "scoring/log_memo.h"
 
 #include <gtest/gtest.h>
 

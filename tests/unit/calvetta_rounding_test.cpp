@@ -4,7 +4,7 @@
 // their raw rows are equal. Locations sweep both sides of every half and
 // every row's end, the ends of the 32-bit cells, zero and the subnormals.
 #include "calvetta_model.h"
-#include "grid_rounding.h"
+#include "cells/grid_rounding.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // thread and for many; the one-thread results are those the differential
 // tests check against the model. And an interrupt ends a large call with
 // its error, a small one never polls.
-#include "cell_index.h"
-#include "color_likelihood.h"
-#include "grid_rounding.h"
-#include "score_direct.h"
-#include "score_sorted.h"
-#include "score_tabled.h"
+#include "cells/cell_index.h"
+#include "scoring/color_likelihood.h"
+#include "cells/grid_rounding.h"
+#include "scoring/score_direct.h"
+#include "scoring/score_sorted.h"
+#include "scoring/score_tabled.h"
 #include "standin.h"
 #include "worker_threads.h"
 

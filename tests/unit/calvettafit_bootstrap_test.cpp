@@ -5,9 +5,9 @@
 // weights, and failed replicates counted and left out.
 #include "call_expectations.h"
 #include "counter_random.h"
-#include "field_bootstrap.h"
-#include "field_census.h"
-#include "field_sampler.h"
+#include "fit/field_bootstrap.h"
+#include "census/field_census.h"
+#include "sampler/field_sampler.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>

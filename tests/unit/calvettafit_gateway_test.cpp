@@ -3,7 +3,7 @@
 // in the help's order, the warnings for fields without a finite answer, and
 // scratch given back.
 #include "call_expectations.h"
-#include "field_fit.h"
+#include "fit/field_fit.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>

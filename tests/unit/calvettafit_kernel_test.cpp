@@ -4,7 +4,7 @@
 // cannot fit: a weight that does not enter ll, a maximum at infinity, an
 // owned item of no color, too few iterations.
 #include "calvetta_loglik_model.h"
-#include "field_fit.h"
+#include "fit/field_fit.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>

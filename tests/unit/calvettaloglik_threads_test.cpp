@@ -2,8 +2,8 @@
 // the patterns numbered alike, every item's code alike, whichever way the
 // neighbours are counted, with and without an owned mask. The one-thread
 // results are those the other tests hold to the model.
-#include "field_census.h"
-#include "field_loglik.h"
+#include "census/field_census.h"
+#include "census/field_loglik.h"
 
 #include "calvetta_thread_grid.h"
 #include "standin.h"

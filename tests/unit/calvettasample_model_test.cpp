@@ -4,8 +4,8 @@
 // model's, with no two neighbours in one class.
 #include "calvetta_sample_model.h"
 #include "calvettasample_calls.h"
-#include "sample_sites.h"
-#include "update_classes.h"
+#include "sampler/sample_sites.h"
+#include "sampler/update_classes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // classes, the size guard and the exact row count.
 #include "call_expectations.h"
 #include "choose_subsets.h"
+#include "odd_subset_sizes.h"
 #include "orrimund_errors.h"
 #include "standin.h"
 #include "subset_model.h"
@@ -192,6 +193,18 @@ TEST(Driver, ShapeAndWarningFollowRoundedK)
         EXPECT_EQ(mxGetN(s), static_cast<size_t>(c.cols)) << "K = " << c.k;
         EXPECT_EQ(result.warnings, shortInputIf(c.warns))
             << "K = " << c.k;
+    }
+}
+
+// K is the host's scalar value of a one-element double, whatever its storage.
+TEST(Driver, ReadsAComplexOrSparseKAsItsValue)
+{
+    const Array x = standin::makeRow({1, 2, 3, 4, 5});
+    for (const OddSubsetSize &c : oddSubsetSizes()) {
+        const auto result = standin::call(driver, 1, {x, c.k});
+        ASSERT_FALSE(result.error) << c.what;
+        EXPECT_EQ(standin::dimensions(result.outputs[0].get()),
+                  (std::vector<int64_t>{c.value == 3 ? 10 : 0, c.value})) << c.what;
     }
 }
 

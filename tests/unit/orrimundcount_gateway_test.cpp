@@ -2,6 +2,7 @@
 // Pascal's triangle, the rounding of K, and each check in its order.
 #include "call_expectations.h"
 #include "error_cases.h"
+#include "odd_subset_sizes.h"
 #include "rank_model.h"
 #include "standin.h"
 
@@ -56,6 +57,15 @@ TEST(CountGateway, RoundsKAsOrrimund)
         const auto result = count(standin::makeScalar(5), standin::makeScalar(c.k));
         ASSERT_FALSE(result.error) << c.k;
         EXPECT_EQ(*mxGetPr(result.outputs[0].get()), c.want) << c.k;
+    }
+}
+
+TEST(CountGateway, ReadsKAsOrrimund)
+{
+    for (const OddSubsetSize &c : oddSubsetSizes()) {
+        const auto result = count(standin::makeScalar(5), c.k);
+        ASSERT_FALSE(result.error) << c.what;
+        EXPECT_EQ(*mxGetPr(result.outputs[0].get()), c.value == 3 ? 10 : 0) << c.what;
     }
 }
 

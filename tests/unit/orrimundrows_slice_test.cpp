@@ -5,6 +5,7 @@
 #include "call_expectations.h"
 #include "error_cases.h"
 #include "exact_probability.h"
+#include "odd_subset_sizes.h"
 #include "probability_cases.h"
 #include "standin.h"
 #include "subset_model.h"
@@ -85,6 +86,19 @@ TEST(RowsSlices, OrrimundsCases)
     EXPECT_EQ(standin::imagData(all.outputs[0])[1], 9);
 }
 
+// K read as Orrimund reads it: rows 2..4 of the 3-subsets of five.
+TEST(RowsSlices, ReadsAComplexOrSparseKAsOrrimund)
+{
+    const Array x = standin::makeRow({1, 2, 3, 4, 5}), none = standin::makeDouble(0, 0, {});
+    for (const OddSubsetSize &c : oddSubsetSizes()) {
+        const uint64_t count = c.value == 3 ? 3 : 0;
+        const auto r = standin::call(mexFunction, 1, {x, c.k, none, whole(count ? 2 : 1), whole(count)});
+        ASSERT_FALSE(r.error) << c.what << ": " << describe(r.error);
+        const std::vector<double> want = count ? std::vector<double>{1, 1, 1, 2, 2, 3, 4, 5, 4} : std::vector<double>{};
+        EXPECT_EQ(standin::asDoubles(r.outputs[0].get()), want) << c.what;
+    }
+}
+
 // The last rows of a count near 2^64, a first past 2^53 in uint64, and the
 // guard, which looks at the slice's one column.
 TEST(RowsSlices, FarRowsAndTheGuard)
@@ -113,6 +127,7 @@ TEST(RowsSlices, ChecksInOrder)
     const std::string badFirst = "Input first must be a whole number, 1 or more.";
     const std::string badCount = "Input count must be a whole number, 0 or more.";
     const std::string past = "The slice reaches past the last row.";
+    const std::string countInexact = "Input count exceeds 2^53, the most a double holds exactly; use uint64(count).";
     expectErrors(mexFunction, {
         {{x, k, p, one}, 1, {"Korvel:Tessaly:BadNInput", "5 inputs required."}},
         {{x, k, p, one, one}, 3, {"Korvel:Tessaly:BadNInput", "2 output allowed."}},
@@ -136,8 +151,9 @@ TEST(RowsSlices, ChecksInOrder)
         {{x, k, p, standin::makeScalar(1e300), standin::makeScalar(0)}, 1,
          {"Korvel:Tessaly:SliceOverflow", "The slice passes row 2^53, the last a double holds exactly; use uint64."}},
         {{x, k, p, whole(UINT64_MAX), whole(2)}, 1, {"Korvel:Tessaly:SliceOverflow", "The slice passes row 2^64 - 1."}},
-        {{x, k, p, whole(1), standin::makeScalar(0x1p53 + 2)}, 1,
-         {"Korvel:Tessaly:SliceOverflow", "The slice passes row 2^53, the last a double holds exactly; use uint64."}},
+        {{x, k, p, whole(1), standin::makeScalar(0x1p53 + 2)}, 1, {"Korvel:Tessaly:SliceOverflow", countInexact}},
+        {{x, k, p, one, standin::makeScalar(0x1p53 + 2)}, 1, {"Korvel:Tessaly:SliceOverflow", countInexact}},
+        {{x, k, p, whole(1), standin::makeScalar(0x1p53)}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},
         {{x, k, p, whole(0x1p53), standin::makeScalar(2)}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},
         {{x, k, p, standin::makeScalar(3), two}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},
         {{x, k, p, standin::makeScalar(5), standin::makeScalar(0)}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},

@@ -35,8 +35,9 @@ struct SliceCase {
 std::vector<double> sliceOf(const std::vector<double> &x, const SliceCase &c, int threads)
 {
     std::vector<double> s(static_cast<size_t>(c.count * c.k), -1.0);
-    EXPECT_TRUE(sliceSubsets(doubles(x, 1, c.n), static_cast<uint64_t>(c.k), c.first, c.count, hostScratch(),
-                             s.data(), Workers{threads, nullptr}));
+    EXPECT_EQ(sliceSubsets(doubles(x, 1, c.n), static_cast<uint64_t>(c.k), c.first, c.count, hostScratch(),
+                           s.data(), Workers{threads, nullptr}),
+              SliceWritten::rows);
     return s;
 }
 
@@ -221,3 +222,30 @@ TEST(RowsThreads, WalkedSlicesGiveTheHeldBitsAndTheWholeCallsRows)
 }
 
 }  // namespace
+
+// Slices that run past the last row, which the gateway refuses first: the
+// kernel says so, on any thread count, rather than writing the last row
+// again, whether a block's walk runs out or its first row is past the last;
+// streamed past the cache too. The slice that ends at the last row is
+// written.
+TEST(RowsKernel, SaysSoWhereTheRowsRunOut)
+{
+    const int n = 60, k = 4;
+    const uint64_t rows = static_cast<uint64_t>(modelBinomial(n, k));
+    std::vector<double> x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = i + 1;
+    const struct { uint64_t first; int64_t count; SliceWritten want; } cases[] = {
+        {rows - 3, 4, SliceWritten::pastLastRow},          {rows, 1, SliceWritten::pastLastRow},
+        {rows - 40000, 40001, SliceWritten::pastLastRow},  {rows - 32768, 32769, SliceWritten::pastLastRow},
+        {rows - 300000, 300001, SliceWritten::pastLastRow}, {rows - 300000, 300000, SliceWritten::rows},
+    };
+    for (const auto &c : cases)
+        for (int threads : {1, 8}) {
+            std::vector<double> s(static_cast<size_t>(c.count * k));
+            EXPECT_EQ(sliceSubsets(doubles(x, 1, n), k, c.first, c.count, hostScratch(), s.data(),
+                                   Workers{threads, nullptr}),
+                      c.want)
+                << c.first << " " << c.count << ", " << threads << " threads";
+        }
+}

@@ -9,11 +9,11 @@
 // on their way back to input order.
 #include "count_ways.h"
 
-#include "cell_stretches.h"
-#include "cell_table.h"
-#include "grid_rounding.h"
+#include "cells/cell_stretches.h"
+#include "cells/cell_table.h"
+#include "cells/grid_rounding.h"
 #include "huge_pages.h"
-#include "stretch_walk.h"
+#include "cells/stretch_walk.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,7 +6,7 @@
 // only its misses reach the map.
 #pragma once
 
-#include "color_weights.h"
+#include "scoring/color_weights.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 // takes no more scratch than sorting the items would, else by the sort.
 #include "color_likelihood.h"
 
-#include "cell_range.h"
+#include "cells/cell_range.h"
 #include "score_direct.h"
 #include "score_sorted.h"
 #include "score_tabled.h"

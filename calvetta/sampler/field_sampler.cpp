@@ -6,7 +6,7 @@
 // on any threads in any order and give the same bits.
 #include "field_sampler.h"
 
-#include "color_weights.h"
+#include "scoring/color_weights.h"
 #include "counter_random.h"
 #include "sample_sites.h"
 #include "update_classes.h"

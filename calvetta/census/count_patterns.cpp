@@ -3,9 +3,9 @@
 // by the sort, as Calvetta chooses.
 #include "count_patterns.h"
 
-#include "cell_index.h"
+#include "cells/cell_index.h"
 #include "count_ways.h"
-#include "score_tabled.h"
+#include "scoring/score_tabled.h"
 
 namespace {
 

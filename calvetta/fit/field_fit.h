@@ -6,7 +6,7 @@
 // it, the fit says so instead of iterating.
 #pragma once
 
-#include "field_census.h"
+#include "census/field_census.h"
 
 enum class FitEnd {
     converged,       // the Newton decrement fell below the tolerance

@@ -2,7 +2,7 @@
 // and the item's probability.
 #pragma once
 
-#include "grid_rounding.h"
+#include "cells/grid_rounding.h"
 
 #include <cstdint>
 #include <limits>

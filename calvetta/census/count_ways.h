@@ -3,7 +3,7 @@
 // poll the workers' interrupt and stop, false, with the codes unfinished.
 #pragma once
 
-#include "cell_range.h"
+#include "cells/cell_range.h"
 #include "pattern_book.h"
 #include "scratch.h"
 #include "worker_threads.h"

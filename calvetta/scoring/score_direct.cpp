@@ -1,7 +1,7 @@
 #include "score_direct.h"
 
 #include "color_weights.h"
-#include "grid_rounding.h"
+#include "cells/grid_rounding.h"
 #include "log_sum.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // depend on the weights: a fit counts once and reuses the patterns.
 #pragma once
 
-#include "color_weights.h"
+#include "scoring/color_weights.h"
 #include "scratch.h"
 #include "worker_threads.h"
 

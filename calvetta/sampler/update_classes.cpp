@@ -5,7 +5,7 @@
 // and the left sites of its own sites, so greedy needs at most three.
 #include "update_classes.h"
 
-#include "grid_rounding.h"
+#include "cells/grid_rounding.h"
 
 namespace {
 

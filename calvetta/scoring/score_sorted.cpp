@@ -5,9 +5,9 @@
 // have the same counts: their weights are taken once.
 #include "score_sorted.h"
 
-#include "cell_index.h"
+#include "cells/cell_index.h"
 #include "color_weights.h"
-#include "grid_rounding.h"
+#include "cells/grid_rounding.h"
 #include "host_scratch.h"
 #include "log_sum.h"
 

@@ -5,7 +5,7 @@
 // on the item's own color but through the first term.
 #pragma once
 
-#include "color_weights.h"
+#include "scoring/color_weights.h"
 
 #include <cstdint>
 

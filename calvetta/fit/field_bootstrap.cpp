@@ -1,8 +1,8 @@
 #include "field_bootstrap.h"
 
 #include "counter_random.h"
-#include "field_census.h"
-#include "field_sampler.h"
+#include "census/field_census.h"
+#include "sampler/field_sampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "color_weights.h"
 
-#include "grid_rounding.h"
+#include "cells/grid_rounding.h"
 
 #include <cmath>
 #include <limits>

@@ -8,7 +8,7 @@
 // the work stops unfinished, returning 0.
 #pragma once
 
-#include "cell_range.h"
+#include "cells/cell_range.h"
 #include "scoring_task.h"
 
 #include <cstddef>

@@ -6,12 +6,12 @@
 // the scoring in runs of stretches (stretch_walk.h).
 #include "score_tabled.h"
 
-#include "cell_stretches.h"
-#include "cell_table.h"
-#include "grid_rounding.h"
+#include "cells/cell_stretches.h"
+#include "cells/cell_table.h"
+#include "cells/grid_rounding.h"
 #include "host_scratch.h"
 #include "huge_pages.h"
-#include "stretch_walk.h"
+#include "cells/stretch_walk.h"
 
 #include <algorithm>
 

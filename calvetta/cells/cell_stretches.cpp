@@ -4,7 +4,7 @@
 
 #include "cell_table.h"
 #include "grid_rounding.h"
-#include "log_sum.h"
+#include "scoring/log_sum.h"
 #include "prefetch.h"
 
 #include <algorithm>

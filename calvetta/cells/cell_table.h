@@ -11,7 +11,7 @@
 // entry becomes the index of a CrowdedCell, flagged by its top bit.
 #pragma once
 
-#include "color_weights.h"
+#include "scoring/color_weights.h"
 #include "grid_rounding.h"
 
 #include <cstddef>

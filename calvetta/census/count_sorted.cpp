@@ -5,8 +5,8 @@
 // the same counts: they are counted, and their pattern looked up, once.
 #include "count_ways.h"
 
-#include "cell_index.h"
-#include "grid_rounding.h"
+#include "cells/cell_index.h"
+#include "cells/grid_rounding.h"
 
 #include <vector>
 

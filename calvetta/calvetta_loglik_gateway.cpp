@@ -1,7 +1,7 @@
 // [ll, g, H] = CalvettaLogLik(params, locations, colors, owned). Reads the
 // field's inputs as Calvetta does, checks owned, and runs fieldLogLik.
 #include "field_inputs.h"
-#include "field_loglik.h"
+#include "census/field_loglik.h"
 #include "host_scratch.h"
 #include "interrupt_poll.h"
 

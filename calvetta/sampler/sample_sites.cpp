@@ -3,8 +3,8 @@
 // only moves forward, as the sites' cells only grow.
 #include "sample_sites.h"
 
-#include "cell_index.h"
-#include "grid_rounding.h"
+#include "cells/cell_index.h"
+#include "cells/grid_rounding.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and reads the field's inputs as every function of the field model does
 // (field_inputs.h), then its own, and runs sampleField on the host's threads.
 #include "field_inputs.h"
-#include "field_sampler.h"
+#include "sampler/field_sampler.h"
 #include "host_scratch.h"
 #include "interrupt_poll.h"
 #include "sample_arguments.h"

@@ -2,11 +2,11 @@
 // ...). Checks params0, the field's inputs (as Calvetta reads them) and the
 // options, counts the field once and runs the fit over its count patterns;
 // says by a warning where the fit has no finite answer or did not converge.
-#include "field_bootstrap.h"
-#include "field_census.h"
-#include "field_fit.h"
+#include "fit/field_bootstrap.h"
+#include "census/field_census.h"
+#include "fit/field_fit.h"
 #include "field_inputs.h"
-#include "field_sampler.h"
+#include "sampler/field_sampler.h"
 #include "fit_options.h"
 #include "fit_report.h"
 #include "host_scratch.h"
