@@ -3,11 +3,11 @@
 // wide, 3 colours of unequal shares, colour terms, n items in cell order,
 // against Calvetta's kernel on cells 1..n of its 4-wide grid. Printed: each
 // median and its ratio to Calvetta's. Usage: bench_lattice_targets [n] [threads].
-#include "block_sandwich.h"
+#include "fit/block_sandwich.h"
 #include "scoring/color_likelihood.h"
-#include "lattice_fit.h"
-#include "lattice_loglik.h"
-#include "lattice_sampler.h"
+#include "fit/lattice_fit.h"
+#include "census/lattice_loglik.h"
+#include "sampler/lattice_sampler.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 // atomic bit a cell, so that only the first item on a cell writes its entry.
 #include "dense_grid.h"
 
-#include "cells/grid_rounding.h"
+#include "grid_rounding.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "lattice_index.h"
 
-#include "cells/grid_rounding.h"
+#include "grid_rounding.h"
 
 #include <algorithm>
 

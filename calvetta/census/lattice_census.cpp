@@ -8,8 +8,8 @@
 // site (cell and raw row) once and numbers its pattern through a map.
 #include "lattice_census.h"
 
-#include "dense_grid.h"
-#include "lattice_index.h"
+#include "cells/dense_grid.h"
+#include "cells/lattice_index.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 // (lattice_index.h). Neither depends on the workers' threads.
 #pragma once
 
-#include "lattice_facts.h"
+#include "cells/lattice_facts.h"
 #include "scratch.h"
 #include "worker_threads.h"
 

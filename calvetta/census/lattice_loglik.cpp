@@ -2,7 +2,7 @@
 // once a code, and one pass summing the owned items' ln P in input order.
 #include "lattice_loglik.h"
 
-#include "dense_grid.h"
+#include "cells/dense_grid.h"
 
 #include <cmath>
 #include <limits>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "lattice_census.h"
-#include "lattice_facts.h"
+#include "cells/lattice_facts.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 // own that this thread adds in task order: the same bits on any threads.
 #include "block_sandwich.h"
 
-#include "dense_grid.h"
+#include "cells/dense_grid.h"
 #include "cells/grid_rounding.h"
 #include "small_matrix.h"
 

@@ -14,7 +14,7 @@
 // hold owned items give no covariance.
 #pragma once
 
-#include "lattice_facts.h"
+#include "cells/lattice_facts.h"
 #include "scratch.h"
 #include "worker_threads.h"
 

@@ -17,8 +17,8 @@
 // and p = (1 + #{b : T_b >= T_observed}) / (B + 1).
 #pragma once
 
-#include "lattice_facts.h"
-#include "lattice_index.h"
+#include "cells/lattice_facts.h"
+#include "cells/lattice_index.h"
 #include "scratch.h"
 
 #include <cstdint>

@@ -7,9 +7,9 @@
 // finite maximum.
 #pragma once
 
-#include "fit/field_fit.h"
-#include "lattice_census.h"
-#include "lattice_terms.h"
+#include "field_fit.h"
+#include "census/lattice_census.h"
+#include "census/lattice_terms.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 // and update class (lattice_classes.h).
 #pragma once
 
-#include "dense_grid.h"
+#include "cells/dense_grid.h"
 #include "lattice_classes.h"
 #include "lattice_draw.h"
 #include "lattice_sites.h"

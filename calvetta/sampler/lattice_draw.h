@@ -11,7 +11,7 @@
 // colour terms and at 7 colours these are CalvettaSample's weights and draws.
 #pragma once
 
-#include "lattice_facts.h"
+#include "cells/lattice_facts.h"
 
 #include <cmath>
 #include <cstdint>

@@ -16,7 +16,7 @@
 // or sites. Both draw the same colours.
 #pragma once
 
-#include "lattice_facts.h"
+#include "cells/lattice_facts.h"
 #include "scratch.h"
 #include "worker_threads.h"
 

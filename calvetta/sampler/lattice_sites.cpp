@@ -3,7 +3,7 @@
 // cursor that only moves forward, as the sites' cells only grow.
 #include "lattice_sites.h"
 
-#include "lattice_index.h"
+#include "cells/lattice_index.h"
 
 namespace {
 

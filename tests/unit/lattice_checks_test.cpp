@@ -1,6 +1,6 @@
 // The statistics a fit is checked by, against their definitions over every
 // pair of items, and the Monte Carlo p-values' rule.
-#include "field_checks.h"
+#include "fit/field_checks.h"
 #include "lattice_fields.h"
 
 #include <gtest/gtest.h>

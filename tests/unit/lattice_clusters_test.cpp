@@ -4,7 +4,7 @@
 // threads; and the exact joint law of tiny fields kept by updates alone.
 #include "chi_square.h"
 #include "lattice_cluster_model.h"
-#include "lattice_clusters.h"
+#include "sampler/lattice_clusters.h"
 #include "lattice_fields.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // fields it cannot fit whole: an absent colour, an absent reference colour,
 // a parameter that does not enter ll, a maximum at infinity.
 #include "lattice_fields.h"
-#include "lattice_fit.h"
+#include "fit/lattice_fit.h"
 
 #include <gtest/gtest.h>
 

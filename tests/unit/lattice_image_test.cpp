@@ -1,7 +1,7 @@
 // An image as items and back: pixels row by row whatever the host's
 // column-major order, missing pixels (NaN, 0) no item, every class read;
 // and the faults that make items no image.
-#include "image_items.h"
+#include "image/image_items.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // item's P and ln P bit for bit, g and H to the rounding of their sums; the
 // dense grid's census the same as the sorted walk's.
 #include "lattice_fields.h"
-#include "lattice_loglik.h"
+#include "census/lattice_loglik.h"
 
 #include <gtest/gtest.h>
 

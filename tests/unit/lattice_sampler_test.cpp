@@ -5,10 +5,10 @@
 // threads; and the colours of copies of tiny fields against their exact
 // joint law by a chi-square test at a fixed seed.
 #include "chi_square.h"
-#include "lattice_chain.h"
+#include "sampler/lattice_chain.h"
 #include "lattice_fields.h"
 #include "lattice_sample_model.h"
-#include "lattice_sampler.h"
+#include "sampler/lattice_sampler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The block sandwich against the plain one (lattice_sandwich_model.h):
 // stripes of rows, tiles where rows are few, too few blocks; its covariance
 // from the meat and the Hessian; the same bits on any number of threads.
-#include "block_sandwich.h"
+#include "fit/block_sandwich.h"
 #include "lattice_fields.h"
-#include "lattice_fit.h"
+#include "fit/lattice_fit.h"
 #include "lattice_sandwich_model.h"
 
 #include <gtest/gtest.h>
