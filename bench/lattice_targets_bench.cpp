@@ -4,6 +4,7 @@
 // against Calvetta's kernel on cells 1..n of its 4-wide grid. Printed: each
 // median and its ratio to Calvetta's. Usage: bench_lattice_targets [n] [threads].
 #include "fit/block_sandwich.h"
+#include "fit/lattice_bootstrap.h"
 #include "scoring/color_likelihood.h"
 #include "fit/lattice_fit.h"
 #include "census/lattice_loglik.h"
@@ -95,6 +96,24 @@ int main(int argc, char **argv)
                         blockMeat(SandwichTask{model, n, locations.data(), nullptr, scores.data(), 4}, codes.data(),
                                   workers, scratch);
                     }, {}});
+    // A bootstrap replicate at 10^6 items (the first 10^6 cells, a field drawn
+    // at the parameters): 20 steps of a cluster update and a sweep, then the
+    // fit and the field's statistics.
+    const int64_t m = std::min<int64_t>(n, 1000000);
+    std::vector<uint8_t> simulated(static_cast<size_t>(m));
+    sampleLattice({model, params, m, locations.data(), colors.data(), 100, 3, 0, simulated.data()}, workers, scratch);
+    std::vector<double> field(simulated.begin(), simulated.end());
+    std::vector<uint32_t> smallCodes(static_cast<size_t>(m));
+    const LatticeCensus smallCensus =
+        takeLatticeCensus(model, {m, locations.data(), field.data(), nullptr}, scratch, smallCodes.data(), workers);
+    const double zero[4] = {0, 0, 0, 0};
+    const LatticeFit smallFit = fitLattice(model, smallCensus, zero, {1e-12, 100});
+    for (int64_t b : {1, 6})
+        rows.push_back({"bootstrap, " + std::to_string(b) + " replicates at " + std::to_string(m), [&, b] {
+                            latticeBootstrap({model, &smallFit, m, locations.data(), field.data(), b, 20, 1,
+                                              {1e-12, 100}, true, {}},
+                                             workers, scratch);
+                        }, {}});
     for (int round = 0; round < 5; ++round)
         for (Row &r : rows)
             r.times.push_back(seconds(r.run));
@@ -104,5 +123,7 @@ int main(int argc, char **argv)
         std::printf("%-40s %9.1f ms  %6.2fx Calvetta\n", r.name.c_str(), 1e3 * median(r.times), median(r.times) / base);
     const double sweep = (median(rows[3].times) - median(rows[2].times)) / 10;
     std::printf("%-40s %9.1f ms  %6.2fx Calvetta\n", "sampler, one sweep", 1e3 * sweep, sweep / base);
+    const double replicate = (median(rows[7].times) - median(rows[6].times)) / 5;
+    std::printf("%-40s %9.1f ms\n", "bootstrap, one replicate", 1e3 * replicate);
     return 0;
 }

@@ -2,6 +2,7 @@
 // only moving forward: linear after the sort, which the locations fix once.
 #include "field_checks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,39 +31,63 @@ FieldCheckWalk::FieldCheckWalk(const LatticeModel &model, int64_t n, const doubl
 
 FieldCheckWalk::~FieldCheckWalk() { scratch_.release(index_); }
 
-FieldStatistics FieldCheckWalk::statistics(const uint8_t *color) const
+// Parts of the index, a task each; each part's cursors start where its first
+// entry's would be. The counts are whole numbers, so the parts add up to the
+// same on any threads.
+const int64_t checkPart = int64_t{1} << 16;
+
+FieldStatistics FieldCheckWalk::statistics(const uint8_t *color, const Workers &workers) const
 {
     const int q = model_.colors;
-    const int64_t w = model_.width;
-    FieldStatistics out;
-    out.vertical.assign(static_cast<size_t>(q * q), 0);
-    out.horizontal.assign(static_cast<size_t>(q * q), 0);
+    const int64_t w = model_.width, parts = (n_ + checkPart - 1) / checkPart;
     // Diagonals, lag 2, vertical and horizontal pairs.
     const Offset offsets[6] = {{w + 1, Rows::next}, {w - 1, Rows::next}, {2 * w, Rows::any},
                                {2, Rows::same},     {w, Rows::any},      {1, Rows::same}};
-    int64_t cursor[6] = {0, 0, 0, 0, 0, 0};
-    for (int64_t j = 0; j < n_; ++j) {
-        const LatticeEntry &s = index_[j];
-        const int a = color[s.item];
-        for (int k = 0; k < 6; ++k) {
-            const int64_t cell = int64_t{s.cell} + offsets[k].cells;
-            cursor[k] = firstAtOrPast(index_, n_, cursor[k], cell);
-            if (a == 0)
-                continue;
-            for (int64_t i = cursor[k]; i < n_ && index_[i].cell == cell; ++i) {
-                const int b = color[index_[i].item];
-                if (b == 0 || !rowsMatch(offsets[k].rows, s.row, index_[i].row) || (offsets[k].cells == 0 && i <= j))
+    std::vector<FieldStatistics> each(static_cast<size_t>(parts));
+    runTasks(Workers{workers.threads, nullptr}, threadsFor(workers, parts, n_ * 8), parts, [&](int64_t part, int) {
+        FieldStatistics &out = each[static_cast<size_t>(part)];
+        out.vertical.assign(static_cast<size_t>(q * q), 0);
+        out.horizontal.assign(static_cast<size_t>(q * q), 0);
+        const int64_t from = part * checkPart, to = std::min(n_, from + checkPart);
+        int64_t cursor[6];
+        for (int k = 0; k < 6; ++k)
+            cursor[k] = std::lower_bound(index_, index_ + n_, int64_t{index_[from].cell} + offsets[k].cells,
+                                         [](const LatticeEntry &e, int64_t c) { return e.cell < c; }) -
+                        index_;
+        for (int64_t j = from; j < to; ++j) {
+            const LatticeEntry &s = index_[j];
+            const int a = color[s.item];
+            for (int k = 0; k < 6; ++k) {
+                const int64_t cell = int64_t{s.cell} + offsets[k].cells;
+                cursor[k] = firstAtOrPast(index_, n_, cursor[k], cell);
+                if (a == 0)
                     continue;
-                if (k < 2)
-                    out.diagonal += a == b;
-                else if (k < 4)
-                    out.lag2 += a == b;
-                else
-                    (k == 4 ? out.vertical : out.horizontal)[static_cast<size_t>((a - 1) + q * (b - 1))] += 1;
+                for (int64_t i = cursor[k]; i < n_ && index_[i].cell == cell; ++i) {
+                    const int b = color[index_[i].item];
+                    if (b == 0 || !rowsMatch(offsets[k].rows, s.row, index_[i].row))
+                        continue;
+                    if (k < 2)
+                        out.diagonal += a == b;
+                    else if (k < 4)
+                        out.lag2 += a == b;
+                    else
+                        (k == 4 ? out.vertical : out.horizontal)[static_cast<size_t>((a - 1) + q * (b - 1))] += 1;
+                }
             }
         }
+    });
+    FieldStatistics all;
+    all.vertical.assign(static_cast<size_t>(q * q), 0);
+    all.horizontal.assign(static_cast<size_t>(q * q), 0);
+    for (const FieldStatistics &e : each) {
+        all.diagonal += e.diagonal;
+        all.lag2 += e.lag2;
+        for (size_t c = 0; c < all.vertical.size(); ++c) {
+            all.vertical[c] += e.vertical[c];
+            all.horizontal[c] += e.horizontal[c];
+        }
     }
-    return out;
+    return all;
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "cells/lattice_facts.h"
 #include "cells/lattice_index.h"
 #include "scratch.h"
+#include "worker_threads.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,8 +39,9 @@ public:
     FieldCheckWalk(const FieldCheckWalk &) = delete;
     FieldCheckWalk &operator=(const FieldCheckWalk &) = delete;
 
-    // The statistics of colours color[0..n) (0 for none), indexed by item.
-    FieldStatistics statistics(const uint8_t *color) const;
+    // The statistics of colours color[0..n) (0 for none), indexed by item;
+    // the same on any number of the workers' threads.
+    FieldStatistics statistics(const uint8_t *color, const Workers &workers = {}) const;
 
 private:
     LatticeModel model_;

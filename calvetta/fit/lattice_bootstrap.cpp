@@ -110,7 +110,7 @@ bool replicate(const LatticeBootstrapTask &task, const FieldCheckWalk *walk, int
         fits->params[static_cast<size_t>(p * task.replicates + r)] = fit.params[p];
     fits->ends[static_cast<size_t>(r)] = end;
     if (walk)
-        fits->statistics.push_back(walk->statistics(space->drawn));
+        fits->statistics.push_back(walk->statistics(space->drawn, workers));
     return true;
 }
 

@@ -268,22 +268,29 @@ void recountSites(LatticeChain *chain)
     }
 }
 
-// Where no weight is negative: each root its colour, each unit its root's.
+// Where no weight is negative: each unit's root, once, on any threads; with
+// colour terms each root's size (whole numbers, in unit order); each root
+// its colour; each unit its root's.
 bool colorIndependently(LatticeChain *chain, LatticeClusterSpace *space, const Units &units, uint64_t key,
                         const Workers &workers, int threads)
 {
     const int q = chain->model.colors;
     const bool terms = anyTerms(*chain);
+    const auto roots = [&](int64_t block, int) {
+        for (int64_t u = units.firstUnit(block); u < units.firstUnit(block + 1); ++u)
+            space->root[u] = readRoot(space->parent, u);
+    };
+    if (!runTasks(workers, threads, space->blocks, roots))
+        return false;
     if (terms) {
         std::fill(space->size, space->size + space->units, 0);
         for (int64_t u = 0; u < space->units; ++u)
-            if (units.colorOf(u) != 0)
-                ++space->size[readRoot(space->parent, u)];
+            space->size[space->root[u]] += units.colorOf(u) != 0;
     }
     const int32_t none[maximumColors] = {};
     const auto draw = [&](int64_t block, int) {
         for (int64_t u = units.firstUnit(block); u < units.firstUnit(block + 1); ++u) {
-            if (space->parent[u] != u || units.colorOf(u) == 0)
+            if (space->root[u] != u || units.colorOf(u) == 0)
                 continue;
             const double v = colorDraw(key, units.positionOf(u));
             space->fresh[u] = terms ? drawCluster(*chain, space->size[u], none, none, v)
@@ -293,7 +300,7 @@ bool colorIndependently(LatticeChain *chain, LatticeClusterSpace *space, const U
     const auto copy = [&](int64_t block, int) {
         for (int64_t u = units.firstUnit(block); u < units.firstUnit(block + 1); ++u)
             if (units.colorOf(u) != 0)
-                units.setColor(u, space->fresh[readRoot(space->parent, u)]);
+                units.setColor(u, space->fresh[space->root[u]]);
     };
     const bool done = runTasks(workers, threads, space->blocks, draw) && runTasks(workers, threads, space->blocks, copy);
     if (done && !chain->dense)
@@ -370,6 +377,7 @@ LatticeClusterSpace startLatticeClusters(const LatticeChain &chain, const double
     cutBlocks(chain, space.blockStart);
     space.parent = takeArray<int64_t>(scratch, space.units);
     space.fresh = takeArray<uint8_t>(scratch, space.units);
+    space.root = takeArray<int64_t>(scratch, space.units);
     if (chain.dense) {
         space.itemOf = takeArray<uint64_t>(scratch, space.units);
         std::fill(space.itemOf, space.itemOf + space.units, UINT64_MAX);
@@ -396,6 +404,7 @@ void releaseLatticeClusters(LatticeClusterSpace *space, Scratch scratch)
     scratch.release(space->blockStart);
     scratch.release(space->parent);
     scratch.release(space->fresh);
+    scratch.release(space->root);
     scratch.release(space->itemOf);
     scratch.release(space->size);
     scratch.release(space->next);

@@ -35,6 +35,7 @@ struct LatticeClusterSpace {
     int64_t *blockStart;  // blocks + 1, in cells of the table or in sites
     int64_t *parent;      // units: the union-find forest, each root its cluster's least position
     uint8_t *fresh;       // units: at a root, its cluster's new colour
+    int64_t *root;        // units: each unit's root, where no weight is negative
     uint64_t *itemOf;     // dense: each entry's item, UINT64_MAX for none
     int64_t *size;        // units, with colour terms: at a root, its cluster's items
     int64_t *next;        // units, where a weight is negative: the next unit of the cluster, or -1

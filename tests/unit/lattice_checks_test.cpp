@@ -70,6 +70,23 @@ TEST(LatticeChecks, StatisticsAsDefined)
         }
 }
 
+// In parts on threads, the same counts.
+TEST(LatticeChecks, SameOnAnyThreads)
+{
+    std::mt19937_64 g(62);
+    const LatticeSetting s = validationSettings()[6];
+    LatticeField f = randomLatticeField(g, s.spec, 300000, 250000, true);
+    const FieldCheckWalk walk(modelOf(s.spec), f.size(), f.locations.data(), f.colors.data(), plainScratch);
+    const std::vector<uint8_t> color = colorsOf(s.spec, f);
+    const FieldStatistics one = walk.statistics(color.data());
+    const FieldStatistics four = walk.statistics(color.data(), Workers{4, nullptr, 0});
+    EXPECT_GT(one.diagonal, 0);
+    EXPECT_EQ(one.diagonal, four.diagonal);
+    EXPECT_EQ(one.lag2, four.lag2);
+    EXPECT_EQ(one.vertical, four.vertical);
+    EXPECT_EQ(one.horizontal, four.horizontal);
+}
+
 FieldStatistics statisticsOf(double diagonal, double lag2, std::vector<double> vertical)
 {
     return {diagonal, lag2, vertical, vertical};
