@@ -6,7 +6,9 @@
 #include "calvetta_loglik_model.h"
 #include "calvetta_sample_model.h"
 #include "lattice_fields.h"
+#include "chi_square.h"
 #include "lattice_sample_model.h"
+#include "lattice_strip_model.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,52 @@ TEST(LatticeSampleModel, FirstSweepContinuesTheChain)
               whole);
     EXPECT_NE(lattice_sample_model::sample(s.spec, Params{s.theta}, f.size(), f.locations.data(), half.data(), 3, 9),
               whole);
+}
+
+// The strip's transfer matrix is the joint law of its full rows, and its
+// draws follow that law (chi-square at a fixed seed).
+TEST(LatticeStripModel, ExactDrawsOfTheJointLaw)
+{
+    std::mt19937_64 g(7);
+    for (const LatticeSetting &s : {validationSettings()[5], validationSettings()[11], validationSettings()[7]}) {
+        const int64_t rows = s.spec.width == 1 ? 5 : 3, w = s.spec.width;
+        const lattice_strip_model::Strip strip(s.spec, lattice_model::Params{s.theta}, rows);
+        std::vector<double> cells;
+        for (int64_t x = 1; x <= rows * w; ++x)
+            cells.push_back(static_cast<double>(x));
+        const std::vector<double> law = lattice_model::jointLaw(s.spec, lattice_model::Params{s.theta}, cells);
+        // Item s's colour is digit s of the joint law's state; row r's state
+        // holds the digits r w .. r w + w - 1.
+        double total = 0;
+        std::vector<double> strip_law(law.size());
+        for (size_t x = 0; x < law.size(); ++x) {
+            std::vector<int64_t> rowStates(static_cast<size_t>(rows));
+            int64_t rest = static_cast<int64_t>(x);
+            for (int64_t r = 0; r < rows; ++r) {
+                int64_t state = 0, scale = 1;
+                for (int64_t j = 0; j < w; ++j, rest /= s.spec.colors, scale *= s.spec.colors)
+                    state += (rest % s.spec.colors) * scale;
+                rowStates[static_cast<size_t>(r)] = state;
+            }
+            strip_law[x] = strip.weight(rowStates);
+            total += strip_law[x];
+        }
+        for (size_t x = 0; x < law.size(); ++x)
+            EXPECT_NEAR(strip_law[x] / total, law[x], 1e-12) << s.name();
+        std::vector<double> counts(law.size()), expected(law.size());
+        const int draws = 50000;
+        for (int d = 0; d < draws; ++d) {
+            const std::vector<double> field = strip.draw(g);
+            int64_t x = 0;
+            for (int64_t t = rows * w - 1; t >= 0; --t)
+                x = s.spec.colors * x + static_cast<int64_t>(field[static_cast<size_t>(t)]) - 1;
+            ++counts[static_cast<size_t>(x)];
+        }
+        for (size_t x = 0; x < law.size(); ++x)
+            expected[x] = draws * law[x];
+        const ChiSquare test = chiSquare(counts, expected);
+        EXPECT_LT(test.statistic, chiSquareQuantile(test.freedom, 3.719)) << s.name();
+    }
 }
 
 }  // namespace
