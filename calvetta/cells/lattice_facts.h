@@ -67,3 +67,69 @@ inline int64_t floorDivide(int64_t a, int64_t b) { return a >= 0 ? a / b : -((b 
 // that is a whole-number location, its raw row.
 inline int64_t cellRow(int64_t cell, int64_t width) { return floorDivide(cell - 1, width) + 1; }
 inline int64_t cellColumn(int64_t cell, int64_t width) { return cell - width * (cellRow(cell, width) - 1); }
+
+// The exponents of an item's law at counts v, h (q of each), and the scale
+// they are kept at. Where the plain exponents are no law (a NaN one, or no
+// finite largest: +Inf, or all -Inf) though betaV, betaH and every alpha are
+// finite (an alpha of -Inf is a colour of no chance), they overflowed: they
+// are kept divided by m, the largest of |betaV|, |betaH| and the finite
+// |alpha|, and the law is exp(m (e(c) / m - max e / m)), its limit.
+struct LatticeExponents {
+    double exponent[maximumColors];
+    double scale;  // 1, or m
+};
+
+// The largest by a comparison, so that a NaN never is one: gcc 12 for
+// aarch64 crashes vectorising fmax in such a loop.
+inline double largestExponent(const double *exponent, int q)
+{
+    double largest = -std::numeric_limits<double>::infinity();
+    for (int c = 0; c < q; ++c)
+        largest = exponent[c] > largest ? exponent[c] : largest;
+    return largest;
+}
+
+inline bool shiftable(const double *exponent, int q)
+{
+    for (int c = 0; c < q; ++c)
+        if (std::isnan(exponent[c]))
+            return false;
+    return std::isfinite(largestExponent(exponent, q));
+}
+
+inline LatticeExponents latticeExponents(const LatticeModel &m, const LatticeParams &p, const int32_t *v,
+                                         const int32_t *h)
+{
+    LatticeExponents e;
+    e.scale = 1;
+    for (int c = 0; c < m.colors; ++c)
+        e.exponent[c] = colorExponent(m, p, c + 1, v[c], h[c]);
+    double scale = std::fmax(std::fabs(p.theta[0]), std::fabs(p.theta[1]));
+    bool finite = std::isfinite(scale);
+    for (int c = 2; m.colorTerms && c <= m.colors; ++c) {
+        const double alpha = alphaOf(m, p, c);
+        finite = finite && (std::isfinite(alpha) || alpha == -std::numeric_limits<double>::infinity());
+        scale = std::isfinite(alpha) ? std::fmax(scale, std::fabs(alpha)) : scale;
+    }
+    if (shiftable(e.exponent, m.colors) || !finite)
+        return e;
+    e.scale = scale;
+    for (int c = 0; c < m.colors; ++c) {
+        e.exponent[c] = p.theta[0] / scale * v[c] + p.theta[1] / scale * h[c];
+        if (m.colorTerms)
+            e.exponent[c] = e.exponent[c] + alphaOf(m, p, c + 1) / scale;
+    }
+    return e;
+}
+
+// weight[c] = exp(scale (exponent[c] - largest)); their total, in colour
+// order. A scale of 1 gives the bits of exp(e(c) - largest).
+inline double shiftedWeights(const double *exponent, int q, double scale, double largest, double *weight)
+{
+    double total = 0.0;
+    for (int c = 0; c < q; ++c) {
+        weight[c] = std::exp(scale * (exponent[c] - largest));
+        total += weight[c];
+    }
+    return total;
+}

@@ -23,7 +23,7 @@ void lawMean(const LatticeModel &model, const LatticeCounts &counts, const Patte
     for (int i = 0; i < k; ++i)
         mean[i] = 0;
     for (int c = 0; c < q; ++c) {
-        p[c] = std::exp(law.exponent[c] - law.largest) / law.sum;
+        p[c] = std::exp(law.scale * (law.exponent[c] - law.largest)) / law.sum;
         mean[0] += p[c] * counts.vertical[c];
         mean[1] += p[c] * counts.horizontal[c];
         if (model.colorTerms && c > 0)
@@ -43,38 +43,31 @@ void centred(const LatticeModel &model, const LatticeCounts &counts, int c, cons
 
 }  // namespace
 
-// The largest exponent by a comparison: a NaN one never is.
 void patternLaw(const LatticeModel &model, const LatticeParams &params, const LatticeCounts &counts, PatternLaw *law)
 {
     const int q = model.colors;
-    double largest = -inf;
-    bool undefined = false;
-    for (int c = 0; c < q; ++c) {
-        const double e = colorExponent(model, params, c + 1, counts.vertical[c], counts.horizontal[c]);
-        law->exponent[c] = e;
-        largest = e > largest ? e : largest;
-        undefined = undefined || std::isnan(e);
-    }
-    undefined = undefined || largest == inf || largest == -inf;
-    double sum = 0;
+    const LatticeExponents e = latticeExponents(model, params, counts.vertical, counts.horizontal);
     for (int c = 0; c < q; ++c)
-        sum += std::exp(law->exponent[c] - largest);
-    law->largest = largest;
-    law->sum = undefined ? notANumber : sum;
+        law->exponent[c] = e.exponent[c];
+    law->scale = e.scale;
+    law->largest = largestExponent(e.exponent, q);
+    double weight[maximumColors];
+    const double sum = shiftedWeights(e.exponent, q, e.scale, law->largest, weight);
+    law->sum = shiftable(e.exponent, q) ? sum : notANumber;
 }
 
 double patternLogP(const PatternLaw &law, int color)
 {
     if (color == 0)
         return notANumber;
-    return (law.exponent[color - 1] - law.largest) - std::log(law.sum);
+    return law.scale * (law.exponent[color - 1] - law.largest) - std::log(law.sum);
 }
 
 double patternP(const PatternLaw &law, int color)
 {
     if (color == 0)
         return notANumber;
-    return std::exp(law.exponent[color - 1] - law.largest) / law.sum;
+    return std::exp(law.scale * (law.exponent[color - 1] - law.largest)) / law.sum;
 }
 
 LatticeCurvature zeroCurvature(const LatticeModel &model)

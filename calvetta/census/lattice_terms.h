@@ -12,17 +12,18 @@
 #include <vector>
 
 struct PatternLaw {
-    double exponent[maximumColors];
-    double largest;  // m, the largest exponent
-    double sum;      // of exp(e(c) - m); NaN where the law is undefined
+    double exponent[maximumColors];  // e(c), or e(c) / scale (lattice_facts.h)
+    double scale;
+    double largest;  // the largest exponent
+    double sum;      // of exp(scale (e(c) - largest)); NaN where the law is undefined
 };
 
-// The law is undefined (NaN) where an exponent is NaN, one is +Inf or all
-// are -Inf: infinite or NaN weights, or exponents past the double range.
+// The law is undefined (NaN) where an exponent is NaN, or none is finite,
+// even at the limit: infinite or NaN weights or alphas, or an alpha of +Inf.
 void patternLaw(const LatticeModel &model, const LatticeParams &params, const LatticeCounts &counts, PatternLaw *law);
 
 // ln P and P of colour `color` (0: none of 1..q, NaN) under the law:
-// (e(own) - m) - ln(sum) and exp(e(own) - m) / sum.
+// scale (e(own) - largest) - ln(sum) and exp(scale (e(own) - largest)) / sum.
 double patternLogP(const PatternLaw &law, int color);
 double patternP(const PatternLaw &law, int color);
 

@@ -68,21 +68,51 @@ inline double exponent(const Spec &spec, const Params &p, int color, int32_t v, 
     return spec.terms ? e + p.alpha(spec, color) : e;
 }
 
-// The law over colours 1..q (law[c - 1]) from the counts, and the sum of
-// exp(e - m) with m the largest exponent (NaN where the law is undefined:
-// a NaN exponent, one of +Inf, or all of -Inf).
-inline double itemLaw(const Spec &spec, const Params &p, const int32_t *v, const int32_t *h, double *e,
-                      double *law, double *largest)
+// The exponents of the law, e[c - 1], and the scale they are kept at: where
+// the plain ones have a NaN, or no finite largest, though betaV, betaH and
+// every alpha are finite (or -Inf), they are taken over m, the largest of
+// |betaV|, |betaH| and the finite |alpha|: the law's limit.
+inline double exponents(const Spec &spec, const Params &p, const int32_t *v, const int32_t *h, double *e)
 {
-    double m = -std::numeric_limits<double>::infinity(), z = 0;
+    double m = -std::numeric_limits<double>::infinity();
+    bool nan = false;
     for (int c = 1; c <= spec.colors; ++c) {
         e[c - 1] = exponent(spec, p, c, v[c - 1], h[c - 1]);
         m = e[c - 1] > m ? e[c - 1] : m;
+        nan = nan || std::isnan(e[c - 1]);
     }
-    bool undefined = m == std::numeric_limits<double>::infinity() || m == -std::numeric_limits<double>::infinity();
+    double scale = std::fmax(std::fabs(p.theta[0]), std::fabs(p.theta[1]));
+    bool finite = std::isfinite(scale);
+    for (int c = 2; spec.terms && c <= spec.colors; ++c) {
+        const double a = p.alpha(spec, c);
+        finite = finite && (std::isfinite(a) || a == -std::numeric_limits<double>::infinity());
+        if (std::isfinite(a))
+            scale = std::fmax(scale, std::fabs(a));
+    }
+    if (!((nan || !std::isfinite(m)) && finite))
+        return 1;
+    for (int c = 1; c <= spec.colors; ++c) {
+        e[c - 1] = p.theta[0] / scale * v[c - 1] + p.theta[1] / scale * h[c - 1];
+        if (spec.terms)
+            e[c - 1] = e[c - 1] + p.alpha(spec, c) / scale;
+    }
+    return scale;
+}
+
+// The law over colours 1..q (law[c - 1]) from the counts, and the sum of
+// exp(scale (e - m)) with m the largest exponent (NaN where the law is
+// undefined: a NaN exponent, or none finite, even at the limit).
+inline double itemLaw(const Spec &spec, const Params &p, const int32_t *v, const int32_t *h, double *e, double *law,
+                      double *largest, double *scale)
+{
+    *scale = exponents(spec, p, v, h, e);
+    double m = -std::numeric_limits<double>::infinity(), z = 0;
+    for (int c = 0; c < spec.colors; ++c)
+        m = e[c] > m ? e[c] : m;
+    bool undefined = !std::isfinite(m);
     for (int c = 0; c < spec.colors; ++c) {
         undefined = undefined || std::isnan(e[c]);
-        law[c] = std::exp(e[c] - m);
+        law[c] = std::exp(*scale * (e[c] - m));
         z += law[c];
     }
     for (int c = 0; c < spec.colors; ++c)
@@ -100,12 +130,12 @@ inline ItemTerms item(const Spec &spec, const Params &p, int64_t n, const double
     std::vector<int32_t> v(spec.colors), h(spec.colors);
     std::vector<double> e(spec.colors), law(spec.colors);
     counts(spec, n, loc, col, s, v.data(), h.data());
-    double m;
-    const double z = itemLaw(spec, p, v.data(), h.data(), e.data(), law.data(), &m);
+    double m, scale;
+    const double z = itemLaw(spec, p, v.data(), h.data(), e.data(), law.data(), &m, &scale);
     const int64_t own = rounded(col[s]);
     if (!isColor(spec, own) || std::isnan(z))
         return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
-    return {std::exp(e[own - 1] - m) / z, (e[own - 1] - m) - std::log(z)};
+    return {std::exp(scale * (e[own - 1] - m)) / z, scale * (e[own - 1] - m) - std::log(z)};
 }
 
 struct Result {
@@ -129,8 +159,8 @@ inline void addItem(const Spec &spec, const Params &p, int64_t n, const double *
     std::vector<int32_t> v(q), h(q);
     std::vector<double> e(q), law(q), mean(k, 0), x(k);
     counts(spec, n, loc, col, s, v.data(), h.data());
-    double m;
-    itemLaw(spec, p, v.data(), h.data(), e.data(), law.data(), &m);
+    double m, scale;
+    itemLaw(spec, p, v.data(), h.data(), e.data(), law.data(), &m, &scale);
     for (int c = 1; c <= q; ++c) {
         feature(spec, c, v[c - 1], h[c - 1], x.data());
         for (int i = 0; i < k; ++i)

@@ -4,13 +4,12 @@
 // items, each class drawn item by item, the draw of item s in sweep k keyed
 // by (seed, firstSweep + k, s) through the counter-based generator.
 //
-// The weights: W(c) = exp(e(c)), Z their sum in colour order. A colour of
-// alpha -Inf has weight 0 and takes no part in what follows. Where Z is 0 or
-// infinite and every other exponent is finite, W(c) = exp(e(c) - max e);
-// where it is still out of range (an exponent overflowed), the limit
-// exp(M (e'(c) - max e')), e' the exponents with betaV, betaH and alpha over
-// M = max(|betaV|, |betaH|). The colour is the least c with u Z < W(1) +
-// .. + W(c), or the last of nonzero weight should rounding leave none.
+// The weights: W(c) = exp(e(c)), Z their sum in colour order (a colour of
+// alpha -Inf has weight 0). Where Z is not between the least normal number
+// and infinity, W(c) = exp(scale (e(c) - max e)), the exponents as
+// lattice_model::exponents keeps them (the law's limit where they overflow).
+// The colour is the least c with u Z < W(1) + .. + W(c), or the last of
+// nonzero weight should rounding leave none.
 #pragma once
 
 #include "counter_random.h"
@@ -83,11 +82,6 @@ inline std::vector<int> classes(const Spec &spec, int64_t n, const double *loc)
     return cls;
 }
 
-inline bool present(const Spec &spec, const Params &p, int c)
-{
-    return p.alpha(spec, c) != -std::numeric_limits<double>::infinity();
-}
-
 // The weights of item s given the current colours col (w[1..q]), and Z.
 inline double weights(const Spec &spec, const Params &p, int64_t n, const double *loc, const double *col, int64_t s,
                       double *w)
@@ -95,42 +89,22 @@ inline double weights(const Spec &spec, const Params &p, int64_t n, const double
     const int q = spec.colors;
     std::vector<int32_t> v(q), h(q);
     lattice_model::counts(spec, n, loc, col, s, v.data(), h.data());
-    std::vector<double> a(q + 1);
     double z = 0;
-    bool finite = true;
     for (int c = 1; c <= q; ++c) {
-        a[c] = lattice_model::exponent(spec, p, c, v[c - 1], h[c - 1]);
-        w[c] = present(spec, p, c) ? std::exp(a[c]) : 0;
+        w[c] = std::exp(lattice_model::exponent(spec, p, c, v[c - 1], h[c - 1]));
         z = z + w[c];
-        finite = finite && (!present(spec, p, c) || std::isfinite(a[c]));
     }
-    if ((z == std::numeric_limits<double>::infinity() || z == 0) && finite) {
-        double m = -std::numeric_limits<double>::infinity();
-        for (int c = 1; c <= q; ++c)
-            if (present(spec, p, c))
-                m = std::fmax(m, a[c]);
-        z = 0;
-        for (int c = 1; c <= q; ++c) {
-            w[c] = present(spec, p, c) ? std::exp(a[c] - m) : 0;
-            z = z + w[c];
-        }
-    }
-    if (!(z > 0 && z < std::numeric_limits<double>::infinity())) {
-        const double m = std::fmax(std::fabs(p.theta[0]), std::fabs(p.theta[1]));
-        std::vector<double> e(q + 1);
-        double top = -std::numeric_limits<double>::infinity();
-        for (int c = 1; c <= q; ++c) {
-            e[c] = p.theta[0] / m * v[c - 1] + p.theta[1] / m * h[c - 1];
-            if (spec.terms)
-                e[c] = e[c] + p.alpha(spec, c) / m;
-            if (present(spec, p, c))
-                top = std::fmax(top, e[c]);
-        }
-        z = 0;
-        for (int c = 1; c <= q; ++c) {
-            w[c] = present(spec, p, c) ? std::exp(m * (e[c] - top)) : 0;
-            z = z + w[c];
-        }
+    if (z >= std::numeric_limits<double>::min() && z < std::numeric_limits<double>::infinity())
+        return z;
+    std::vector<double> e(q);
+    const double scale = lattice_model::exponents(spec, p, v.data(), h.data(), e.data());
+    double m = -std::numeric_limits<double>::infinity();
+    for (int c = 0; c < q; ++c)
+        m = e[c] > m ? e[c] : m;
+    z = 0;
+    for (int c = 1; c <= q; ++c) {
+        w[c] = std::exp(scale * (e[c - 1] - m));
+        z = z + w[c];
     }
     return z;
 }

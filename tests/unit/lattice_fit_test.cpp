@@ -41,10 +41,10 @@ struct CountedField {
     std::vector<int> own;
     double ll(const std::vector<double> &theta) const
     {
-        double total = 0, m;
+        double total = 0, m, scale;
         std::vector<double> e(spec.colors), law(spec.colors);
         for (size_t s = 0; s < own.size(); ++s) {
-            lattice_model::itemLaw(spec, lattice_model::Params{theta}, v[s].data(), h[s].data(), e.data(), law.data(), &m);
+            lattice_model::itemLaw(spec, lattice_model::Params{theta}, v[s].data(), h[s].data(), e.data(), law.data(), &m, &scale);
             total += std::log(law[own[s] - 1]);
         }
         return total;

@@ -96,11 +96,17 @@ TEST(LatticeLogLik, ColorsOutsideTheModelAndWeightsPastTheRange)
         const LatticeField odd = randomLatticeField(g, base.spec, 80, 60, true, true);
         expectModel(base, odd, nullptr, base.name() + ", odd colours");
         for (const auto &theta : {std::vector<double>{800, -300}, std::vector<double>{-1e308, 0.5},
+                                  std::vector<double>{1e308, 0.5}, std::vector<double>{1.5e308, -1e306},
                                   std::vector<double>{inf, 0}, std::vector<double>{0.5, std::nan("")}}) {
             LatticeSetting s = base;
             s.theta[0] = theta[0];
             s.theta[1] = theta[1];
-            expectModel(s, randomLatticeField(g, s.spec, 60, 40, true), nullptr, s.name() + ", far weights");
+            const LatticeField f = randomLatticeField(g, s.spec, 60, 40, true);
+            expectModel(s, f, nullptr, s.name() + ", far weights");
+            // Past the range but finite: the law's limit, a number (ll may
+            // well pass -1e308, to -Inf).
+            const double ll = run(s, f, nullptr, ItemValues::none).result.ll;
+            EXPECT_EQ(std::isnan(ll), !(std::isfinite(theta[0]) && std::isfinite(theta[1]))) << s.name() << ", " << theta[0];
         }
         if (base.spec.terms) {
             LatticeSetting s = base;
