@@ -241,5 +241,14 @@ LatticeBootstrapSummary summariseLattice(const LatticeBootstrapFits &fits, const
         summary.interval[1][p] = none ? notANumber : quantile(values, (1 + level) / 2);
     }
     finiteCovariance(fits, estimate, summary.covariance);
+    // se is the square root of the diagonal: a parameter of se Inf or NaN
+    // has that on its row and column.
+    const int k = fits.parameters;
+    for (int p = 0; p < k; ++p) {
+        if (std::isfinite(summary.se[p]))
+            continue;
+        for (int j = 0; j < k; ++j)
+            summary.covariance[p + j * k] = summary.covariance[j + p * k] = summary.se[p];
+    }
     return summary;
 }

@@ -61,7 +61,8 @@ LatticeBootstrapFits latticeBootstrap(const LatticeBootstrapTask &task, const Wo
 struct LatticeBootstrapSummary {
     double se[maximumParameters];
     double interval[2][maximumParameters];   // [bound][parameter]
-    double covariance[maximumParameters * maximumParameters];  // of the finite fits, NaN where a value is not
+    double covariance[maximumParameters * maximumParameters];  // of the finite fits; Inf or NaN on the row and
+                                                               // column of a parameter whose se is
     int64_t failed, atInfinity;
     bool degenerate[maximumParameters];
 };
@@ -72,5 +73,6 @@ struct LatticeBootstrapSummary {
 // max(1, |x|), is degenerate (se and interval NaN); se the standard
 // deviation (Inf where a value is), the interval the (1 -+ level) / 2
 // quantiles as Octave's and MATLAB's quantile take them. A parameter the
-// estimate does not fit has NaN. The covariance is over the finite fits.
+// estimate does not fit has NaN. The covariance is over the finite fits,
+// but a parameter of se Inf or NaN has that on its row and column.
 LatticeBootstrapSummary summariseLattice(const LatticeBootstrapFits &fits, const LatticeFit &estimate, double level);

@@ -102,6 +102,9 @@ TEST(LatticeBootstrap, SummaryRules)
         fitsOf({{1, 5}, {2, 6}, {inf, nan}}, {E::finite, E::finite, E::atInfinity}), estimate, 0.9);
     EXPECT_EQ(far.se[0], inf);
     EXPECT_EQ(far.interval[1][0], inf);
+    EXPECT_EQ(far.covariance[0], inf);
+    EXPECT_EQ(far.covariance[1], inf);
+    EXPECT_NEAR(far.covariance[3], 0.5, 1e-15);
     EXPECT_EQ(far.atInfinity, 1);
     EXPECT_DOUBLE_EQ(far.se[1], std::sqrt(0.5));
     // One value, or all alike: degenerate.
