@@ -44,16 +44,17 @@ void itemsToImageCall(mxArray *outputs[], int inputCount, const mxArray *inputs[
     const int64_t rows = items.rows >= 0 ? items.rows : rowsForItems(items.n, items.locations, items.width);
     if (items.rows < 0 && static_cast<double>(rows) * static_cast<double>(items.width) > 0x1p48)
         mexErrMsgIdAndTxt("Korvel:Tessaly:BadInput", "The image must have at most 2^48 pixels (rows * width).");
+    const int64_t outside = firstItemOutside(items.n, items.locations, rows * items.width);
+    if (outside >= 0)
+        mexErrMsgIdAndTxt("Korvel:Tessaly:BadInput",
+                          "Item %lld lies outside the image: each item's cell (its location rounded) must be 1 to "
+                          "rows * width.",
+                          static_cast<long long>(outside + 1));
     mxArray *img = mxCreateDoubleMatrix_700(static_cast<mwSize>(rows), static_cast<mwSize>(items.width), mxREAL);
     auto *occupied = static_cast<uint64_t *>(takeScratch(
         static_cast<size_t>(rows * items.width / 64 + 1) * sizeof(uint64_t), "Cannot get memory for the image's pixels."));
     const ImagePlacement placed =
         itemsToImage(items.n, items.locations, items.colors, items.width, rows, mxGetPr(img), occupied);
-    if (placed.fault == ImageFault::outside)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadInput",
-                          "Item %lld lies outside the image: each item's cell (its location rounded) must be 1 to "
-                          "rows * width.",
-                          static_cast<long long>(placed.item + 1));
     if (placed.fault == ImageFault::shared)
         mexErrMsgIdAndTxt("Korvel:Tessaly:BadInput",
                           "Item %lld is on the cell of an earlier item: an image holds one colour a pixel.",

@@ -60,11 +60,11 @@ ImageItems readImageItems(int inputCount, const mxArray *inputs[])
                       "colors must be a full numeric or logical array.");
     if (static_cast<int64_t>(mxGetNumberOfElements(colors)) < items.n)
         mexErrMsgIdAndTxt(badInput, "colors must have at least as many elements as locations has rows.");
-    items.width = wholeInput(inputs[2], 0x1p31, "width must be a whole number from 1 to 2^31.");
+    items.width = wholeInput(inputs[2], 0x1p31 - 1, "width must be a whole number from 1 to 2^31 - 1.");
     if (items.width == 0)
-        mexErrMsgIdAndTxt(badInput, "width must be a whole number from 1 to 2^31.");
+        mexErrMsgIdAndTxt(badInput, "width must be a whole number from 1 to 2^31 - 1.");
     if (inputCount == 4) {
-        items.rows = wholeInput(inputs[3], 0x1p48, "rows must be a whole number from 0 to 2^48.");
+        items.rows = wholeInput(inputs[3], 0x1p31 - 1, "rows must be a whole number from 0 to 2^31 - 1.");
         if (static_cast<double>(items.rows) * static_cast<double>(items.width) > 0x1p48)
             mexErrMsgIdAndTxt(badInput, "The image must have at most 2^48 pixels (rows * width).");
     }

@@ -58,16 +58,17 @@ function varargout = CalvettaImage(varargin)
 %      Korvel:Tessaly:BadInput   colors must be a full numeric or logical array.
 %      Korvel:Tessaly:BadInput   colors must have at least as many elements
 %                                as locations has rows.
-%      Korvel:Tessaly:BadInput   width must be a whole number from 1 to 2^31.
-%      Korvel:Tessaly:BadInput   rows must be a whole number from 0 to 2^48.
+%      Korvel:Tessaly:BadInput   width must be a whole number from 1 to 2^31 - 1.
+%      Korvel:Tessaly:BadInput   rows must be a whole number from 0 to 2^31 - 1.
 %      Korvel:Tessaly:BadInput   The image must have at most 2^48 pixels (rows * width).
+%      Korvel:Tessaly:NoMemory   Cannot get memory for a converted input.
 %      Korvel:Tessaly:BadInput   Item K lies outside the image: each item's
 %                                cell (its location rounded) must be 1 to
 %                                rows * width.  (K: the first such item)
-%      Korvel:Tessaly:BadInput   Item K is on the cell of an earlier item: an
-%                                image holds one colour a pixel.
-%      Korvel:Tessaly:NoMemory   Cannot get memory for a converted input.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the image's pixels.
+%      Korvel:Tessaly:BadInput   Item K is on the cell of an earlier item: an
+%                                image holds one colour a pixel.  (K: the
+%                                first such item)
 %   (width and rows must be real numeric scalars; a 64-bit integer class is
 %   read exactly.)
 %

@@ -52,6 +52,16 @@ void imageToItems(const ArrayView &img, double *locations, double *colors)
     });
 }
 
+int64_t firstItemOutside(int64_t n, const double *locations, int64_t cells)
+{
+    for (int64_t s = 0; s < n; ++s) {
+        const int64_t cell = addHalfTruncate(locations[s]);
+        if (cell < 1 || cell > cells)
+            return s;
+    }
+    return -1;
+}
+
 ImagePlacement itemsToImage(int64_t n, const double *locations, const double *colors, int64_t width, int64_t rows,
                             double *img, uint64_t *occupied)
 {

@@ -18,8 +18,12 @@ void imageToItems(const ArrayView &img, double *locations, double *colors);
 // Why a set of items cannot be an image.
 enum class ImageFault { none, outside, shared };
 
-// The items' cells (rounded as the field functions round them) and, for the
-// first fault in item order, which item (0-based) and what.
+// The first item (0-based) whose cell, rounded as the field functions round
+// it, is outside 1 .. cells; -1 for none. Checked before any image is made.
+int64_t firstItemOutside(int64_t n, const double *locations, int64_t cells);
+
+// For the first item on a cell an earlier item took, or outside the image,
+// which item (0-based) and what.
 struct ImagePlacement {
     ImageFault fault = ImageFault::none;
     int64_t item = -1;

@@ -20,6 +20,7 @@
 %!           "CalvettaLogLik",   "pseudo-likelihood"
 %!           "CalvettaSample",   "Gibbs"
 %!           "CalvettaFit",      "fit"
+%!           "CalvettaImage",    "image"
 %!           "tessaly_selftest", "self-test"};
 %!  names = table(:, 1)';
 %!  words = table(:, 2)';

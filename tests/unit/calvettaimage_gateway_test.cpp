@@ -92,7 +92,7 @@ TEST(CalvettaImageGateway, ChecksComeInTheirOrder)
         bad("BadNInput", "CalvettaImage takes 1 input (img) and gives at most 3 outputs (locations, colors, width), "
                          "or takes 3 or 4 inputs (locations, colors, width, rows) and gives 1 output (img).");
     const standin::Message image = bad("BadInput", "img must be a real, full numeric or logical matrix.");
-    const standin::Message width = bad("BadInput", "width must be a whole number from 1 to 2^31.");
+    const standin::Message width = bad("BadInput", "width must be a whole number from 1 to 2^31 - 1.");
     Array cube = standin::makeArray(mxDOUBLE_CLASS, 2, 4);
     const mwSize dims[3] = {2, 2, 2};
     mxSetDimensions_700(cube.get(), dims, 3);
@@ -113,9 +113,9 @@ TEST(CalvettaImageGateway, ChecksComeInTheirOrder)
         {{two, two, text}, 1, width},
         {{two, two, makeScalar(0)}, 1, width},
         {{two, two, makeScalar(2.5)}, 1, width},
-        {{two, two, makeScalar(0x1p31 + 1)}, 1, width},
-        {{two, two, makeScalar(2), makeScalar(-1)}, 1, bad("BadInput", "rows must be a whole number from 0 to 2^48.")},
-        {{two, two, makeScalar(0x1p31), makeScalar(0x1p20)}, 1,
+        {{two, two, makeScalar(0x1p31)}, 1, width},
+        {{two, two, makeScalar(2), makeScalar(-1)}, 1, bad("BadInput", "rows must be a whole number from 0 to 2^31 - 1.")},
+        {{two, two, makeScalar(0x1p31 - 1), makeScalar(0x1p20)}, 1,
          bad("BadInput", "The image must have at most 2^48 pixels (rows * width).")},
         {{makeColumn({1, 9}), two, makeScalar(2), makeScalar(4)}, 1,
          bad("BadInput", "Item 2 lies outside the image: each item's cell (its location rounded) must be 1 to rows "
