@@ -15,9 +15,9 @@ function tessaly_build(outdir)
 %   C++17 compiler set up for mex (in MATLAB: mex -setup C++). In Octave,
 %   pkg install of the package is the simpler way.
 %
-%   One module is built for each NAME.sources file in orrimund/ and
-%   calvetta/, from the sources it lists, with that folder, the host seam
-%   host/ and the plain C++ of core/ on the include path.
+%   One module is built for each module of the registry MODULES, from the
+%   sources it lists, with its folder, the host seam host/ and the plain
+%   C++ of core/ on the include path.
 %
 %   The compiler flags are those of every build of these sources, from
 %   host/compile_flags.txt: GCC and clang (Octave everywhere; MATLAB on
@@ -53,12 +53,12 @@ function tessaly_build(outdir)
   family = compilerFamily();
   flags = familyFlags(root, family);
   fprintf('tessaly %s\n', release{1});
-  modules = moduleLists(root, {'orrimund', 'calvetta'});
+  modules = readModules(root);
   for i = 1:numel(modules)
-    [folder, name] = fileparts(modules{i});
-    files = moduleSources(modules{i});
+    name = modules(i).name;
     clear(name);
-    buildModule(name, files, {fullfile(root, 'host'), fullfile(root, 'core'), folder}, outdir, stage, family, flags);
+    includes = {fullfile(root, 'host'), fullfile(root, 'core'), modules(i).folder};
+    buildModule(name, modules(i).files, includes, outdir, stage, family, flags);
     clear(name);
     copyHelp(fullfile(helpFolder, [name '.m']), outdir);
     fprintf('%s: %s\n', name, fullfile(outdir, [name '.' mexext()]));
@@ -67,29 +67,47 @@ function tessaly_build(outdir)
   copyHelp(fullfile(helpFolder, 'resources', 'functionSignatures.json'), fullfile(outdir, 'resources'));
   copyHelp(fullfile(helpFolder, 'examples', 'likely_subsets.m'), fullfile(outdir, 'examples'));
   copyHelp(fullfile(helpFolder, 'examples', 'fitted_weights.m'), fullfile(outdir, 'examples'));
-  writeReleaseHelp(fullfile(root, 'src', 'Contents.m.in'), release, outdir);
+  writeReleaseHelp(fullfile(root, 'src', 'Contents.m.in'), release, {modules.name}, helpFolder, outdir);
 end
 
-% Every NAME.sources file in the module folders: one module each.
-function lists = moduleLists(root, folders)
-  lists = {};
-  for i = 1:numel(folders)
-    found = dir(fullfile(root, folders{i}, '*.sources'));
-    if isempty(found)
-      fprintf('%s: no NAME.sources, nothing built from it\n', folders{i});
+% The modules of the registry MODULES (its head says what a record holds),
+% each with its folder and every file it is built from: its own and those
+% of the lists it names, and of the lists they name.
+function modules = readModules(root)
+  text = regexprep(fileread(fullfile(root, 'MODULES')), '#[^\n]*', '');
+  text = regexprep(strrep(text, sprintf('\r'), ''), '\n[ \t]+', ' ');
+  lists = containers.Map();
+  records = cell(0, 3);
+  family = '';
+  for line = regexp(text, '\n', 'split')
+    words = regexp(strtrim(line{1}), '\s+', 'split');
+    switch words{1}
+      case 'family'
+        family = words{2};
+      case {'kernels', 'sources'}
+        lists(words{2}) = {family, words(3:end)};
+      case 'module'
+        records(end+1, :) = {words{2}, family, words(4:end)}; %#ok<AGROW>
     end
-    for j = 1:numel(found)
-      lists{end+1} = fullfile(root, folders{i}, found(j).name); %#ok<AGROW>
-    end
+  end
+  modules = struct('name', records(:, 1), 'folder', '', 'files', {{}});
+  for i = 1:numel(modules)
+    modules(i).folder = fullfile(root, records{i, 2});
+    modules(i).files = expandItems(root, records{i, 2}, records{i, 3}, lists);
   end
 end
 
-% The lines of a NAME.sources file that are not comments, as full paths.
-function files = moduleSources(list)
-  folder = fileparts(list);
-  lines = strtrim(regexp(fileread(list), '\r?\n', 'split'));
-  lines = lines(~cellfun(@isempty, lines) & ~strncmp(lines, '#', 1));
-  files = cellfun(@(f) fullfile(folder, f), lines, 'UniformOutput', false);
+function files = expandItems(root, folder, items, lists)
+  files = {};
+  for i = 1:numel(items)
+    if items{i}(1) == '@'
+      list = lists(items{i}(2:end));
+      files = [files, expandItems(root, list{1}, list{2}, lists)]; %#ok<AGROW>
+    else
+      files{end+1} = fullfile(root, folder, items{i}); %#ok<AGROW>
+    end
+  end
+  files = unique(files, 'stable');
 end
 
 % Without a change of folder: relative entries of the path would break.
@@ -229,10 +247,21 @@ function copyHelp(helpfile, outdir)
 end
 
 % Contents.m and tessaly.m, the package help with its version and date, the
-% date as MATLAB writes it there (31-Dec-2026).
-function writeReleaseHelp(template, release, outdir)
+% date as MATLAB writes it there (31-Dec-2026), and the modules, each with
+% the first line of its help and a check that it is on the path as a module.
+function writeReleaseHelp(template, release, names, helpFolder, outdir)
   text = strrep(fileread(template), '@TESSALY_VERSION@', release{1});
   text = strrep(text, '@TESSALY_DAY@', datestr(datenum(release{2}, 'yyyy-mm-dd'), 'dd-mmm-yyyy'));
+  width = max(cellfun(@numel, [names, {'tessaly_selftest'}]));
+  lines = cell(size(names));
+  checks = cell(size(names));
+  for i = 1:numel(names)
+    first = regexp(fileread(fullfile(helpFolder, [names{i} '.m'])), '(?m)^%[A-Z_]+  ([^\r\n]*)', 'tokens', 'once');
+    lines{i} = sprintf('%%   %-*s - %s', width, names{i}, first{1});
+    checks{i} = sprintf('%%! assert (exist ("%s"), 3);', names{i});
+  end
+  text = strrep(text, '@TESSALY_FUNCTIONS@', strjoin(lines, sprintf('\n')));
+  text = strrep(text, '@TESSALY_FUNCTION_CHECKS@', strjoin(checks, sprintf('\n')));
   for name = {'Contents.m', 'tessaly.m'}
     file = fopen(fullfile(outdir, name{1}), 'w');
     fwrite(file, text);

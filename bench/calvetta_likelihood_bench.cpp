@@ -10,6 +10,7 @@
 #include "scoring/color_likelihood.h"
 #include "cells/grid_rounding.h"
 #include "scoring/score_direct.h"
+#include "host_scratch.h"
 
 #include "kept_times.h"
 
@@ -86,7 +87,7 @@ using Likelihood = double (*)(int64_t, const double *, const double *, double *)
 
 double moduleCall(int64_t n, const double *locations, const double *colors, double *p)
 {
-    return colorLikelihood({betaV, betaH, n, locations, colors, p});
+    return colorLikelihood({betaV, betaH, n, locations, colors, p}, hostScratch());
 }
 
 double modelCall(int64_t n, const double *locations, const double *colors, double *p)
@@ -158,7 +159,8 @@ void onGridThreaded(benchmark::State &state)
             threadedStreamingFloor(state.range(0), grid.locations.data(), grid.colors.data(), p.data(), workers);
         else
             benchmark::DoNotOptimize(colorLikelihood(
-                {betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), p.data(), workers}));
+                {betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), p.data(), workers},
+                hostScratch()));
         benchmark::DoNotOptimize(p.data());
     }
     const std::string key = std::to_string(state.range(0)) + "/" + std::to_string(kind) + "/" +
@@ -166,14 +168,17 @@ void onGridThreaded(benchmark::State &state)
     cpuPerCall[key] = (processCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
 }
 
-template <double (*Score)(const ScoringTask &)>
+template <double (*Score)(const ScoringTask &, Scratch)>
 void scorePath(benchmark::State &state)
 {
     Grid grid = realisticGrid(state.range(0), shuffled);
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            Score({betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data()}));
+            Score({betaV, betaH, state.range(0), grid.locations.data(), grid.colors.data(), grid.p.data()},
+                  hostScratch()));
 }
+
+double direct(const ScoringTask &task, Scratch) { return scoreItemsDirect(task); }
 
 const int64_t sizes[] = {10000, 100000, 1000000, 10000000};
 const char *const kindNames[] = {"shuffled", "sorted by location", "sparse (cells 5 apart), shuffled: the sort"};
@@ -211,7 +216,7 @@ const int fewItems[] = {2, 4, 6, 8, 10, 12, 16, 20, 24, 28, 32, 48, 64};
 void registerFew()
 {
     for (int n : fewItems) {
-        repeated(benchmark::RegisterBenchmark("scorePath<scoreItemsDirect>", scorePath<scoreItemsDirect>),
+        repeated(benchmark::RegisterBenchmark("scorePath<scoreItemsDirect>", scorePath<direct>),
                  benchmark::kMicrosecond)
             ->Arg(n);
         repeated(benchmark::RegisterBenchmark("scorePath<scoreItemsIndexed>", scorePath<scoreItemsIndexed>),

@@ -5,6 +5,7 @@
 // and the classes, paid once a call, are apart (printed as setup).
 #include "scoring/color_likelihood.h"
 #include "sampler/field_sampler.h"
+#include "host_scratch.h"
 
 #include "kept_times.h"
 
@@ -67,7 +68,7 @@ void calvettaCall(benchmark::State &state)
     const Workers workers{static_cast<int>(state.range(1)), nullptr};
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            colorLikelihood({betaV, betaH, n, f.locations.data(), f.colors.data(), f.p.data(), workers}));
+            colorLikelihood({betaV, betaH, n, f.locations.data(), f.colors.data(), f.p.data(), workers}, hostScratch()));
 }
 
 void sampleCall(benchmark::State &state)

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     };
     std::vector<Row> rows;
     rows.push_back({"Calvetta (4 wide, 7 colours)", [&] {
-                        colorLikelihood({0.45, 0.8, n, locations.data(), defaultColors.data(), p.data(), workers});
+                        colorLikelihood({0.45, 0.8, n, locations.data(), defaultColors.data(), p.data(), workers}, scratch);
                     }, {}});
     rows.push_back({"LogLik (512 wide, 3 colours, terms)", [&] {
                         latticeLogLik({model, params, n, locations.data(), colors.data(), nullptr, workers}, scratch);

@@ -89,20 +89,44 @@ bool bootstrapWanted(const FitOptions &options, const FieldFit &fit)
 BootstrapFits runBootstrap(const FitOptions &options, const FieldFit &fit, const FieldInputs &field)
 {
     const Workers workers = hostWorkers(sweepWork(field.n));
-    const BootstrapTask task{{fit.params[0], fit.params[1]}, field.n,      field.locations,
-                             options.replicates,           static_cast<uint64_t>(options.burnIn),
-                             options.seed,                 options.settings};
+    const BootstrapTask task{{fit.params[0], fit.params[1]},
+                             field.n,
+                             field.locations,
+                             field.colors,
+                             options.replicates,
+                             static_cast<uint64_t>(options.burnIn),
+                             options.seed,
+                             options.settings};
     BootstrapFits fits = bootstrapFits(task, workers, hostScratch());
     endIfInterrupted(workers);
     return fits;
 }
 
-void warnFailed(const BootstrapSummary &summary, int64_t replicates)
+// "betaV", "betaH" or both, of the weights marked.
+const char *weightsNamed(const bool marked[2])
+{
+    return marked[0] && marked[1] ? "betaV and betaH" : marked[0] ? "betaV" : "betaH";
+}
+
+// What the summary left out, took at infinity, or could not give.
+void warnBootstrap(const BootstrapSummary &summary, int64_t replicates)
 {
     if (summary.failed > 0)
         mexWarnMsgIdAndTxt("Korvel:Tessaly:BootstrapFailed",
                            "%lld of %lld bootstrap fits did not converge: se and info.interval come from the others.",
                            static_cast<long long>(summary.failed), static_cast<long long>(replicates));
+    const bool infinite[2] = {std::isinf(summary.se[0]), std::isinf(summary.se[1])};
+    if (infinite[0] || infinite[1])
+        mexWarnMsgIdAndTxt("Korvel:Tessaly:BootstrapAtInfinity",
+                           "%lld of %lld bootstrap fields have no finite maximum: their fits count as estimates at "
+                           "infinity, so the se of %s is Inf.",
+                           static_cast<long long>(summary.atInfinity), static_cast<long long>(replicates),
+                           weightsNamed(infinite));
+    if (summary.degenerate[0] || summary.degenerate[1])
+        mexWarnMsgIdAndTxt("Korvel:Tessaly:BootstrapDegenerate",
+                           "The bootstrap fits give %s fewer than two distinct values, too few for a spread: se "
+                           "and info.interval are NaN there (help CalvettaFit).",
+                           weightsNamed(summary.degenerate));
 }
 
 }  // namespace
@@ -132,7 +156,7 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     const BootstrapSummary summary = bootstrap ? summarise(fits, options.level) : BootstrapSummary{};
     releaseFieldInputs(&field);
     if (bootstrap)
-        warnFailed(summary, options.replicates);
+        warnBootstrap(summary, options.replicates);
     outputs[0] = weightRow(fit.params);
     if (outputCount >= 2)
         outputs[1] = weightRow(bootstrap ? summary.se : fit.se);

@@ -3,6 +3,7 @@
 // P and runs colorLikelihood.
 #include "scoring/color_likelihood.h"
 #include "field_inputs.h"
+#include "host_scratch.h"
 #include "interrupt_poll.h"
 
 #include "mex_api.h"
@@ -21,10 +22,10 @@ double likelihoodOf(const mxArray *inputs[], double *probabilities)
 {
     FieldInputs in = readFieldInputs(inputs[0], inputs[1], inputs[2]);
     if (in.n == 0)
-        return colorLikelihood({0.0, 0.0, 0, nullptr, nullptr, probabilities});
+        return colorLikelihood({0.0, 0.0, 0, nullptr, nullptr, probabilities}, hostScratch());
     const Workers workers = hostWorkers(in.n * static_cast<int64_t>(sizeof(double)));
     const double likelihood =
-        colorLikelihood({in.betaV, in.betaH, in.n, in.locations, in.colors, probabilities, workers});
+        colorLikelihood({in.betaV, in.betaH, in.n, in.locations, in.colors, probabilities, workers}, hostScratch());
     endIfInterrupted(workers);
     releaseFieldInputs(&in);
     return likelihood;

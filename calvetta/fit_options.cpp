@@ -121,7 +121,7 @@ const Option &findOption(const char *name)
 
 FitOptions readFitOptions(const mxArray *const *pairs, int count)
 {
-    FitOptions options{{1e-12, 100}, 0, 200, 0, 0.95};
+    FitOptions options{{1e-12, 100}, 0, 20, 0, 0.95};
     if (count % 2 != 0)
         mexErrMsgIdAndTxt("Korvel:Tessaly:BadOption", "Options must come in name/value pairs.");
     for (int i = 0; i < count; i += 2) {

@@ -11,7 +11,7 @@
 struct FitOptions {
     FitSettings settings;  // Tolerance, MaxIterations
     int64_t replicates;    // Bootstrap: 0 for none
-    int64_t burnIn;        // BurnIn: sweeps of the sampler before each replicate
+    int64_t burnIn;        // BurnIn: steps of the chain before each replicate is taken
     uint64_t seed;         // Seed of the replicates' draws
     double level;          // Level of the percentile intervals
 };

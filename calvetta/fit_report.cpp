@@ -52,7 +52,7 @@ void setBootstrapFields(mxArray *info, BootstrapReport bootstrap)
         mxSetField(info, 0, "failed", scalar(0));
         return;
     }
-    const int64_t replicates = static_cast<int64_t>(bootstrap.fits->usable.size());
+    const int64_t replicates = static_cast<int64_t>(bootstrap.fits->ends.size());
     const double(*bounds)[2] = bootstrap.summary->interval;
     const double interval[4] = {bounds[0][0], bounds[1][0], bounds[0][1], bounds[1][1]};
     mxSetField(info, 0, "replicates", doubles(replicates, 2, bootstrap.fits->params.data()));

@@ -49,41 +49,10 @@ function(restrict_exports target)
   endif()
 endfunction()
 
-# The sources a NAME.sources file lists (one path a line, relative to its
-# folder; # starts a comment), as absolute paths in VAR.
-function(module_sources var list)
-  get_filename_component(_folder ${list} DIRECTORY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
-  file(STRINGS ${list} _lines REGEX "^[^#]")
-  set(_sources "")
-  foreach(_line IN LISTS _lines)
-    string(STRIP "${_line}" _line)
-    if(_line)
-      list(APPEND _sources ${_folder}/${_line})
-    endif()
-  endforeach()
-  set(${var} ${_sources} PARENT_SCOPE)
-endfunction()
-
-# One module for each NAME.sources in this folder: NAME.mex for the host,
-# with its help file inst/NAME.m, and name_standin (lower case) over the
-# stand-in host for the unit tests and fuzzers.
-function(add_folder_modules)
-  file(GLOB _lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.sources)
-  foreach(_list IN LISTS _lists)
-    get_filename_component(_name ${_list} NAME_WE)
-    string(TOLOWER ${_name} _lower)
-    module_sources(_sources ${_list})
-    add_standin_module(${_lower}_standin ${_sources})
-    add_host_module(${_name} ${CMAKE_SOURCE_DIR}/inst/${_name}.m ${_sources})
-  endforeach()
-endfunction()
-
 # The sources of one module, compiled against the stand-in host, which brings
 # the seam's folders and MEXAPI_STANDIN.
 function(add_standin_module target)
   add_library(${target} STATIC ${ARGN})
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${MODULE_FLAGS})
   target_link_libraries(${target} PUBLIC standin_host)
 endfunction()
@@ -100,7 +69,7 @@ function(add_host_module name helpfile)
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".mex"
     LIBRARY_OUTPUT_DIRECTORY ${MEX_OUTPUT_DIR})
-  target_include_directories(${name} PRIVATE ${HOST_SEAM_DIR} ${CORE_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${OCTAVE_INCLUDE_DIRS})
+  target_include_directories(${name} PRIVATE ${HOST_SEAM_DIR} ${CORE_DIR} ${OCTAVE_INCLUDE_DIRS})
   target_compile_options(${name} PRIVATE ${MODULE_FLAGS})
   restrict_exports(${name})
   if(helpfile)

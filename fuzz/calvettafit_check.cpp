@@ -1,5 +1,6 @@
 #include "calvettafit_check.h"
 
+#include "calvetta_exact_model.h"
 #include "calvetta_loglik_model.h"
 #include "fuzz_arrays.h"
 #include "field_warnings.h"
@@ -44,6 +45,7 @@ const char *const documented[][2] = {
     {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's sites."},
     {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's update classes."},
     {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's counts."},
+    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the cluster update."},
 };
 
 bool documentedError(const Message &m)
@@ -116,9 +118,50 @@ Info infoOf(const mxArray *info, const std::vector<double> &params, const std::v
         else if (i.identified[k] == 0)
             require(std::isnan(params[k]) && se[k] == INFINITY, "an unidentified weight is not NaN, se Inf");
         else if (i.converged)
-            require(std::isfinite(params[k]) && !(se[k] <= 0), "a converged weight is not finite, or its se not > 0");
+            require(std::isfinite(params[k]), "a converged weight is not finite");
     }
     return i;
+}
+
+bool warned(const std::vector<Message> &warnings, const char *id)
+{
+    return std::any_of(warnings.begin(), warnings.end(), [&](const Message &m) { return m.id == id; });
+}
+
+// se of a converged fit: the naive one > 0; the bootstrap's > 0 (Inf only
+// where a replicate is at infinity in that weight), or NaN, interval too,
+// with the warning that says its replicates were too few or all one; a
+// bootstrap interval ordered and within the replicates.
+void checkErrors(const mxArray *info, const std::vector<double> &se, const std::vector<Message> &warnings)
+{
+    const mxArray *table = mxGetField(info, 0, "replicates");
+    require(table && mxGetClassID(table) == mxDOUBLE_CLASS && mxGetN(table) == 2, "info.replicates");
+    const size_t replicates = mxGetM(table);
+    const std::vector<double> fits = standin::asDoubles(table),
+                              interval = doublesOf(mxGetField(info, 0, "interval"), 2, 2, "info.interval");
+    for (size_t k = 0; k < 2; ++k) {
+        if (replicates == 0) {
+            require(se[k] > 0, "a converged weight's naive se is not > 0");
+            continue;
+        }
+        const double low = interval[2 * k], high = interval[2 * k + 1];
+        if (std::isnan(se[k])) {
+            require(warned(warnings, "Korvel:Tessaly:BootstrapDegenerate"), "a bootstrap se NaN without its warning");
+            require(std::isnan(low) && std::isnan(high), "a bootstrap se NaN beside an interval");
+            continue;
+        }
+        require(se[k] > 0, "a bootstrap se not > 0");
+        double least = INFINITY, most = -INFINITY;
+        bool infinite = false;
+        for (size_t r = 0; r < replicates; ++r) {
+            const double x = fits[k * replicates + r];
+            infinite = infinite || std::isinf(x);
+            least = std::fmin(least, x);
+            most = std::fmax(most, x);
+        }
+        require(std::isinf(se[k]) == infinite, "a bootstrap se Inf without a replicate at infinity, or finite with one");
+        require(least <= low && low <= high && high <= most, "a bootstrap interval out of order or beyond its replicates");
+    }
 }
 
 struct Items {
@@ -165,6 +208,29 @@ void checkRise(const Items &items, const Info &info)
     require(far.ll >= near.ll - 1e-9 * (1 + std::fabs(near.ll)), "ll falls along the direction to infinity");
 }
 
+// info.ll is CalvettaLogLik's ll (the model's) where the fit left it: at
+// params, a weight not identified at 0, or at params0 where there is no
+// finite maximum; to the rounding of the two sums, and finite and the exact
+// ll to its rounding wherever the exact ll is within range.
+void checkLogLik(const FuzzCall &call, const Items &items, const std::vector<double> &params, const Info &info,
+                 double ll)
+{
+    if (info.stop == "unidentified")
+        return;
+    const bool start = info.stop == "maximum at infinity";
+    double at[2];
+    for (int k = 0; k < 2; ++k)
+        at[k] = start ? (startGiven(call) ? elementAsDouble(input(call, 2), k) : 0) : info.identified[k] ? params[k] : 0;
+    const auto n = static_cast<int64_t>(items.locations.size());
+    const long double exact =
+        calvetta_exact_model::logLik(at[0], at[1], n, items.locations.data(), items.colors.data(), nullptr);
+    const double tolerance = calvetta_exact_model::logLikTolerance(at[0], at[1], n, exact);
+    if (calvetta_exact_model::exactInRange(at[0], at[1], n, exact))
+        require(std::fabs(ll - static_cast<double>(exact)) <= tolerance, "info.ll is not the exact ll, to its rounding");
+    const double model = modelAt(items, at[0], at[1]).ll;
+    require(sameBits(ll, model) || std::fabs(ll - model) <= tolerance, "info.ll is not CalvettaLogLik's ll");
+}
+
 }  // namespace
 
 bool tooLongToFuzz(const FuzzCall &call)
@@ -199,6 +265,8 @@ void checkCalvettaFit(const FuzzCall &call, const standin::CallResult &result)
         return;
     const std::vector<double> se = doublesOf(result.outputs[1].get(), 1, 2, "se");
     const Info info = infoOf(result.outputs[2].get(), params, se);
+    if (info.converged)
+        checkErrors(result.outputs[2].get(), se, result.warnings);
     const bool options = call.inputs.size() > (startGiven(call) ? 3u : 2u);
     if (n == 0 || n > modelLimit)
         return;
@@ -207,4 +275,5 @@ void checkCalvettaFit(const FuzzCall &call, const standin::CallResult &result)
         checkMaximum(items, params, info);
     if (info.stop == "maximum at infinity")
         checkRise(items, info);
+    checkLogLik(call, items, params, info, doublesOf(mxGetField(result.outputs[2].get(), 0, "ll"), 1, 1, "info.ll")[0]);
 }

@@ -2,8 +2,9 @@
 // behind; an error is one of the help's table; a success means every
 // documented precondition held, no scratch is held, the outputs have their
 // shapes, info agrees with itself, and, where the plain model is cheap
-// enough, a converged fit is at the model's maximum and a maximum at
-// infinity rises along its direction.
+// enough, a converged fit is at the model's maximum, a maximum at infinity
+// rises along its direction, and info.ll is CalvettaLogLik's ll, finite
+// wherever the exact ll is within range.
 #pragma once
 
 #include "fuzz_call.h"

@@ -1,5 +1,6 @@
 // CalvettaFit's seeds: fields with a finite maximum, with a weight it does
 // not identify, with none at all and with a maximum at infinity; a start,
+// one where the weights' totals overflow, a tolerance too fine to reach,
 // options by name in any case, bad option names and values, a short
 // bootstrap, the scratch refusals, and calls it refuses.
 #include "calvettafit_seeds.h"
@@ -35,6 +36,9 @@ std::vector<Seed> calvettaFitSeeds()
         {corpus, "at_infinity", call(3, {items({1, 2, 5, 6, 9, 10}), items({1, 2, 1, 2, 1, 2})})},
         {corpus, "tolerance", call(3, {grid, gridColors, text("tOLERANCE"), scalarValue(1e-3)})},
         {corpus, "few_iterations", call(3, {grid, gridColors, text("MaxIterations"), scalarValue(1)})},
+        {corpus, "tolerance_too_fine", call(3, {grid, gridColors, text("Tolerance"), scalarValue(1e-300)})},
+        {corpus, "start_past_overflow", call(3, {grid, gridColors, doubles(row(2), {0, 400})})},
+        {corpus, "at_infinity_from_afar", call(3, {items({1, 2, 5, 6, 9, 10}), items({1, 2, 1, 2, 1, 2}), doubles(row(2), {-500, 400})})},
         {corpus, "bootstrap", call(3, {grid, gridColors, text("Bootstrap"), scalarValue(2)})},
         {corpus, "bootstrap_of_one", call(3, {grid, gridColors, text("Bootstrap"), scalarValue(1)})},
         {corpus, "unknown_option", call(3, {grid, gridColors, text("Tol"), scalarValue(1)})},

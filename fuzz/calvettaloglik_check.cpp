@@ -1,6 +1,8 @@
 #include "calvettaloglik_check.h"
 
+#include "calvetta_exact_model.h"
 #include "calvetta_loglik_model.h"
+#include "field_input_errors.h"
 #include "fuzz_arrays.h"
 #include "field_warnings.h"
 #include "fuzz_check.h"
@@ -19,24 +21,12 @@ const char *const callText = "CalvettaLogLik takes 3 or 4 inputs (params, locati
 // The model is 7 n n: beyond this many items only the shapes are checked.
 const size_t modelLimit = 300;
 
-bool unreadable(const mxArray *a) { return !(isNumericClass(mxGetClassID(a)) || mxIsLogical(a)) || mxIsSparse(a); }
-
 const mxArray *input(const FuzzCall &call, int i) { return call.inputs[static_cast<size_t>(i)].get(); }
 
-// The help's table, one rule a row: where the rule is broken, its text.
+// The help's table of owned, one rule a row: where the rule is broken, its text.
 struct Rule {
     bool (*broken)(const FuzzCall &call, size_t n);
     const char *text;
-};
-
-const Rule fieldRules[] = {
-    {[](const FuzzCall &c, size_t) { return unreadable(input(c, 0)); }, "params must be a full numeric or logical array."},
-    {[](const FuzzCall &c, size_t) { return mxGetNumberOfElements(input(c, 0)) < 2; }, "params must have at least two elements."},
-    {[](const FuzzCall &c, size_t) { return unreadable(input(c, 1)); }, "locations must be a full numeric or logical array."},
-    {[](const FuzzCall &c, size_t) { return mxGetN(input(c, 1)) == 0; }, "locations must have at least one column."},
-    {[](const FuzzCall &c, size_t) { return unreadable(input(c, 2)); }, "colors must be a full numeric or logical array."},
-    {[](const FuzzCall &c, size_t n) { return mxGetNumberOfElements(input(c, 2)) < n; },
-     "colors must have at least as many elements as locations has rows."},
 };
 
 const Rule ownedRules[] = {
@@ -105,6 +95,12 @@ void checkValues(const FuzzCall &call, size_t n, const double *ll, const double 
     const auto m = calvetta_loglik_model::logLik(params[0], params[1], static_cast<int64_t>(n), locations.data(),
                                                  colors.data(), owned.get());
     require(sameBits(*ll, m.ll), "ll differs from the model");
+    const long double exact = calvetta_exact_model::logLik(params[0], params[1], static_cast<int64_t>(n),
+                                                           locations.data(), colors.data(), owned.get());
+    if (calvetta_exact_model::exactInRange(params[0], params[1], static_cast<int64_t>(n), exact))
+        require(std::fabs(*ll - static_cast<double>(exact)) <=
+                    calvetta_exact_model::logLikTolerance(params[0], params[1], static_cast<int64_t>(n), exact),
+                "ll is not the exact sum of ln P, to its rounding");
     const double tolerance = 1e-12 * static_cast<double>((n + 1) * (n + 1));
     if (g) {
         requireNear(g[0], m.g[0], tolerance, "g(1) differs from the model");
@@ -140,15 +136,6 @@ void checkSuccess(const FuzzCall &call, size_t n, const standin::CallResult &res
 }
 
 }  // namespace
-
-std::optional<Message> fieldInputError(const FuzzCall &call, size_t n)
-{
-    if (n > 0)
-        for (const Rule &rule : fieldRules)
-            if (rule.broken(call, n))
-                return Message{"Korvel:Tessaly:BadInput", rule.text};
-    return std::nullopt;
-}
 
 void checkCalvettaLogLik(const FuzzCall &call, const standin::CallResult &result)
 {

@@ -1,7 +1,9 @@
 // The checks after a CalvettaLogLik call: the call and input errors in the
 // order of its help, the NoMemory errors in the order scratch is taken,
 // ll, g and H in class and shape, no scratch held, and ll bit for bit, g
-// and H to rounding, against the plain model where it is cheap enough.
+// and H to rounding, against the plain model where it is cheap enough; ll
+// finite and the exact sum of ln P (long double) to its rounding wherever
+// that sum is within range.
 #pragma once
 
 #include "fuzz_call.h"
@@ -9,8 +11,3 @@
 #include <optional>
 
 void checkCalvettaLogLik(const FuzzCall &call, const standin::CallResult &result);
-
-// The first of the field's input errors (params, locations, colors) that
-// the call breaks, as every function of the field model checks them; none
-// with no items.
-std::optional<standin::Message> fieldInputError(const FuzzCall &call, size_t n);

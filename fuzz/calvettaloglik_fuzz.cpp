@@ -1,7 +1,7 @@
 // libFuzzer entry for CalvettaLogLik: any call the bytes decode to, through
 // the stand-in host, then every check the documented behaviour allows.
 #include "calvettaloglik_check.h"
-#include "calvetta_threads_check.h"
+#include "field_threads_check.h"
 #include "fuzz_call.h"
 #include "fuzz_check.h"
 

@@ -1,5 +1,6 @@
 // CalvettaLogLik's seeds: the defined cases with and without owned, both
-// ways of counting, crowded cells, both ways owned is refused, weights at the edges of the law, the scratch
+// ways of counting, crowded cells, both ways owned is refused, weights at the edges of the law (an own
+// weight or every weight underflowing, a total or an exponent overflowing), the scratch
 // refusals in their order, and calls it refuses or reads nothing for.
 #include "calvettaloglik_seeds.h"
 
@@ -35,6 +36,11 @@ std::vector<Seed> calvettaLogLikSeeds()
         {corpus, "sorted_owned", call(3, {weights(0.3, 0.6), items({2147483647, 1, 5, 6, 2, 9, 3.4, 4.4}), items({1, 1, 2, 1, 1, 1, 2, 2}),
                                           flags({1, 1, 0, 1, 1, 0, 1, 1})})},
         {corpus, "edge_weights", call(3, {weights(-1e308, inf), items({1, 5, 6, 2}), items({1, 1, 2, 1})})},
+        {corpus, "own_weight_underflows", call(3, {weights(-500, 0), items({1, 1, 1, 1, 1, 1, 1, 1, 5}),
+                                                   items({1, 2, 3, 4, 5, 6, 7, 1, 1}), flags({0, 0, 0, 0, 0, 0, 0, 0, 1})})},
+        {corpus, "total_overflows", call(3, {weights(0, 400), grid, gridColors})},
+        {corpus, "subnormal_weights", call(3, {weights(-744, -2), items({6, 2, 2, 2, 2, 2, 2, 2, 5}), items({1, 1, 2, 3, 4, 5, 6, 7, 1})})},
+        {corpus, "exponents_overflow", call(3, {weights(1e308, -0.5), items({1, 5, 9, 2, 6, 10}), items({1, 1, 2, 1, 3, 2})})},
         {corpus, "owned_not_logical", call(3, {weights(0, 0), items({1, 5}), items({1, 1}), items({1, 1})})},
         {corpus, "owned_wrong_size", call(3, {weights(0, 0), items({1, 5}), items({1, 1}), flags({1})})},
         {corpus, "converted_refused", call(3, {full(mxSINGLE_CLASS, row(2), {0.5, 0.25}), items({1, 5, 9}, mxINT32_CLASS), items({1, 2, 1})}, 2)},

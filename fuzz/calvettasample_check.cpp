@@ -1,7 +1,7 @@
 #include "calvettasample_check.h"
 
 #include "calvetta_sample_model.h"
-#include "calvettaloglik_check.h"
+#include "field_input_errors.h"
 #include "fuzz_arrays.h"
 #include "field_warnings.h"
 #include "fuzz_check.h"

@@ -1,7 +1,7 @@
 // CalvettaSample's seeds, each of four inputs (the harness gives the fourth
 // as both sweeps and seed): parity and greedy classes, shared and crowded
 // cells, colors0 of other classes and sizes, no sweeps, weights past the
-// exponent's range, each check refused, the scratch refusals in their
+// exponent's range or all subnormal, each check refused, the scratch refusals in their
 // order, and calls it refuses or reads nothing for.
 #include "calvettasample_seeds.h"
 
@@ -35,6 +35,8 @@ std::vector<Seed> calvettaSampleSeeds()
         {corpus, "logical_colors", call(0, {weights(0.3, 0.6), items({1, 2, 3}), items({1, 0, 1}, mxLOGICAL_CLASS), scalarValue(1)})},
         {corpus, "no_sweeps", call(1, {weights(0.3, 0.6), items({1, 2, 3}), items({0, 8, 2}), scalarValue(0)})},
         {corpus, "overflowing_weights", call(1, {weights(0, 1e308), items({1, 2, 2}), items({0, 3, 3}), scalarValue(1)})},
+        {corpus, "subnormal_weights", call(1, {weights(-744, -2), items({6, 2, 2, 2, 2, 2, 2, 2, 5}),
+                                               items({1, 1, 2, 3, 4, 5, 6, 7, 1}), scalarValue(2)})},
         {corpus, "weight_not_finite", call(1, {weights(0.5, std::numeric_limits<double>::infinity()), items({1, 2}), items({1, 1}), scalarValue(1)})},
         {corpus, "sweeps_negative", call(1, {weights(0, 0), items({1, 2}), items({1, 1}), scalarValue(-1)})},
         {corpus, "sweeps_fraction", call(1, {weights(0, 0), items({1, 2}), items({1, 1}), scalarValue(2.5)})},

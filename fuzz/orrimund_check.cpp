@@ -3,7 +3,7 @@
 #include "fuzz_arrays.h"
 #include "fuzz_check.h"
 #include "orrimund_errors.h"
-#include "orrimund_plan.h"
+#include "subset_plan.h"
 #include "subset_model.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "fuzz_call.h"
 #include "fuzz_check.h"
 #include "orrimund_check.h"
-#include "orrimund_plan.h"
+#include "subset_plan.h"
 #include "orrimund_threads_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -6,7 +6,7 @@
 #include "orrimund_check.h"
 
 #include "fuzz_check.h"
-#include "orrimund_plan.h"
+#include "subset_plan.h"
 #include "probability_model.h"
 
 #include <cfloat>

@@ -3,7 +3,7 @@
 
 #include "choose_subsets.h"
 #include "fuzz_check.h"
-#include "orrimund_plan.h"
+#include "subset_plan.h"
 #include "probabilities/subset_probabilities.h"
 #include "probability_column.h"
 #include "ranks/subset_ranks.h"

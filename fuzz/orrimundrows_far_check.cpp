@@ -3,7 +3,7 @@
 
 #include "exact_rank_model.h"
 #include "fuzz_check.h"
-#include "orrimund_plan.h"
+#include "subset_plan.h"
 
 #include <algorithm>
 #include <vector>

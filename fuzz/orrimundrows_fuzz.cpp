@@ -1,9 +1,9 @@
 // libFuzzer entry for OrrimundRows: any call of Orrimund's form the bytes
 // decode to, cut into slices where its bytes say, each checked against the
 // whole call; where that is too large to make, short slices against exact
-// rows, in builds with GMP (ORRIMUNDROWS_FAR_CHECK).
+// rows, in builds with GMP (FUZZ_EXACT).
 #include "fuzz_call.h"
-#include "orrimund_plan.h"
+#include "subset_plan.h"
 #include "orrimundrows_check.h"
 #include "orrimundrows_far_check.h"
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (size_t i = 0; i < size; ++i)
         cuts = (cuts ^ data[i]) * 0x100000001b3u;
     if (!argumentError(call) && guardRefuses(planDriver(call))) {
-#if defined(ORRIMUNDROWS_FAR_CHECK)
+#if defined(FUZZ_EXACT)
         checkFarRows(call, cuts);
 #endif
         return 0;

@@ -47,7 +47,12 @@ function varargout = Calvetta(varargin)
 %   1..7 is never counted, and the item itself gets P = NaN. Where the
 %   total of the weights overflows, or every weight underflows to zero, P is
 %   computed with the largest exponent taken out first, so the likeliest
-%   colours keep their share.
+%   colours keep their share; so is the P of an item whose own weight alone
+%   underflows to zero while the total does not (the item on cell 5 below
+%   two items of its colour and one of each other, at params [-500 0], has
+%   P = exp(-1000) / (exp(-1000) + 6 exp(-500)) = 1.1874e-218, not 0).
+%   Every other P is W(colour s) / sum(W) as written. For ln P where P
+%   underflows, use CalvettaLogLik.
 %
 %   Inputs of any numeric or logical class are read as doubles (the real part
 %   of complex ones); other classes, sparse arrays, fewer than two params or
@@ -101,6 +106,11 @@ end
 %! [L, P] = Calvetta([1 2], zeros(0, 1), []);
 %! assert (L, 1);
 %! assert (size (P), [0 1]);
+%!test  # an own weight that alone underflows keeps its share
+%! [L, P] = Calvetta ([-500 0], [1 1 1 1 1 1 1 1 5]', [1 2 3 4 5 6 7 1 1]');
+%! assert (log (P(9)), -501.79175946922805, 1e-12);
+%! assert (P(2:7), 1 / (6 + exp (-500)) * ones (6, 1));  # as W / Z gives them
+%! assert (P([1 8]), exp (-500) / (6 + exp (-500)) * [1; 1]);
 %!test  # L underflows from n = 383 at 1/7 an item; sum(log(P)) does not
 %! [L, P] = Calvetta([0 0], (1:383)', ones(383, 1));
 %! assert (L, 0);

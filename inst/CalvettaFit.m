@@ -44,7 +44,10 @@ function varargout = CalvettaFit(varargin)
 %   [params, se, info] = CalvettaFit(...) also gives a struct:
 %      converged   true only when the decrement fell below Tolerance
 %      stop        why the fit stopped: 'converged', 'iteration limit',
-%                  'stalled' (no step raised ll, short of the tolerance),
+%                  'stalled' (short of the tolerance, no step raised ll,
+%                  or the steps no longer moved params or came back to a
+%                  point already taken: a Tolerance finer than double
+%                  arithmetic resolves, such as 1e-300, ends so),
 %                  'maximum at infinity' or 'unidentified'
 %      iterations  Newton steps taken
 %      ll, gradient  ll and the 2 x 1 g at params (ll summed over the
@@ -57,7 +60,8 @@ function varargout = CalvettaFit(varargin)
 %      replicates  B x 2: each bootstrap field's fit (zeros(0, 2) without)
 %      interval    2 x 2 percentile interval at Level, [lower; upper], one
 %                  column a weight (NaN(2) without a bootstrap)
-%      failed      bootstrap fields whose fit did not converge
+%      failed      bootstrap fields left out: their fit stopped short or
+%                  does not identify a weight (those at infinity count)
 %
 %   Fields it cannot fit (each with a warning; info says so too):
 %   - A weight the field does not identify (no vertical neighbours, say, or
@@ -77,27 +81,62 @@ function varargout = CalvettaFit(varargin)
 %      Tolerance      on the Newton decrement, a positive scalar; 1e-12.
 %      MaxIterations  Newton steps at most, 0..1e6; 100.
 %      Bootstrap      B, the bootstrap fields, 0..1e6; 0 (none).
-%      BurnIn         sweeps of the sampler for each bootstrap field,
-%                     0..1e9; 200.
+%      BurnIn         steps of the bootstrap's chain for each field (below),
+%                     0..1e9; 20.
 %      Seed           of the bootstrap's draws, a whole number 0..2^53-1;
 %                     0. The same seed gives the same replicates, for any
 %                     number of threads.
 %      Level          of the percentile intervals, in (0, 1); 0.95.
 %
-%   The parametric bootstrap. Replicate r (r = 1..B) gives every item a
-%   colour drawn uniformly from 1..7, runs BurnIn sweeps of CalvettaSample's
-%   Gibbs sampler at params on the same locations, and fits the field so
-%   drawn from params; all draws come from a counter-based generator keyed
-%   by Seed and r. se is the standard deviation of the m replicates that
-%   converged (normalised by m - 1), and info.interval their (1 - Level) / 2
-%   and (1 + Level) / 2 quantiles, taken as Octave's quantile and MATLAB's
+%   The parametric bootstrap. Replicate r (r = 1..B) draws a field from the
+%   model at params on the same locations and fits it from params; all
+%   draws come from a counter-based generator keyed by Seed and r. The field
+%   is the last state of a Markov chain that starts at the observed field (a
+%   near draw already where the model fits) and takes BurnIn steps, each a
+%   cluster update and then a sweep of CalvettaSample's Gibbs sampler; both
+%   leave the model's law unchanged. The cluster update (Swendsen-Wang)
+%   bonds each agreeing pair of neighbours with chance 1 - exp(-beta) of its
+%   weight where that is positive, and gives each bonded cluster a new
+%   colour: uniform where no weight is negative, else from its law given
+%   its neighbours across the pairs of negative weight, cluster by cluster.
+%   It recolours whole runs of one colour at once, where a sweep moves their
+%   ends an item at a time, so the chain forgets its start in a few steps
+%   even at strong weights: from exact draws of a four-wide strip, the
+%   agreement counts' correlation with the start was within the noise of
+%   the measure (0.1) after 20 steps at every weight tried, (0.45, 0.8) to
+%   (4, 4) and with one weight negative, where sweeps alone kept 0.5 of it
+%   at (2, 2) (bench/calvettafit_chain_bench.cpp); and the 95% intervals
+%   covered the weights of exact fields at (2, 2), (1.5, 1.5) and
+%   (0.45, 0.8) as often as they should (bench/octave/calvettafit_coverage.m,
+%   figures in bench/RESULTS.md). Where neither weight is positive the steps
+%   are sweeps alone.
+%
+%   se is the standard deviation of the replicates' fits (normalised by
+%   m - 1 for m fits), and info.interval their (1 - Level) / 2 and
+%   (1 + Level) / 2 quantiles, taken as Octave's quantile and MATLAB's
 %   quantile take them (linear between the sorted values, the k-th of m at
-%   (k - 0.5) / m). Replicates that do not converge keep their row in
-%   info.replicates, count in info.failed, and warn
-%   Korvel:Tessaly:BootstrapFailed; with none converged se and the
-%   interval are NaN, with one se is NaN. A replicate costs BurnIn sweeps (each about one
-%   Calvetta call) and one fit. Ctrl-C stops the call while it counts the
-%   field's patterns or runs the bootstrap (Korvel:Tessaly:Interrupted).
+%   (k - 0.5) / m, held to the first and last beyond them: below 1 / (1 -
+%   Level) replicates the interval is that of the extreme fits, narrower
+%   than Level). Weight by weight:
+%   - A replicate whose field has no finite maximum is an estimate at
+%     infinity, not a failure, since leaving it out would understate the
+%     spread: its weight is +-Inf along its direction (info.replicates), se
+%     is Inf, and a bound between a finite fit and an infinite one is the
+%     outer of the two. A weight its direction leaves (NaN) is left out of
+%     that weight. Warning Korvel:Tessaly:BootstrapAtInfinity.
+%   - A replicate whose fit stops short (MaxIterations, or stalled) or does
+%     not identify a weight keeps its row in info.replicates, counts in
+%     info.failed and is left out. Warning Korvel:Tessaly:BootstrapFailed.
+%   - Fewer than two fits left, or none two of which differ by more than
+%     1e-9 max(1, |fit|), tell nothing of the spread (a small field has
+%     few possible fits, and a few replicates may all hit one): se and the
+%     interval are NaN, never a spread of 0. Warning
+%     Korvel:Tessaly:BootstrapDegenerate. BurnIn = 0 gives B copies of the
+%     observed field, and so this.
+%   A replicate costs BurnIn steps, each about two Calvetta calls (with a
+%   negative weight the cluster colours are drawn on one thread), and one
+%   fit. Ctrl-C stops the call while it counts the field's patterns or runs
+%   the bootstrap (Korvel:Tessaly:Interrupted).
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  CalvettaFit takes 2 or more inputs
@@ -139,6 +178,7 @@ function varargout = CalvettaFit(varargin)
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the sampler's sites.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the sampler's update classes.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the sampler's counts.
+%      Korvel:Tessaly:NoMemory   Cannot get memory for the cluster update.
 %      Korvel:Tessaly:Interrupted  The call was interrupted.
 %
 %   After the option checks, a row of locations with more than one element
@@ -146,16 +186,17 @@ function varargout = CalvettaFit(varargin)
 %   is one item. Use locations(:) for one item per element."), as Calvetta
 %   does.
 %
-%   Threads. The count, and the bootstrap's sampler and counts, run on the
-%   threads the host allows (OMP_NUM_THREADS in Octave, maxNumCompThreads
+%   Threads. The count, and the bootstrap's cluster updates, sampler and
+%   counts, run on the threads the host allows (OMP_NUM_THREADS in Octave, maxNumCompThreads
 %   in MATLAB), with the same results for any number of them.
 %
 %   Cost and memory. Counting costs about one CalvettaLogLik call; each
 %   Newton step then costs the number of patterns, not of items, so a fit
 %   costs little more than the count. Peak memory beyond the inputs is
-%   CalvettaLogLik's; a bootstrap adds 9 bytes an item and the sampler's
-%   own. As for every module, only a host that lets a refused allocation
-%   return gives the NoMemory errors (see help Calvetta).
+%   CalvettaLogLik's; a bootstrap adds about 19 bytes an item (43 with a
+%   negative weight) and the sampler's own. As for every module, only a
+%   host that lets a refused allocation return gives the NoMemory errors
+%   (see help Calvetta).
 %
 %   See also Calvetta, CalvettaLogLik, CalvettaSample.
 
@@ -181,6 +222,34 @@ end
 %! locations = (1:2000)';
 %! colors = mod (ceil (locations / 4) + (mod (locations, 5) == 0), 7) + 1;
 %! assert (CalvettaFit (locations, colors, single ([1 -1])), CalvettaFit (locations, colors), 1e-6);
+%!test  # a tolerance finer than doubles resolve: stalled, at the maximum
+%! locations = (1:2000)';
+%! colors = mod (ceil (locations / 4) + (mod (locations, 5) == 0), 7) + 1;
+%! warning ("off", "Korvel:Tessaly:NotConverged", "local");
+%! [params, se, info] = CalvettaFit (locations, colors, "Tolerance", 1e-300);
+%! assert (info.stop, "stalled");
+%! assert (info.iterations < 100);
+%! assert (abs (params - CalvettaFit (locations, colors)) < 1e-5 * se);
+%!test  # info.ll is CalvettaLogLik's where P underflows
+%! locations = (1:2000)';
+%! colors = mod (locations .* 7919, 7) + 1;
+%! warning ("off", "Korvel:Tessaly:NotConverged", "local");
+%! [~, ~, info] = CalvettaFit (locations, colors, [0 400], "MaxIterations", 0);
+%! ll = CalvettaLogLik ([0 400], locations, colors);
+%! assert (info.ll, ll, 1e-12 * abs (ll));
+%!warning id=Korvel:Tessaly:NotConverged CalvettaFit ((1:2000)', mod (ceil ((1:2000)' / 4) + (mod ((1:2000)', 5) == 0), 7) + 1, "Tolerance", 1e-300);
+%!test  # a small field of few possible fits: se is never 0, nor an interval one point
+%! loc = single ([5 0.9 -2 -2 0 2.4 -2 0.5 * ones(1, 113)]');
+%! col = single ([1 2 2 3 1 1 3 0.5 * ones(1, 113)]');
+%! warning ("off", "all", "local");
+%! for seed = 0:7
+%!   [p, se, info] = CalvettaFit (loc, col, "Bootstrap", 2 + mod (seed, 4), "Seed", seed);
+%!   assert (all (se > 0 | isnan (se)));
+%!   assert (isinf (se), any (isinf (info.replicates), 1));
+%!   assert (info.interval(1, :) < info.interval(2, :) | isnan (se));
+%! end
+%!warning id=Korvel:Tessaly:BootstrapDegenerate
+%! CalvettaFit ((1:400)', mod (floor ((1:400)' .^ 2 / 7), 7) + 1, "Bootstrap", 3, "BurnIn", 0);
 %!warning id=Korvel:Tessaly:MaximumAtInfinity CalvettaFit ([1 2 5 6]', [2 2 2 2]');
 %!warning id=Korvel:Tessaly:Unidentified CalvettaFit ([1 2 3 4]', [1 2 1 1]');
 %!error <takes 2 or more inputs> CalvettaFit (1)

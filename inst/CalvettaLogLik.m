@@ -19,7 +19,18 @@ function varargout = CalvettaLogLik(varargin)
 %   [~, P] = Calvetta(params, locations, colors) gives it (the same model,
 %   the same inputs read and rounded the same way; see help Calvetta). The
 %   sum is taken in item order, so ll equals sum(log(P)) of Calvetta's P up
-%   to the rounding of the two sums (Octave's sum may add in another order).
+%   to the rounding of the two sums (Octave's sum may add in another order)
+%   wherever every P is at least realmin. Each ln P(s) is log(P(s)), the
+%   same bits, where Calvetta's P(s) is a normal number (realmin or more)
+%   and so is its colour's weight; elsewhere, where P underflows to 0 or
+%   has lost its precision to subnormal weights, it is the log-softmax
+%
+%       ln P(s) = (e(k) - max e) - log(sum(exp(e - max e))),
+%
+%   e(c) = betaV * V(c) + betaH * H(c) and k the item's colour, which stays
+%   finite: ln P = -501.7918 for the item on cell 5 below two items of its
+%   colour and one of each other at params [-500 0], where P = 1.19e-218
+%   comes from a weight of exp(-1000).
 %
 %   [ll, g] = CalvettaLogLik(...) also gives the 2 x 1 gradient of ll in
 %   (betaV, betaH), and [ll, g, H] = ... its 2 x 2 Hessian. With V(c) and
@@ -32,10 +43,13 @@ function varargout = CalvettaLogLik(varargin)
 %   the moments taken over c = 1..7 under p. ln P is a log-softmax, linear
 %   in the weights, so ll is concave in them: H is negative semi-definite.
 %   The law is taken with its largest exponent subtracted, so g and H never
-%   overflow where the weights do. Where the law is not defined in double
-%   arithmetic (a NaN weight, betaV * V(c) + betaH * H(c) of +Inf for some
-%   c or -Inf for all: infinite weights, or weights of 1e306 and more), g
-%   and H are NaN.
+%   overflow where the weights do. Where e(c) itself overflows so that no
+%   finite largest is left (+Inf for some c, -Inf for all, or +Inf and -Inf
+%   in one sum: weights near 1e306 and beyond), the law and ln P are their
+%   limits, the exponents divided by m, the larger of |betaV| and |betaH|,
+%   until the largest is out: p(c) = exp(m * (e(c) / m - max(e / m))) over
+%   their sum, as CalvettaSample draws from it. Infinite or NaN weights
+%   leave g and H NaN, and ll log(P) of Calvetta's P.
 %
 %   ll = CalvettaLogLik(params, locations, colors, owned) sums only the
 %   terms of the items where owned is true; every item still counts as a
@@ -52,11 +66,12 @@ function varargout = CalvettaLogLik(varargin)
 %   owned      optional, a logical array of n elements (n the rows of
 %              locations); without it every item is owned.
 %
-%   ll never underflows: it is finite wherever every owned item's P(s) is
-%   greater than 0. An owned item whose own colour is not 1..7 has
-%   P = NaN, and then ll, g and H are NaN. With no locations nothing but
-%   owned is read: ll = 0, g = [0; 0] and H = zeros(2) whatever params and
-%   colors are.
+%   ll never underflows: with finite weights it is finite wherever every
+%   owned item has a colour 1..7 (its exact P is then greater than 0),
+%   unless the exact ll lies beyond -realmax. An owned item whose own colour
+%   is not 1..7 has P = NaN, and then ll, g and H are NaN. With no locations
+%   nothing but owned is read: ll = 0, g = [0; 0] and H = zeros(2) whatever
+%   params and colors are.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  CalvettaLogLik takes 3 or 4 inputs (params,
@@ -128,6 +143,12 @@ end
 %! [L, P] = Calvetta([0.4 0.8], locations, colors);
 %! assert (L, 0);
 %! assert (CalvettaLogLik([0.4 0.8], locations, colors), sum (log (P)), 1e-9 * 4000);
+%!test  # where P underflows, ln P stays finite
+%! owned = [false(8, 1); true];
+%! ll = CalvettaLogLik ([-500 0], [1 1 1 1 1 1 1 1 5]', [1 2 3 4 5 6 7 1 1]', owned);
+%! assert (ll, -501.79175946922805, 1e-12);
+%! ll = CalvettaLogLik ([0 400], (1:2000)', mod ((1:2000)' .* 7919, 7) + 1);
+%! assert (isfinite (ll) && ll < -1e5);
 %!test  # nothing owned
 %! [ll, g, H] = CalvettaLogLik([1 2], (1:8)', ones(8, 1), false(8, 1));
 %! assert ({ll, g, H}, {0, [0; 0], zeros(2)});

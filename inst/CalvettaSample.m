@@ -5,9 +5,14 @@ function varargout = CalvettaSample(varargin)
 %      % A field of 4000 items, 100 sweeps from random colours at seed 1:
 %      locations = (1:4000)';
 %      colors = CalvettaSample([0.45 0.8], locations, randi(7, 4000, 1), 100, 1);
-%      % The same call gives the same colours, on any number of threads;
-%      % 50 more sweeps continue the chain (another seed, independent draws):
+%      % The same call gives the same colours, on any number of threads.
+%      % 50 more sweeps continue the chain: with a new seed, since the same
+%      % seed would draw the same numbers again (see Continuing a chain):
 %      colors = CalvettaSample([0.45 0.8], locations, colors, 50, 2);
+%      % A chain watched sweep by sweep, a seed of its own in each call:
+%      for t = 1:20
+%        colors = CalvettaSample([0.45 0.8], locations, colors, 1, 100 + t);
+%      end
 %      % The simulated field scored by the model it was drawn from:
 %      [~, P] = Calvetta([0.45 0.8], locations, colors);  sum(log(P))
 %
@@ -65,12 +70,25 @@ function varargout = CalvettaSample(varargin)
 %   floor((k-1) / 2^32)); then u = (w0 * 2^20 + floor(w1 / 2^12) + 0.5) /
 %   2^52, and the colour is the least c with u * Z < W(1) + ... + W(c), Z =
 %   W(1) + ... + W(7) summed in that order (the last colour of nonzero
-%   weight, should rounding leave none). Where Calvetta would rescale W it
-%   is rescaled the same way; where an exponent overflows (weights near
-%   1e306 and beyond), W is its limit exp(m (e(c) - max e)), e the exponents
-%   over m, the larger of |betaV| and |betaH|. So the colours depend on the
-%   inputs only: the same on any number of threads, and across platforms
-%   wherever their exp agrees.
+%   weight, should rounding leave none). Where Z is infinite or below
+%   realmin (the weights overflow, or all are subnormal and so have lost
+%   their precision), W(c) is exp(e(c) - max e), e(c) = betaV * V(c) +
+%   betaH * H(c); where the exponents themselves overflow so that no finite
+%   largest is left (weights near 1e306 and beyond), W is its limit
+%   exp(m (e(c) - max e)), e the exponents over m, the larger of |betaV| and
+%   |betaH|. So the colours depend on the inputs only: the same on any
+%   number of threads, and across platforms wherever their exp agrees.
+%
+%   Continuing a chain. The sweeps of every call are numbered from 1, so a
+%   call given the same seed as the call before it draws the same uniforms
+%   u again for every item and sweep: its chain is no longer a Gibbs
+%   sampler of the model, and its colours are biased. At (0.45, 0.8) on the
+%   4000 items of the first example, from random colours, 400 calls of one
+%   sweep each with seed 1 gave 1029.5 agreeing vertical pairs on average
+%   over the last 200; with seed t in call t they gave 838.9, and the exact
+%   mean is 840.0. Continue a chain with a seed of its own for each call (or
+%   run all its sweeps in one call): the same seed reuses the uniforms of
+%   the call before, it does not extend its chain.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  CalvettaSample takes 5 inputs (params,

@@ -45,8 +45,17 @@ function varargout = OrrimundInclusion(varargin)
 %   it is), each pik(i) is within a relative B = (4 d + 2 K + 8) eps of the
 %   exact value and each pikl(i, j) within 2048 (B + 2 eps), wherever the
 %   exact value is at least realmin (below it, within that times realmin).
-%   Measured there, on hard cases (ties, near-ties, extreme odds) and random
-%   ones: pik within 3 eps, pikl within 810 eps (2e-13).
+%   Measured against the exact design (bench/bench_orrimundinclusion_accuracy
+%   2000 11 in the build, which make bench runs on fewer designs: 6000
+%   random designs of d <= 90 with p uniform, from 1e-300 to 1 - 2^-53,
+%   or tied and near-tied, 200 of d <= 1000, and 200 of 2000 to 10^5
+%   items of a few distinct values): pik within 11.1 eps and pikl within 3826 eps
+%   (8.5e-13) at d <= 90, pik within 9.1 eps at d <= 1000. Where
+%   thousands of items share a few values, the sums add runs of equal
+%   terms whose roundings do not cancel, and the error grows with d as B
+%   does: pik within 451 eps at d = 10^4 and 5749 eps (1.3e-12) at
+%   d = 10^5, both at K = 1. The largest seen were 5.6% of B for pik and
+%   0.7% of its bound for pikl.
 %   Ties. pikl by the closed form (pik(i) w(j) - pik(j) w(i)) / (w(j) - w(i))
 %   costs O(1) a pair but cancels as its two terms meet: it loses about
 %   log2(2 T / |w(j) - w(i)|) bits, T the odds where pik would be 1/2, and

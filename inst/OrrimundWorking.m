@@ -8,6 +8,10 @@ function varargout = OrrimundWorking(varargin)
 %      x = rand(10000, 1);  pik = 1000 * x / sum(x);
 %      p = OrrimundWorking(pik, 1000);
 %      max(abs(OrrimundInclusion(p, 1000) ./ pik - 1))   % about 1e-14
+%      % Sizes from two classes: tied targets give tied p, bit for bit
+%      x = repmat([1; 2], 4000, 1);  pik = 2000 * x / sum(x);
+%      p = OrrimundWorking(pik, 2000);
+%      unique(p)'                                        % two values
 %
 %   p = OrrimundWorking(pik, K) returns the working probabilities p of the
 %   conditional Poisson design of size K (each item drawn independently with
@@ -23,13 +27,28 @@ function varargout = OrrimundWorking(varargin)
 %   practice; the c items at 1 take c of the K places. The other, free,
 %   items get the targets pik * (K - c) / (their sum): pik * K / sum(pik)
 %   where no pik is 1, and otherwise the same rescaling kept to the free
-%   items, so that the certain ones stay exactly 1. The design of p has
-%   the targets as inclusion probabilities to 1e-12 relative (measured at
-%   1e-14 and below), and sum(p) = K to rounding; but a p near 1 holds its
-%   odds p / (1 - p) to eps / (1 - p) only, so where some p is within 1e-4
-%   of 1 the targets are met to 1e-12 + eps / (1 - p) instead. Targets
-%   near 1 keep their complements 1 - target, rescaled together so that
-%   they agree with the other targets' sum.
+%   items, so that the certain ones stay exactly 1; their sum is taken
+%   with its rounding errors carried, so that the targets sum to K - c to
+%   rounding at any d. Items with equal pik get equal p, bit for bit (the
+%   design treats them alike).
+%
+%   Accuracy. The design of p has the targets as inclusion probabilities
+%   to 1e-12 relative, and sum(p) = K to rounding. The steps meet the
+%   targets to 5e-13 in logit by pi as the sums give it, scaled to its
+%   exact sum; the sums are within OrrimundInclusion's bound of the exact
+%   pi, which alone keeps the total below 1e-12 up to d of about 500, and
+%   their rounding is far below that bound (see OrrimundInclusion).
+%   Measured against the exact design of p
+%   (bench/bench_orrimundworking_accuracy 1000 11 in the build, which make
+%   bench runs on fewer designs: 2493 random, wide-ranging and tied
+%   designs, d up to 10^6, their pi by the sums where K > 300, among them
+%   the equal and sized targets of d up to 5e4 that once failed to
+%   converge): within 1.0e-13 of the targets, and sum(p) within 1.8e-15
+%   of K. A p near 1 holds its odds p / (1 - p) to eps / (1 - p) only,
+%   so where some p is within 1e-4 of 1 the targets are met to 1e-12 +
+%   eps / (1 - p) instead. Targets near 1 keep their complements
+%   1 - target, rescaled together so that they agree with the other
+%   targets' sum.
 %
 %   Method. Newton's method on the log-odds lambda = log(p / (1 - p)),
 %   which maximise the concave log-likelihood sum(target .* lambda) -
@@ -45,9 +64,17 @@ function varargout = OrrimundWorking(varargin)
 %   that diagonal as preconditioner. Each step halves until the
 %   log-likelihood does not fall. pi and 1 - pi come from the same sums as
 %   OrrimundInclusion's, so no logit cancels near 0 or 1 and nothing
-%   underflows at any d. The steps end when the largest logit gap is below
-%   1e-13, or when rounding stops it from falling; a gap above 5e-13 then
-%   is the error NotConverged. Last, one factor on all odds makes sum(p) = K.
+%   underflows at any d. Tied targets have tied answers, so the steps run
+%   over the distinct targets, each counted as often as it occurs, and
+%   each pi is formed for one item of each, then pi and 1 - pi are scaled
+%   to the sums they have exactly (K - c, and the free items less it),
+%   which takes out the rounding all items share (it grows with d where
+%   thousands of terms are equal). The log-likelihood is summed with its
+%   rounding errors carried; where its rise is within its rounding (the
+%   bound on the sums', or 1e-13 of its value) a step is taken if the
+%   largest logit gap falls. The steps end when that gap is below 1e-13,
+%   or when rounding stops it from falling; a gap above 5e-13 then is the
+%   error NotConverged. Last, one factor on all odds makes sum(p) = K.
 %
 %   Cost. Each step costs one or a few evaluations of pi, O(d K) time and
 %   O(sqrt(d) K) memory each; a diagonal step one, a Newton step one per
@@ -57,7 +84,10 @@ function varargout = OrrimundWorking(varargin)
 %   OrrimundInclusion's does (the same bits for any number; Ctrl-C ends a
 %   long call with Korvel:Tessaly:Interrupted). Measured here (make
 %   bench-peers, on a shared machine): about 2 ms at d = 1000, K = 100, and
-%   0.05 s at d = 10000, K = 1000.
+%   0.05 s at d = 10000, K = 1000. Tied targets cost less, each pi forming
+%   one share a distinct target instead of one an item: sizes 1..5
+%   repeated 4000 times took 0.031 s at K = 1000, and 20000 equal targets
+%   0.16 s at K = 10000.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  2 inputs required.
@@ -102,6 +132,15 @@ end
 %!test  # a sum off by less than 1e-9 K is rescaled
 %! pik = [0.5; 0.3; 0.2] * (1 + 1e-10);
 %! assert (OrrimundInclusion (OrrimundWorking (pik, 1), 1), pik / sum (pik), -1e-12);
+
+%!test  # tied targets: one p a value, bit for bit, and their design
+%! x = repmat ([1; 2], 4000, 1);
+%! pik = 2000 * x / sum (x);
+%! p = OrrimundWorking (pik, 2000);
+%! assert (p(3:2:end), repmat (p(1), 3999, 1));
+%! assert (p(4:2:end), repmat (p(2), 3999, 1));
+%! assert (OrrimundInclusion (p, 2000), pik, -1e-12);
+%! assert (OrrimundWorking (0.1 * ones (5000, 1), 500), 0.1 * ones (5000, 1), -4 * eps);
 
 %!error <2 inputs required.> OrrimundWorking ([0.5 0.5])
 %!error <At most 1 output allowed.> [a, b] = OrrimundWorking ([0.5 0.5], 1)

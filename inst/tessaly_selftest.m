@@ -3,12 +3,14 @@ function varargout = tessaly_selftest()
 %
 %   Example
 %      tessaly_selftest()
-%      % prints one line per check, then "16 passed, 0 failed"
+%      % prints one line per check, then "26 passed, 0 failed"
 %
-%   tessaly_selftest() calls Orrimund and Calvetta on a short list of cases
-%   whose results are known, prints one line per check and a summary, and
-%   ok = tessaly_selftest() returns true when every check passed. Run it
-%   once after building, on every host and platform you use.
+%   tessaly_selftest() checks that every function of the package (those
+%   Contents.m beside it lists) is on the path as a built module, calls
+%   each on a short list of cases whose results are known, prints one line
+%   per check and a summary, and ok = tessaly_selftest() returns true when
+%   every check passed. Run it once after building, on every host and
+%   platform you use.
 %
 %   Orrimund's results come from multiplications, additions and divisions
 %   only, so they are checked bit for bit. Calvetta's go through the C
@@ -16,11 +18,14 @@ function varargout = tessaly_selftest()
 %   platform to another, so they are checked to within 8 ulps. One case
 %   puts weights times neighbour counts near 300: a build that fuses
 %   betaV * V + betaH * H into one multiply-add moves its P by over 100
-%   ulps, so a build made with the wrong compiler flags fails there.
+%   ulps, so a build made with the wrong compiler flags fails there. The
+%   samplers' draws are the same on every platform for a seed, and are
+%   checked as they are.
 %
 %   See also Orrimund, Calvetta.
 
   checks = {
+    'every function of Contents.m is a module on the path', @allBuilt
     'Orrimund: the pairs of 4 items and their P, bit for bit', @typicalCall
     'Orrimund: P of 1203 items, far below the smallest double', @underflowingProducts
     'Orrimund: a row product just below realmin keeps its share', @justBelowRealmin
@@ -32,11 +37,20 @@ function varargout = tessaly_selftest()
     'Orrimund: K > N gives 0-by-0', @shortInput
     'Orrimund: a missing input is Korvel:Tessaly:BadNInput', @missingInput
     'Orrimund: a char p is Korvel:Tessaly:BadPInput', @charProbabilities
+    'OrrimundCount: C(67, 33) exactly, in uint64', @exactCount
+    'OrrimundRank: the first and last 6-subsets of 100 items', @firstAndLastRank
+    'OrrimundRows: a slice is those rows of Orrimund, bit for bit', @sliceOfRows
+    'OrrimundInclusion: pik and pikl are sums of Orrimund''s P', @inclusionFromRows
+    'OrrimundWorking: gives back the p whose pik it is given', @workingRoundTrip
+    'OrrimundSample: the draws of seed 42, the same everywhere', @seededDraws
     'Calvetta: five items of one colour, to 8 ulps', @fiveItems
     'Calvetta: weights times counts near 300 (fused builds fail)', @nearThreeHundred
     'Calvetta: 1000 items against the definition, to 8 ulps', @againstDefinition
     'Calvetta: no items gives L = 1 and a 0-by-1 P', @noItems
     'Calvetta: too few params is Korvel:Tessaly:BadInput', @fewParams
+    'CalvettaLogLik: ll is the sum of log(P) of Calvetta', @logLikOfCalvetta
+    'CalvettaSample: the colours of seed 7, the same everywhere', @seededColors
+    'CalvettaFit: the gradient vanishes at the fitted weights', @fittedGradient
   };
   passed = 0;
   for i = 1:size(checks, 1)
@@ -53,6 +67,19 @@ function varargout = tessaly_selftest()
   if nargout > 0
     varargout{1} = failed == 0;
   end
+end
+
+% Contents.m, written with the modules from the package's list of them,
+% lies beside this file in every build and install.
+function ok = allBuilt()
+  text = fileread(fullfile(fileparts(mfilename('fullpath')), 'Contents.m'));
+  names = regexp(text, '(?m)^%   (\w+) +- ', 'tokens');
+  names = setdiff([names{:}], {'tessaly_selftest'});
+  missing = names(cellfun(@(name) exist(name) ~= 3, names)); %#ok<EXIST>
+  for i = 1:numel(missing)
+    fprintf('    %s is not built\n', missing{i});
+  end
+  ok = numel(names) > 1 && isempty(missing);
 end
 
 % A check that ends in an error has failed, and says why.
@@ -131,6 +158,46 @@ function ok = charProbabilities()
   ok = raises(@() twoOutputs(@Orrimund, 1:3, 2, 'abc'), 'Korvel:Tessaly:BadPInput');
 end
 
+function ok = exactCount()
+  c = OrrimundCount(uint64(67), 33);
+  ok = isa(c, 'uint64') && c == uint64(14226520737620288370) && OrrimundCount(40, 6) == 3838380;
+end
+
+function ok = firstAndLastRank()
+  r = OrrimundRank(uint64(100), uint8([1 2 3 4 5 6; 95 96 97 98 99 100]));
+  ok = isa(r, 'uint64') && isequal(r, uint64([1; 1192052400]));
+end
+
+function ok = sliceOfRows()
+  S = Orrimund(int8(1:10), 4, []);
+  ok = isequal(OrrimundRows(int8(1:10), 4, [], 100, 20), S(100:119, :));
+end
+
+% Every subset's P from Orrimund, summed over the rows that hold an item
+% (or a pair): the design's inclusion probabilities, to rounding.
+function ok = inclusionFromRows()
+  p = [0.15; 0.62; 0.35; 0.5; 0.61; 0.77];
+  [S, P] = Orrimund(1:6, 3, p);
+  [pik, pikl] = OrrimundInclusion(p, 3);
+  ok = true;
+  for i = 1:6
+    for j = 1:6
+      ok = ok && abs(pikl(i, j) - sum(P(any(S == i, 2) & any(S == j, 2)))) <= 1e-14;
+    end
+    ok = ok && abs(pik(i) - sum(P(any(S == i, 2)))) <= 1e-14;
+  end
+end
+
+function ok = workingRoundTrip()
+  p = [0.15; 0.62; 0.35; 0.5; 0.61; 0.77];
+  ok = max(abs(OrrimundWorking(OrrimundInclusion(p, 3), 3) - p)) <= 1e-12;
+end
+
+function ok = seededDraws()
+  R = OrrimundSample([0.15; 0.92; 0.35; 0.5; 0.01; 0.77], 3, 4, 42);
+  ok = isequal(R, [2 4 6; 1 2 4; 2 4 6; 1 2 6]);
+end
+
 function ok = fiveItems()
   [L, P] = Calvetta([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1));
   ok = withinUlps(P, {'3feb6db6db6db6db', '3fd0000000000000', '3fd0000000000000', ...
@@ -173,6 +240,27 @@ function ok = fewParams()
   ok = raises(@() Calvetta(1, 1, 1), 'Korvel:Tessaly:BadInput');
 end
 
+function ok = logLikOfCalvetta()
+  cells = mod((1:500)' * 37, 700) + 1;
+  colors = mod((1:500)' * 11, 7) + 1;
+  [~, P] = Calvetta([0.3 -0.45], cells, colors);
+  ll = CalvettaLogLik([0.3 -0.45], cells, colors);
+  ok = abs(ll - sum(log(P))) <= 1e-12 * abs(ll);
+end
+
+function ok = seededColors()
+  colors = CalvettaSample([0.45 0.8], (1:12)', ones(12, 1), 3, 7);
+  ok = isequal(colors', [7 7 5 3 4 4 7 4 4 4 4 3]);
+end
+
+function ok = fittedGradient()
+  cells = mod((1:400)' * 37, 600) + 1;
+  colors = CalvettaSample([0.4 0.7], cells, mod((1:400)' * 11, 7) + 1, 20, 3);
+  [params, ~, info] = CalvettaFit(cells, colors);
+  [~, g] = CalvettaLogLik(params, cells, colors);
+  ok = info.converged && all(abs(g) <= 1e-6);
+end
+
 function twoOutputs(f, varargin)
   [~, ~] = f(varargin{:});
 end
@@ -189,7 +277,12 @@ end
 %!test
 %! printed = evalc ("ok = tessaly_selftest ();");
 %! assert (ok);
-%! assert (regexp (printed, "\\n16 passed, 0 failed\\n$", "once") > 0);
+%! assert (regexp (printed, "\\n26 passed, 0 failed\\n$", "once") > 0);
+
+%!test  # a check of every function that Contents.m lists
+%! names = regexp (fileread (which ("Contents.m")), "(?m)^%   (\\w+) +- ", "tokens");
+%! checked = regexp (evalc ("tessaly_selftest ();"), "(?m)^  (\\w+):", "tokens");
+%! assert (setdiff ([names{:}], [checked{:}, {"tessaly_selftest"}]), cell (1, 0));
 
 %!demo
 %! ## Every check on one line, then the count.

@@ -4,9 +4,9 @@
 # differential tests would catch a build that fuses. The model, the test and
 # the stand-in host keep their own flags.
 if(TARGET calvetta_standin AND NOT MSVC)
-  get_target_property(_calvetta_sources calvetta_standin SOURCES)
+  module_files(_calvetta_sources Calvetta)
   add_library(calvetta_fused STATIC ${_calvetta_sources})
-  target_include_directories(calvetta_fused PRIVATE ${CMAKE_SOURCE_DIR}/calvetta)
+  target_include_directories(calvetta_fused PRIVATE ${CMAKE_SOURCE_DIR}/calvetta ${CORE_DIR})
   target_link_libraries(calvetta_fused PUBLIC standin_host)
   set(_fuse -ffp-contract=fast)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")

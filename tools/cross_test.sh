@@ -49,7 +49,11 @@ configure_and_build() {
   cmake --build "$build" -j "$jobs" "$@" >> "$log" 2>&1 || { tail -40 "$log" >&2; return 1; }
 }
 
-digest_programs=(calvettasample_digests orrimundsample_digests)
+# One digest program for each tests/cross/<module>_digests.cpp.
+digest_programs=()
+for source in "$root"/tests/cross/*_digests.cpp; do
+  digest_programs+=("$(basename "$source" .cpp)")
+done
 
 # The native digests, the reference: a program that fails here (an error,
 # or 1 and 4 threads apart) fails the whole run.
@@ -139,21 +143,19 @@ run_corpus() {
   fi
 }
 
-# Each module linked as a shared library with the module flags and, for
-# mx* and mex*, the stand-in host: only mexFunction may leave it (MinGW
-# exports every function unless one is marked dllexport).
+# Each module of the registry linked as a shared library with the module
+# flags and, for mx* and mex*, the stand-in host: only mexFunction may leave
+# it (MinGW exports every function unless one is marked dllexport).
 check_exports() {
-  local target="$1" flags link list dir name module exported
+  local target="$1" flags link name module exported folder sources
   read -r -a flags <<< "$(sed -n 's/^gnu: *//p' "$root/host/compile_flags.txt")"
   link="link_$target[@]"
-  for list in "$root"/orrimund/*.sources "$root"/calvetta/*.sources; do
-    dir="$(basename "$(dirname "$list")")"
-    name="$(basename "$list" .sources)"
+  for name in $(awk -f "$root/src/modules.awk" "$root/MODULES"); do
+    read -r folder sources <<< "$(awk -v module="$name" -f "$root/src/modules.awk" "$root/MODULES")"
     module="$build/${name}_module.so"
-    local sources=()
-    mapfile -t sources < <(sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e "s|^|$dir/|" "$list")
-    if (cd "$root" && "${!link}" "${flags[@]}" -shared -DMEXAPI_STANDIN -Ihost -Icore -Itests/standin -I"$dir" \
-          "${sources[@]}" tests/standin/standin.cpp -o "$module") >> "$log" 2>&1 &&
+    # shellcheck disable=SC2086  # the sources are words
+    if (cd "$root" && "${!link}" "${flags[@]}" -shared -DMEXAPI_STANDIN -Ihost -Icore -Itests/standin -I"$folder" \
+          $sources tests/standin/standin.cpp -o "$module") >> "$log" 2>&1 &&
        exported=$("exports_$target" "$module" | tr '\n' ' ') && [ "$exported" = "mexFunction " ]; then
       passed=$((passed + 1))
     else

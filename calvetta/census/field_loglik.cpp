@@ -3,6 +3,7 @@
 // and P are taken once a pattern, a logarithm once a code.
 #include "field_loglik.h"
 
+#include "scoring/color_law.h"
 #include "count_patterns.h"
 #include "field_census.h"
 
@@ -12,7 +13,21 @@
 
 namespace {
 
-// ln P for each code that an owned item has, P as Calvetta takes it.
+// ln P of Calvetta's P where that P is a normal number from a normal
+// weight (each then within a few roundings of the exact P); else the
+// log-softmax (color_law.h), which stays finite where P underflows or lost
+// its precision to subnormal weights. Infinite or NaN weights keep ln P of
+// Calvetta's P.
+double itemLog(double betaV, double betaH, const NeighborCounts &counts, const ColorWeights &weights, int32_t color)
+{
+    const double probability = colorProbability(&weights, color), least = std::numeric_limits<double>::min();
+    const bool precise = isColor(color) && probability >= least && weights.weight[color - 1] >= least;
+    if (precise || !std::isfinite(betaV) || !std::isfinite(betaH))
+        return std::log(probability);
+    return logColorProbability(betaV, betaH, counts, color);
+}
+
+// ln P for each code that an owned item has.
 std::vector<double> codeLogs(double betaV, double betaH, const FieldCensus &census)
 {
     std::vector<double> logs(census.owned.size(), std::numeric_limits<double>::quiet_NaN());
@@ -27,7 +42,7 @@ std::vector<double> codeLogs(double betaV, double betaH, const FieldCensus &cens
             if (!weighed)
                 weighColors(&table, &census.patterns[p], &weights);
             weighed = true;
-            logs[8 * p + color] = std::log(colorProbability(&weights, color));
+            logs[8 * p + color] = itemLog(betaV, betaH, census.patterns[p], weights, color);
         }
     }
     return logs;

@@ -1,7 +1,9 @@
 // The log pseudo-likelihood of a field, its gradient and its Hessian in
-// the two weights, over the owned items: ll is the sum of ln P(s) with
-// P(s) bit for bit Calvetta's, taken in input order; the gradient and the
-// Hessian are summed over the distinct count patterns.
+// the two weights, over the owned items: ll is the sum of ln P(s), taken in
+// input order, each the log of Calvetta's P(s) bit for bit where that is a
+// normal number from a normal weight, else the log-softmax that stays finite
+// where P underflows; the gradient and the Hessian are summed over the
+// distinct count patterns.
 #pragma once
 
 #include "pattern_terms.h"

@@ -1,27 +1,16 @@
 #include "pattern_terms.h"
 
-#include <cmath>
-#include <limits>
+#include "scoring/color_law.h"
 
 namespace {
 
-// The conditional law of the color given the counts. An exponent of -Inf
-// is a color of no chance; a NaN one, one of +Inf, or all of -Inf leave
-// NaN in the law, and so in the terms.
-// The largest exponent as fmax takes it (a NaN one never is), by a
-// comparison: gcc 12 for aarch64 crashes vectorising fmax in this loop.
+// The conditional law of the color given the counts (color_law.h). An
+// exponent of -Inf is a color of no chance; an infinite or NaN betaV or
+// betaH leaves NaN in the law, and so in the terms.
 void colorLaw(double betaV, double betaH, const NeighborCounts &counts, double *law)
 {
-    double exponent[7], largest = -std::numeric_limits<double>::infinity();
-    for (int c = 0; c < 7; ++c) {
-        exponent[c] = betaV * counts.vertical[c] + betaH * counts.horizontal[c];
-        largest = exponent[c] > largest ? exponent[c] : largest;
-    }
-    double total = 0.0;
-    for (int c = 0; c < 7; ++c) {
-        law[c] = std::exp(exponent[c] - largest);
-        total += law[c];
-    }
+    ColorExponents e;
+    const double total = shiftedLaw(betaV, betaH, counts, &e, law);
     for (int c = 0; c < 7; ++c)
         law[c] /= total;
 }

@@ -15,7 +15,7 @@ struct Curvature {
 };
 
 // Adds the terms of count[c] items of color c + 1 with these counts, c = 0..6.
-// The law is taken with the largest exponent subtracted, so that it never
-// overflows nor underflows to nothing.
+// The law is taken with the largest exponent subtracted (color_law.h), so
+// that it never overflows nor underflows to nothing where the weights are finite.
 void addPatternTerms(double betaV, double betaH, const NeighborCounts &counts, const int64_t *count,
                      Curvature *sum);

@@ -2,6 +2,7 @@
 
 #include "counter_random.h"
 #include "census/field_census.h"
+#include "sampler/cluster_update.h"
 #include "sampler/field_sampler.h"
 
 #include <algorithm>
@@ -10,48 +11,92 @@
 
 namespace {
 
-uint64_t replicateKey(uint64_t seed, int64_t r)
+uint64_t keyOf(const RandomBlock &b) { return uint64_t{b[0]} | uint64_t{b[1]} << 32; }
+
+uint64_t replicateKey(uint64_t seed, int64_t r) { return keyOf(randomBlock(seed, 0x626F6F74u, static_cast<uint64_t>(r))); }
+
+ReplicateEnd replicateEnd(const FieldFit &fit)
 {
-    const RandomBlock b = randomBlock(seed, 0x626F6F74u, static_cast<uint64_t>(r));
-    return uint64_t{b[0]} | uint64_t{b[1]} << 32;
+    if (fit.end == FitEnd::atInfinity)
+        return ReplicateEnd::atInfinity;
+    const bool finite = fit.end == FitEnd::converged && fit.identified[0] && fit.identified[1];
+    return finite ? ReplicateEnd::finite : ReplicateEnd::failed;
 }
 
-void randomColors(uint64_t key, int64_t n, double *colors)
-{
-    for (int64_t s = 0; s < n; ++s) {
-        const RandomBlock b = randomBlock(key, UINT64_MAX, static_cast<uint64_t>(s));
-        colors[s] = 1 + std::floor(7 * openUniform(b[0], b[1]));
-    }
-}
-
-struct Buffers {
-    double *colors;
-    uint8_t *drawn;
+// What every replicate reuses: the chain on the locations, the cluster
+// update's memory, the observed colors in the chain's order, and the drawn
+// field in input order.
+struct Replicates {
+    FieldChain chain;
+    ClusterSpace clusters;
+    uint8_t *observed;  // n
+    uint8_t *drawn;     // n
+    double *colors;     // n
 };
 
-// One replicate: its field drawn into colors, then fitted; false if interrupted.
-bool replicate(const BootstrapTask &task, int64_t r, const Workers &workers, Scratch scratch, Buffers buffers,
+Replicates startReplicates(const BootstrapTask &task, Scratch scratch)
+{
+    const size_t n = static_cast<size_t>(task.n);
+    Replicates r{startChain(task.estimate[0], task.estimate[1], task.n, task.locations, task.colors, scratch), {},
+                 nullptr, nullptr, nullptr};
+    r.clusters = startClusterSpace(r.chain, scratch);
+    r.colors = static_cast<double *>(scratch.take(n * 10, "Cannot get memory for the bootstrap fields."));
+    r.observed = reinterpret_cast<uint8_t *>(r.colors + n);
+    r.drawn = r.observed + n;
+    for (size_t k = 0; k < n; ++k)
+        r.observed[k] = r.chain.sites.color[k];
+    return r;
+}
+
+void releaseReplicates(Replicates *r, Scratch scratch)
+{
+    scratch.release(r->colors);
+    releaseClusterSpace(&r->clusters, scratch);
+    releaseChain(&r->chain, scratch);
+}
+
+// The chain's steps from the observed field, on one team of threads; false
+// if interrupted. No scratch is taken while the team lives.
+bool drawReplicate(const BootstrapTask &task, uint64_t key, const Workers &callWorkers, Replicates *r)
+{
+    FieldSites &sites = r->chain.sites;
+    for (int64_t k = 0; k < task.n; ++k)
+        sites.color[k] = r->observed[k];
+    recountSites(&r->chain, 0, sites.count);
+    const bool clusters = task.estimate[0] > 0 || task.estimate[1] > 0;
+    ThreadTeam team;
+    Workers workers = callWorkers;
+    workers.team = &team;
+    for (uint64_t t = 0; t < task.steps; ++t) {
+        if (clusters && !clusterUpdate(&r->chain, &r->clusters, keyOf(randomBlock(key, UINT64_MAX, t)), workers))
+            return false;
+        if (!runChainSweeps(&r->chain, key, t, 1, workers))
+            return false;
+    }
+    return true;
+}
+
+// One replicate: its field drawn, then fitted; false if interrupted.
+bool replicate(const BootstrapTask &task, int64_t r, const Workers &workers, Scratch scratch, Replicates *space,
                BootstrapFits *fits)
 {
-    const uint64_t key = replicateKey(task.seed, r);
-    randomColors(key, task.n, buffers.colors);
-    const SampleTask sample{task.estimate[0], task.estimate[1], task.n, task.locations, buffers.colors,
-                            task.burnIn,      key,               buffers.drawn};
-    if (!sampleField(sample, workers, scratch))
+    if (!drawReplicate(task, replicateKey(task.seed, r), workers, space))
         return false;
+    chainColors(space->chain, space->drawn);
     for (int64_t s = 0; s < task.n; ++s)
-        buffers.colors[s] = buffers.drawn[s];
-    const FieldCensus census = takeCensus({task.n, task.locations, buffers.colors, nullptr}, scratch, workers);
+        space->colors[s] = space->drawn[s];
+    const FieldCensus census = takeCensus({task.n, task.locations, space->colors, nullptr}, scratch, workers);
     if (census.interrupted)
         return false;
     const FieldFit fit = fitCensus(census, task.estimate, task.settings);
     fits->params[static_cast<size_t>(r)] = fit.params[0];
     fits->params[static_cast<size_t>(task.replicates + r)] = fit.params[1];
-    fits->usable[static_cast<size_t>(r)] = fit.end == FitEnd::converged && fit.identified[0] && fit.identified[1];
+    fits->ends[static_cast<size_t>(r)] = replicateEnd(fit);
     return true;
 }
 
-// Octave's and MATLAB's quantile (method 5) of sorted values.
+// Octave's and MATLAB's quantile (method 5) of sorted values, an infinity
+// taken in as summarise states.
 double quantile(const std::vector<double> &sorted, double q)
 {
     const double m = static_cast<double>(sorted.size()), at = q * m + 0.5;
@@ -60,22 +105,52 @@ double quantile(const std::vector<double> &sorted, double q)
     if (at >= m)
         return sorted.back();
     const size_t k = static_cast<size_t>(std::floor(at));
-    return sorted[k - 1] + (at - static_cast<double>(k)) * (sorted[k] - sorted[k - 1]);
+    const double low = sorted[k - 1], high = sorted[k], part = at - static_cast<double>(k);
+    if (part == 0 || low == high)
+        return low;
+    if (std::isinf(low) || std::isinf(high))
+        return q < 0.5 ? low : high;
+    return low + part * (high - low);
 }
 
-// Two passes: the mean, then the squares about it. One value has no
-// spread to speak of: NaN, not a standard error of 0.
+// Two passes: the mean, then the squares about it; Inf where a value is.
 double spread(const std::vector<double> &x)
 {
-    if (x.size() < 2)
-        return std::numeric_limits<double>::quiet_NaN();
     double mean = 0, squares = 0;
-    for (double v : x)
+    for (double v : x) {
+        if (std::isinf(v))
+            return std::numeric_limits<double>::infinity();
         mean += v;
+    }
     mean /= static_cast<double>(x.size());
     for (double v : x)
         squares += (v - mean) * (v - mean);
     return std::sqrt(squares / static_cast<double>(x.size() - 1));
+}
+
+// Whether sorted values hold two that differ beyond the fits' rounding.
+bool twoDistinct(const std::vector<double> &sorted)
+{
+    const double low = sorted.front(), high = sorted.back();
+    if (low == high)
+        return false;
+    if (std::isinf(low) || std::isinf(high))
+        return true;
+    return high - low > 1e-9 * std::fmax(1, std::fmax(std::fabs(low), std::fabs(high)));
+}
+
+// Weight w's values: finite fits and the infinities of replicates at infinity.
+std::vector<double> valuesOf(const BootstrapFits &fits, int w)
+{
+    const size_t replicates = fits.ends.size();
+    std::vector<double> values;
+    for (size_t r = 0; r < replicates; ++r) {
+        const double x = fits.params[w * replicates + r];
+        if (fits.ends[r] != ReplicateEnd::failed && !std::isnan(x))
+            values.push_back(x);
+    }
+    std::sort(values.begin(), values.end());
+    return values;
 }
 
 }  // namespace
@@ -83,32 +158,30 @@ double spread(const std::vector<double> &x)
 BootstrapFits bootstrapFits(const BootstrapTask &task, const Workers &workers, Scratch scratch)
 {
     BootstrapFits fits{std::vector<double>(static_cast<size_t>(2 * task.replicates)),
-                       std::vector<uint8_t>(static_cast<size_t>(task.replicates)), true};
-    const size_t n = static_cast<size_t>(task.n);
-    Buffers buffers{static_cast<double *>(scratch.take(n * 9, "Cannot get memory for the bootstrap fields.")), nullptr};
-    buffers.drawn = reinterpret_cast<uint8_t *>(buffers.colors + n);
+                       std::vector<ReplicateEnd>(static_cast<size_t>(task.replicates)), true};
+    if (task.n == 0 || task.replicates == 0)
+        return fits;
+    Replicates space = startReplicates(task, scratch);
     for (int64_t r = 0; r < task.replicates && fits.finished; ++r)
-        fits.finished = replicate(task, r, workers, scratch, buffers, &fits) &&
+        fits.finished = replicate(task, r, workers, scratch, &space, &fits) &&
                         !(workers.interrupted && workers.interrupted());
-    scratch.release(buffers.colors);
+    releaseReplicates(&space, scratch);
     return fits;
 }
 
 BootstrapSummary summarise(const BootstrapFits &fits, double level)
 {
-    const size_t replicates = fits.usable.size();
     BootstrapSummary summary{};
-    summary.failed = static_cast<int64_t>(std::count(fits.usable.begin(), fits.usable.end(), 0));
+    summary.failed = static_cast<int64_t>(std::count(fits.ends.begin(), fits.ends.end(), ReplicateEnd::failed));
+    summary.atInfinity =
+        static_cast<int64_t>(std::count(fits.ends.begin(), fits.ends.end(), ReplicateEnd::atInfinity));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     for (int w = 0; w < 2; ++w) {
-        std::vector<double> usable;
-        for (size_t r = 0; r < replicates; ++r)
-            if (fits.usable[r])
-                usable.push_back(fits.params[w * replicates + r]);
-        std::sort(usable.begin(), usable.end());
-        summary.se[w] = spread(usable);
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        summary.interval[0][w] = usable.empty() ? nan : quantile(usable, (1 - level) / 2);
-        summary.interval[1][w] = usable.empty() ? nan : quantile(usable, (1 + level) / 2);
+        const std::vector<double> values = valuesOf(fits, w);
+        summary.degenerate[w] = static_cast<int64_t>(values.size()) < minimumReplicates || !twoDistinct(values);
+        summary.se[w] = summary.degenerate[w] ? nan : spread(values);
+        summary.interval[0][w] = summary.degenerate[w] ? nan : quantile(values, (1 - level) / 2);
+        summary.interval[1][w] = summary.degenerate[w] ? nan : quantile(values, (1 + level) / 2);
     }
     return summary;
 }

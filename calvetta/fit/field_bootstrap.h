@@ -1,11 +1,12 @@
 // The parametric bootstrap of a fit: fields drawn from the model at the
 // estimate on the same locations, each refitted. Replicate r (0-based)
 // takes the key k = the first two words of randomBlock(seed, 0x626F6F74, r)
-// (counter_random.h); item s starts at colour 1 + floor(7 u), u from
-// randomBlock(k, 2^64 - 1, s), a counter no sweep of the sampler reaches;
-// then burnIn sweeps of sampleField (field_sampler.h) keyed by k, and the
-// fit from the estimate. So the replicates depend on the seed and the data
-// only, never on the threads.
+// (counter_random.h) and starts from the observed colors; then steps
+// numbered t = 0 .. steps - 1, each a cluster update (cluster_update.h)
+// keyed by the first two words of randomBlock(k, 2^64 - 1, t) where a
+// weight is positive, then sweep t of the sampler (field_sampler.h) keyed
+// by k; then the fit from the estimate. So the replicates depend on the
+// seed and the data only, never on the threads.
 #pragma once
 
 #include "field_fit.h"
@@ -18,28 +19,48 @@
 struct BootstrapTask {
     double estimate[2];  // finite
     int64_t n;
-    const double *locations;  // n, read as Calvetta reads them
+    const double *locations;  // n of each, read as Calvetta reads them
+    const double *colors;     // the observed field, every color 1..7
     int64_t replicates;
-    uint64_t burnIn;
+    uint64_t steps;
     uint64_t seed;
     FitSettings settings;
 };
 
+// How a replicate's fit ended, as the summary takes it.
+enum class ReplicateEnd : uint8_t {
+    finite,      // converged, both weights identified
+    atInfinity,  // no finite maximum: its weights are +-Inf along the direction, NaN across it
+    failed,      // did not converge, or a weight not identified: left out
+};
+
 struct BootstrapFits {
-    std::vector<double> params;   // [r] betaV, [replicates + r] betaH: a column-major replicates x 2
-    std::vector<uint8_t> usable;  // [r]: replicate r converged with both weights identified
-    bool finished;                // false where workers.interrupted stopped it
+    std::vector<double> params;      // [r] betaV, [replicates + r] betaH: a column-major replicates x 2
+    std::vector<ReplicateEnd> ends;  // [r]
+    bool finished;                   // false where workers.interrupted stopped it
 };
 
 BootstrapFits bootstrapFits(const BootstrapTask &task, const Workers &workers, Scratch scratch);
 
+// A weight's spread needs at least this many values, not all one.
+const int64_t minimumReplicates = 2;
+
 struct BootstrapSummary {
-    double se[2];           // standard deviation of the usable fits, normalised by their count - 1
+    double se[2];           // standard deviation of the values, normalised by their count - 1
     double interval[2][2];  // [bound][weight]: the (1 - level) / 2 and (1 + level) / 2 quantiles
-    int64_t failed;         // fits not usable
+    int64_t failed;         // replicates left out: ReplicateEnd::failed
+    int64_t atInfinity;     // replicates at infinity
+    bool degenerate[2];     // too few values, or all one: se and interval NaN
 };
 
-// Over the usable fits only: NaN where there are none, se NaN for one. The
-// quantile q of m sorted values x(1..m) is x(k) + (q m + 0.5 - k)(x(k+1) -
-// x(k)), k = floor(q m + 0.5), held to x(1) and x(m) beyond them.
+// A weight's values are its finite fits and the +-Inf of replicates at
+// infinity; a NaN (a replicate at infinity whose direction leaves the
+// weight) and every failed replicate are left out. Fewer than
+// minimumReplicates values, or none two of which differ by more than
+// 1e-9 max(1, |x|) (an infinity differs from every other value), is
+// degenerate: se and interval NaN. Otherwise se is the standard deviation,
+// Inf where a value is; the quantile q of m sorted values x(1..m) is x(k) +
+// (q m + 0.5 - k)(x(k+1) - x(k)), k = floor(q m + 0.5), held to x(1) and
+// x(m) beyond them; where that interpolates to or from an infinity, the
+// outer of x(k) and x(k+1) (the lower for q < 1/2, else the upper).
 BootstrapSummary summarise(const BootstrapFits &fits, double level);

@@ -9,6 +9,8 @@
 // distinct x finds one. Then Newton's method on the weights that enter.
 #include "field_fit.h"
 
+#include "scoring/color_law.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -192,11 +194,15 @@ bool risesEnough(const FieldCensus &census, Point *at, const double beta[2], con
 }
 
 // Halves the step until ll rises by a quarter of what the decrement
-// promises; false where no step of 2^-60 or more does.
+// promises; false where no step of 2^-60 or more does, or where the step
+// no longer moves the weights: a shorter one would not either, and the
+// same point would be taken again and again.
 bool lineSearch(const FieldCensus &census, Point *at, const double step[2], double decrement)
 {
     for (double t = 1; t >= 0x1p-60; t /= 2) {
         const double beta[2] = {at->beta[0] + t * step[0], at->beta[1] + t * step[1]};
+        if (beta[0] == at->beta[0] && beta[1] == at->beta[1])
+            return false;
         if (risesEnough(census, at, beta, step, t, decrement))
             return true;
     }
@@ -216,10 +222,36 @@ void standardErrors(const Point &at, FieldFit *fit)
     }
 }
 
+// The last points a fit has taken. Each step is a function of its point
+// alone, so a fit that comes back to one of them would only go round again:
+// near the maximum, where g is rounding, steps of an ulp or two can cycle
+// among a few points short of any tolerance finer than doubles resolve.
+struct Visited {
+    static const int size = 16;
+    double beta[size][2];
+    int count = 0;
+
+    bool holds(const double b[2]) const
+    {
+        for (int k = 0; k < count && k < size; ++k)
+            if (beta[k][0] == b[0] && beta[k][1] == b[1])
+                return true;
+        return false;
+    }
+
+    void add(const double b[2])
+    {
+        beta[count % size][0] = b[0];
+        beta[count % size][1] = b[1];
+        ++count;
+    }
+};
+
 void newton(const FieldCensus &census, const double start[2], const FitSettings &settings, FieldFit *fit)
 {
     const double beta[2] = {fit->identified[0] ? start[0] : 0, fit->identified[1] ? start[1] : 0};
     Point at = evaluate(beta, census);
+    Visited visited;
     fit->end = FitEnd::iterationLimit;
     for (;;) {
         double step[2], decrement = 0;
@@ -233,11 +265,16 @@ void newton(const FieldCensus &census, const double start[2], const FitSettings 
         if (!newtonian)
             gradientStep(at, fit->identified, step);
         const double rise = withinReach(at, step);
+        visited.add(at.beta);
         if (!(rise > 0) || !lineSearch(census, &at, step, rise)) {
             fit->end = FitEnd::stalled;
             break;
         }
         ++fit->iterations;
+        if (visited.holds(at.beta)) {
+            fit->end = FitEnd::stalled;
+            break;
+        }
     }
     for (int i = 0; i < 2; ++i) {
         fit->params[i] = fit->identified[i] ? at.beta[i] : notANumber;
@@ -257,25 +294,26 @@ bool anyColorless(const FieldCensus &census)
 
 }  // namespace
 
-// The largest exponent by a comparison, as in pattern_terms.cpp.
+// ln P(c) of each pattern's owned colors from the log of the total of its
+// weights: where the plain exponents are a law, e(c) - (max e + ln total),
+// else their limit (color_law.h).
 double censusLogLik(double betaV, double betaH, const FieldCensus &census)
 {
     double total = 0;
     for (size_t p = 0; p < census.patterns.size(); ++p) {
         if (ownedItems(census, p) == 0)
             continue;
-        const NeighborCounts &x = census.patterns[p];
-        double exponent[7], largest = -inf, sum = 0;
-        for (int c = 0; c < 7; ++c) {
-            exponent[c] = betaV * x.vertical[c] + betaH * x.horizontal[c];
-            largest = exponent[c] > largest ? exponent[c] : largest;
+        ColorExponents e;
+        double weight[7];
+        const double logShifted = std::log(shiftedLaw(betaV, betaH, census.patterns[p], &e, weight));
+        const double logTotal = e.largest + logShifted;
+        for (int c = 0; c < 8; ++c) {
+            if (census.owned[8 * p + c] == 0)
+                continue;
+            const double own = c == 0 ? notANumber : e.exponent[c - 1];
+            const double logP = e.scale == 1 ? own - logTotal : e.scale * (own - e.largest) - logShifted;
+            total += static_cast<double>(census.owned[8 * p + c]) * logP;
         }
-        for (int c = 0; c < 7; ++c)
-            sum += std::exp(exponent[c] - largest);
-        const double logTotal = largest + std::log(sum);
-        for (int c = 0; c < 8; ++c)
-            if (census.owned[8 * p + c] != 0)
-                total += static_cast<double>(census.owned[8 * p + c]) * (c == 0 ? notANumber : exponent[c - 1] - logTotal);
     }
     return total;
 }

@@ -11,7 +11,7 @@
 enum class FitEnd {
     converged,       // the Newton decrement fell below the tolerance
     iterationLimit,  // it had not after the most iterations allowed
-    stalled,         // no step raised ll any more, short of the tolerance
+    stalled,         // short of the tolerance, no step raised ll, moved the weights or reached a new point
     atInfinity,      // ll rises for ever along direction: no finite maximum
     unidentified,    // no weight, or only a combination of the two, enters ll
     undefined,       // an owned item has no color: ll is NaN

@@ -6,24 +6,22 @@
 // on any threads in any order and give the same bits.
 #include "field_sampler.h"
 
+#include "scoring/color_law.h"
 #include "scoring/color_weights.h"
 #include "counter_random.h"
-#include "sample_sites.h"
-#include "update_classes.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-using SiteCounts = int32_t[8];  // [color - 1]; the eighth pads to 32 bytes
-
 struct Sampler {
-    const SampleTask &task;
+    const FieldChain &chain;
     const FieldSites &sites;
     const UpdateClasses &classes;
     SiteCounts *counts;
     const WeightTable *table;  // filled: every count below 8
+    uint64_t seed;
 };
 
 // All eight lanes, the padding's zeros too: two vector adds a site.
@@ -47,24 +45,18 @@ void neighborCounts(const Sampler &s, int64_t site, SiteCounts &vertical, SiteCo
         addCounts(s.counts[nb.right], horizontal);
 }
 
-bool usable(const ColorWeights &w) { return w.total > 0.0 && w.total < std::numeric_limits<double>::infinity(); }
+// A total of the least normal number or more: each weight then errs by at
+// most 2^-1075, its share by at most 2^-53, the resolution of u. Below it
+// the weights have lost their precision, and where every one has
+// underflowed there is no law at all.
+bool usable(double total) { return total >= std::numeric_limits<double>::min() && total < std::numeric_limits<double>::infinity(); }
 
-// The weights' limit where an exponent overflows (weighColors then leaves
-// infinite or NaN weights): the exponents scaled by 1 / m are finite, and
-// the largest weight is 1.
-void limitWeights(double betaV, double betaH, const NeighborCounts &nc, ColorWeights *w)
+// Where the total is not usable: the law with the largest exponent out,
+// or its limit where an exponent overflows (color_law.h).
+void shiftedLaw(double betaV, double betaH, const NeighborCounts &nc, ColorWeights *w)
 {
-    const double m = std::fmax(std::fabs(betaV), std::fabs(betaH));
-    double e[7], largest = -std::numeric_limits<double>::infinity();
-    for (int c = 0; c < 7; ++c) {
-        e[c] = betaV / m * nc.vertical[c] + betaH / m * nc.horizontal[c];
-        largest = std::fmax(largest, e[c]);
-    }
-    w->total = 0.0;
-    for (int c = 0; c < 7; ++c) {
-        w->weight[c] = std::exp(m * (e[c] - largest));
-        w->total += w->weight[c];
-    }
+    ColorExponents e;
+    w->total = shiftedLaw(betaV, betaH, nc, &e, w->weight);
 }
 
 // The least c with u Z < W(1) + ... + W(c), from the running sums (the
@@ -102,10 +94,10 @@ bool tableWeights(const WeightTable &table, const SiteCounts &vertical, const Si
         sum += weight[c];
         running[c] = sum;
     }
-    return sum > 0.0 && sum < std::numeric_limits<double>::infinity();
+    return usable(sum);
 }
 
-// Any counts: weighColors, rescaled or taken to the limit where it must be.
+// Any counts: weighColors, its weights where their total is usable.
 void anyWeights(const Sampler &s, const SiteCounts &vertical, const SiteCounts &horizontal, WeightTable *lazy,
                 double *weight, double *running)
 {
@@ -116,8 +108,8 @@ void anyWeights(const Sampler &s, const SiteCounts &vertical, const SiteCounts &
     }
     ColorWeights w;
     weighColors(lazy, &nc, &w);
-    if (!usable(w))
-        limitWeights(s.task.betaV, s.task.betaH, nc, &w);
+    if (!usable(w.total))
+        shiftedLaw(s.chain.betaV, s.chain.betaH, nc, &w);
     double sum = 0.0;
     for (int c = 0; c < 7; ++c) {
         weight[c] = w.weight[c];
@@ -135,7 +127,7 @@ void drawSite(const Sampler &s, uint64_t sweep, int64_t site, WeightTable *lazy)
         anyWeights(s, vertical, horizontal, lazy, weight, running);
     SiteCounts fresh = {};
     for (int64_t k = s.sites.firstItem[site]; k < s.sites.firstItem[site + 1]; ++k) {
-        const RandomBlock b = randomBlock(s.task.seed, sweep, s.sites.item[k]);
+        const RandomBlock b = randomBlock(s.seed, sweep, s.sites.item[k]);
         const uint8_t color = drawColor(running, weight, openUniform(b[0], b[1]));
         s.sites.color[k] = color;
         ++fresh[color - 1];
@@ -148,14 +140,14 @@ void drawSite(const Sampler &s, uint64_t sweep, int64_t site, WeightTable *lazy)
 void drawChunk(const Sampler &s, uint64_t sweep, int64_t chunk)
 {
     WeightTable lazy;
-    startWeightTable(&lazy, s.task.betaV, s.task.betaH);
+    startWeightTable(&lazy, s.chain.betaV, s.chain.betaH);
     for (int64_t p = s.classes.chunkStart[chunk]; p < s.classes.chunkStart[chunk + 1]; ++p)
         drawSite(s, sweep, s.classes.order[p], &lazy);
 }
 
-void countColors(const FieldSites &sites, SiteCounts *counts)
+void countColors(const FieldSites &sites, SiteCounts *counts, int64_t first, int64_t last)
 {
-    for (int64_t site = 0; site < sites.count; ++site) {
+    for (int64_t site = first; site < last; ++site) {
         SiteCounts &c = counts[site];
         for (int k = 0; k < 8; ++k)
             c[k] = 0;
@@ -178,21 +170,18 @@ int64_t classItems(const Sampler &s, int c)
 // The sweeps' many short class lists share one team of threads: starting
 // threads for each would cost about as much as a sweep of 10^5 items. No
 // scratch is taken and nothing raised while the team lives.
-bool runSweeps(const Sampler &s, const Workers &callWorkers)
+bool runSweeps(const Sampler &s, uint64_t first, uint64_t sweeps, const Workers &workers)
 {
-    ThreadTeam team;
-    Workers workers = callWorkers;
-    workers.team = &team;
     int threads[maximumClasses];
     for (int c = 0; c < s.classes.count; ++c) {
         const int64_t tasks = s.classes.firstChunk[c + 1] - s.classes.firstChunk[c];
         threads[c] = threadsFor(workers, tasks, sweepWork(classItems(s, c)));
     }
-    for (uint64_t sweep = 0; sweep < s.task.sweeps; ++sweep) {
+    for (uint64_t sweep = first; sweep - first < sweeps; ++sweep) {
         for (int c = 0; c < s.classes.count; ++c) {
-            const int64_t first = s.classes.firstChunk[c];
-            const auto draw = [&](int64_t t, int) { drawChunk(s, sweep, first + t); };
-            if (!runTasks(workers, threads[c], s.classes.firstChunk[c + 1] - first, draw))
+            const int64_t start = s.classes.firstChunk[c];
+            const auto draw = [&](int64_t t, int) { drawChunk(s, sweep, start + t); };
+            if (!runTasks(workers, threads[c], s.classes.firstChunk[c + 1] - start, draw))
                 return false;
         }
         if (workers.interrupted && workers.interrupted())
@@ -203,24 +192,54 @@ bool runSweeps(const Sampler &s, const Workers &callWorkers)
 
 }  // namespace
 
+FieldChain startChain(double betaV, double betaH, int64_t n, const double *locations, const double *colors,
+                      Scratch scratch)
+{
+    FieldChain chain{betaV, betaH, buildFieldSites(n, locations, colors, scratch), {}, nullptr, {}};
+    chain.classes = buildUpdateClasses(chain.sites, scratch);
+    chain.counts = static_cast<SiteCounts *>(scratch.take(static_cast<size_t>(chain.sites.count) * sizeof(SiteCounts),
+                                                          "Cannot get memory for the sampler's counts."));
+    countColors(chain.sites, chain.counts, 0, chain.sites.count);
+    startWeightTable(&chain.table, betaV, betaH);
+    fillWeightTable(&chain.table);
+    return chain;
+}
+
+void releaseChain(FieldChain *chain, Scratch scratch)
+{
+    scratch.release(chain->counts);
+    releaseUpdateClasses(&chain->classes, scratch);
+    releaseFieldSites(&chain->sites, scratch);
+    chain->counts = nullptr;
+}
+
+void recountSites(FieldChain *chain, int64_t first, int64_t last) { countColors(chain->sites, chain->counts, first, last); }
+
+bool runChainSweeps(FieldChain *chain, uint64_t seed, uint64_t first, uint64_t sweeps, const Workers &workers)
+{
+    const Sampler s{*chain, chain->sites, chain->classes, chain->counts, &chain->table, seed};
+    if (workers.team)
+        return runSweeps(s, first, sweeps, workers);
+    ThreadTeam team;
+    Workers withTeam = workers;
+    withTeam.team = &team;
+    return runSweeps(s, first, sweeps, withTeam);
+}
+
+void chainColors(const FieldChain &chain, uint8_t *drawn)
+{
+    for (int64_t k = 0; k < chain.sites.firstItem[chain.sites.count]; ++k)
+        drawn[chain.sites.item[k]] = chain.sites.color[k];
+}
+
 bool sampleField(const SampleTask &task, const Workers &workers, Scratch scratch)
 {
     if (task.n == 0)
         return true;
-    FieldSites sites = buildFieldSites(task.n, task.locations, task.colors, scratch);
-    UpdateClasses classes = buildUpdateClasses(sites, scratch);
-    auto *counts = static_cast<SiteCounts *>(
-        scratch.take(static_cast<size_t>(sites.count) * sizeof(SiteCounts), "Cannot get memory for the sampler's counts."));
-    countColors(sites, counts);
-    WeightTable table;
-    startWeightTable(&table, task.betaV, task.betaH);
-    fillWeightTable(&table);
-    const bool finished = runSweeps({task, sites, classes, counts, &table}, workers);
+    FieldChain chain = startChain(task.betaV, task.betaH, task.n, task.locations, task.colors, scratch);
+    const bool finished = runChainSweeps(&chain, task.seed, 0, task.sweeps, workers);
     if (finished)
-        for (int64_t k = 0; k < task.n; ++k)
-            task.drawn[sites.item[k]] = sites.color[k];
-    scratch.release(counts);
-    releaseUpdateClasses(&classes, scratch);
-    releaseFieldSites(&sites, scratch);
+        chainColors(chain, task.drawn);
+    releaseChain(&chain, scratch);
     return finished;
 }

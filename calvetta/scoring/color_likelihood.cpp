@@ -22,19 +22,19 @@ size_t sortedBytes(int64_t n) { return wide(n) ? sortedScratchBytes<uint64_t>(n)
 
 }  // namespace
 
-double scoreItemsIndexed(const ScoringTask &task)
+double scoreItemsIndexed(const ScoringTask &task, Scratch scratch)
 {
     const CellRange range = findCellRange(task.n, task.locations, task.workers);
     if (tableServes(task.n, range) && tabledScratchBytes(task.n, range) <= sortedBytes(task.n))
-        return scoreItemsTabled(task, range);
+        return scoreItemsTabled(task, range, scratch);
     if (wide(task.n))
-        return scoreItemsSorted<uint64_t>(task);
-    return scoreItemsSorted<uint32_t>(task);
+        return scoreItemsSorted<uint64_t>(task, scratch);
+    return scoreItemsSorted<uint32_t>(task, scratch);
 }
 
-double colorLikelihood(const ScoringTask &task)
+double colorLikelihood(const ScoringTask &task, Scratch scratch)
 {
     if (task.n <= directLimit)
         return std::exp(scoreItemsDirect(task));
-    return std::exp(scoreItemsIndexed(task));
+    return std::exp(scoreItemsIndexed(task, scratch));
 }

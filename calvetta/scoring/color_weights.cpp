@@ -1,5 +1,6 @@
 #include "color_weights.h"
 
+#include "color_law.h"
 #include "cells/grid_rounding.h"
 
 #include <cmath>
@@ -19,28 +20,13 @@ double weightOf(WeightTable *table, int32_t v, int32_t h, double exponent)
     return table->weight[v][h];
 }
 
-bool allFinite(const double *exponent)
-{
-    for (int c = 0; c < 7; ++c)
-        if (!std::isfinite(exponent[c]))
-            return false;
-    return true;
-}
-
 // An infinite total would give P = NaN for the likeliest color and 0 for the
 // rest of a well-defined distribution, and a total of zero (every weight
 // underflowed) NaN for all; subtracting the largest exponent first keeps the
 // largest weight at 1 and every other within range.
-void rescaleWeights(const double *exponent, ColorWeights *weights)
+void rescaleWeights(ColorWeights *weights)
 {
-    double largest = exponent[0];
-    for (int c = 1; c < 7; ++c)
-        largest = std::fmax(largest, exponent[c]);
-    weights->total = 0.0;
-    for (int c = 0; c < 7; ++c) {
-        weights->weight[c] = std::exp(exponent[c] - largest);
-        weights->total += weights->weight[c];
-    }
+    weights->total = shiftedWeights(weights->exponent, 1.0, largestExponent(weights->exponent), weights->weight);
 }
 
 }  // namespace
@@ -54,7 +40,7 @@ void startWeightTable(WeightTable *table, double betaV, double betaH)
 
 void weighColors(WeightTable *table, const NeighborCounts *counts, ColorWeights *weights)
 {
-    double exponent[7];
+    double *exponent = weights->exponent;
     weights->total = 0.0;
     for (int c = 0; c < 7; ++c) {
         const int32_t v = counts->vertical[c], h = counts->horizontal[c];
@@ -66,14 +52,22 @@ void weighColors(WeightTable *table, const NeighborCounts *counts, ColorWeights 
     // the plain IEEE arithmetic bit for bit, NaN and infinite weights included.
     const bool outOfRange = weights->total == std::numeric_limits<double>::infinity() || weights->total == 0.0;
     if (outOfRange && allFinite(exponent))
-        rescaleWeights(exponent, weights);
+        rescaleWeights(weights);
 }
 
+// The own weight alone is taken again: the others keep their bits, and so
+// does the P of every item whose weight did not underflow.
 double colorProbability(const ColorWeights *weights, int32_t color)
 {
     if (!isColor(color))
         return std::numeric_limits<double>::quiet_NaN();
-    return weights->weight[color - 1] / weights->total;
+    const double probability = weights->weight[color - 1] / weights->total;
+    const bool totalInRange = weights->total > 0.0 && weights->total < std::numeric_limits<double>::infinity();
+    if (weights->weight[color - 1] != 0.0 || !totalInRange || !std::isfinite(weights->exponent[color - 1]))
+        return probability;
+    double shifted[7];
+    const double total = shiftedWeights(weights->exponent, 1.0, largestExponent(weights->exponent), shifted);
+    return shifted[color - 1] / total;
 }
 
 void fillWeightTable(WeightTable *table)

@@ -22,10 +22,12 @@ struct WeightTable {
     uint64_t known;  // bit 8 * v + h: weight[v][h] is filled
 };
 
-// W(c) for c = 1..7 and their total Z, summed in that order.
+// W(c) for c = 1..7 and their total Z, summed in that order, with the
+// exponents they came from.
 struct ColorWeights {
     double weight[7];
     double total;
+    double exponent[7];
 };
 
 void startWeightTable(WeightTable *table, double betaV, double betaH);
@@ -37,8 +39,9 @@ void fillWeightTable(WeightTable *table);
 // P(s) from counts below 8 packed a color to a byte, byte c - 1 holding
 // 8 V(c) + H(c), with a filled table: the bits weighColors and
 // colorProbability give, with no counts to unpack nor weights to store.
-// False where the total is out of range: weighColors then rescales. Inline,
-// and with no fallback of its own, it stays a few instructions in a loop.
+// False where the total is out of range, so that weighColors rescales, or
+// where the own weight is 0, so that colorProbability sees whether it underflowed.
+// Inline, and with no fallback of its own, it stays a few instructions in a loop.
 inline bool packedProbability(const WeightTable *table, uint64_t packed, int32_t color, double *probability)
 {
     const double *weight = &table->weight[0][0];
@@ -47,13 +50,18 @@ inline bool packedProbability(const WeightTable *table, uint64_t packed, int32_t
         total += weight[(packed >> (8 * c)) & 63];
     if (total == std::numeric_limits<double>::infinity() || total == 0.0)
         return false;
-    if (!isColor(color))
+    if (!isColor(color)) {
         *probability = std::numeric_limits<double>::quiet_NaN();
-    else
-        *probability = weight[(packed >> (8 * (color - 1))) & 63] / total;
-    return true;
+        return true;
+    }
+    const double own = weight[(packed >> (8 * (color - 1))) & 63];
+    *probability = own / total;
+    return own != 0.0;
 }
 
 // P(s) for an item of the given rounded color; NaN when it is not 1..7,
-// since there is no weight to look up.
+// since there is no weight to look up. Where the item's own weight
+// underflowed to 0 though its exponent and the total are finite, P is taken
+// with the largest exponent out, as weighColors takes every weight where the
+// total is out of range; every P that is not 0 is W(color) / Z.
 double colorProbability(const ColorWeights *weights, int32_t color);

@@ -8,7 +8,6 @@
 #include "cells/cell_index.h"
 #include "color_weights.h"
 #include "cells/grid_rounding.h"
-#include "host_scratch.h"
 #include "log_sum.h"
 
 #include <algorithm>
@@ -167,24 +166,24 @@ size_t sortedScratchBytes(int64_t n)
 
 // On an interrupt P is left unfinished, and the gateway ends the call.
 template <typename Index>
-double scoreItemsSorted(const ScoringTask &task)
+double scoreItemsSorted(const ScoringTask &task, Scratch scratch)
 {
     using Item = IndexedItem<Index>;
     const int64_t n = task.n;
-    void *scratch = takeScratch(sortedScratchBytes<Index>(n), "Cannot get memory for the cell index.");
-    Item *entries = static_cast<Item *>(scratch);
+    void *block = scratch.take(sortedScratchBytes<Index>(n), "Cannot get memory for the cell index.");
+    Item *entries = static_cast<Item *>(block);
     const Item *index = buildCellIndex<Index>(n, task.locations, task.colors, entries, entries + n, task.workers);
     WeightTable table;
     startWeightTable(&table, task.betaV, task.betaH);
     double logTotal = 0.0;
     // The index is done with: its room (at least 8 bytes an item) takes the logarithms.
     if (index && walkAll(index, n, task.probabilities, table, task.workers))
-        threadedLogSum(task.probabilities, n, static_cast<double *>(scratch), task.workers, &logTotal);
-    releaseScratch(scratch);
+        threadedLogSum(task.probabilities, n, static_cast<double *>(block), task.workers, &logTotal);
+    scratch.release(block);
     return logTotal;
 }
 
-template double scoreItemsSorted<uint32_t>(const ScoringTask &);
-template double scoreItemsSorted<uint64_t>(const ScoringTask &);
+template double scoreItemsSorted<uint32_t>(const ScoringTask &, Scratch);
+template double scoreItemsSorted<uint64_t>(const ScoringTask &, Scratch);
 template size_t sortedScratchBytes<uint32_t>(int64_t);
 template size_t sortedScratchBytes<uint64_t>(int64_t);

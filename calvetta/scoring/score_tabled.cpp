@@ -9,7 +9,6 @@
 #include "cells/cell_stretches.h"
 #include "cells/cell_table.h"
 #include "cells/grid_rounding.h"
-#include "host_scratch.h"
 #include "huge_pages.h"
 #include "cells/stretch_walk.h"
 
@@ -64,9 +63,9 @@ double entryProbability(const CellTable *table, WeightTable *weights, uint32_t e
 // and room fit in what the sort would have taken beyond the table's block
 // (budget bytes). Else on this thread alone, with the block's ring.
 bool scoreStretches(const StretchPlan &plan, const TabledScratch &t, const uint32_t *entries, int64_t n,
-                    const WeightTable &weights, const Workers &workers, size_t budget)
+                    const WeightTable &weights, const Workers &workers, size_t budget, Scratch scratch)
 {
-    StretchRuns runs = planStretchRuns(plan, t.start, n, workers, budget, hostScratch());
+    StretchRuns runs = planStretchRuns(plan, t.start, n, workers, budget, scratch);
     const CellTable single{t.ring, static_cast<uint32_t>(ringCells(plan) - 1), t.crowded, 0};
     const bool done = walkStretchRuns(
         plan, runs, single, workers, [&](int64_t, int64_t from, int64_t to, CellTable *table, const Workers *polled) {
@@ -74,7 +73,7 @@ bool scoreStretches(const StretchPlan &plan, const TabledScratch &t, const uint3
             return walkStretches(plan, t.start, entries, from, to, table, polled,
                                  [&](int64_t j) { t.grouped[j] = entryProbability(table, &own, entries[j]); });
         });
-    releaseStretchRuns(&runs, hostScratch());
+    releaseStretchRuns(&runs, scratch);
     return done;
 }
 
@@ -91,7 +90,8 @@ void isolatedProbabilities(WeightTable *weights, double *isolated)
 // On threads the logarithms' ring (cell_stretches.h) lives in the room for
 // crowded cells, unused once the items are scored, where it fits; else it
 // takes a block of its own (*taken), once the threads' rings are given back.
-double *logRing(int64_t n, const Workers &workers, const TabledScratch &t, int64_t *slots, void **taken)
+double *logRing(int64_t n, const Workers &workers, const TabledScratch &t, Scratch scratch, int64_t *slots,
+                void **taken)
 {
     *taken = nullptr;
     const size_t room = static_cast<size_t>(n / 16) * sizeof(CrowdedCell);
@@ -101,7 +101,7 @@ double *logRing(int64_t n, const Workers &workers, const TabledScratch &t, int64
         return nullptr;
     if (bytes <= room)
         return reinterpret_cast<double *>(t.crowded);
-    *taken = takeScratch(bytes, "Cannot get memory for the cell index.");
+    *taken = scratch.take(bytes, "Cannot get memory for the cell index.");
     return static_cast<double *>(*taken);
 }
 
@@ -114,14 +114,14 @@ const size_t sortLikeBytes = 24;
 
 // The entries, 4 bytes an item, live in probabilities until the last pass
 // overwrites them.
-double scoreItemsTabled(const ScoringTask &task, const CellRange &range)
+double scoreItemsTabled(const ScoringTask &task, const CellRange &range, Scratch scratch)
 {
     const int64_t n = task.n;
     const double *locations = task.locations, *colors = task.colors;
     double *probabilities = task.probabilities;
     const StretchPlan plan = planStretches(range);
     const size_t bytes = tabledBytes(n, plan);
-    void *block = takeScratch(bytes, "Cannot get memory for the cell index.");
+    void *block = scratch.take(bytes, "Cannot get memory for the cell index.");
     adviseHugePages(block, bytes);
     const TabledScratch t = carve(block, n, plan);
     uint32_t *entries = reinterpret_cast<uint32_t *>(probabilities);
@@ -131,17 +131,18 @@ double scoreItemsTabled(const ScoringTask &task, const CellRange &range)
         startWeightTable(&weights, task.betaV, task.betaH);
         fillWeightTable(&weights);
         const size_t sortBytes = sortLikeBytes * static_cast<size_t>(n);
-        if (scoreStretches(plan, t, entries, n, weights, task.workers, bytes < sortBytes ? sortBytes - bytes : 0)) {
+        if (scoreStretches(plan, t, entries, n, weights, task.workers, bytes < sortBytes ? sortBytes - bytes : 0,
+                           scratch)) {
             double isolated[8];
             isolatedProbabilities(&weights, isolated);
             int64_t slots;
             void *taken;
-            double *logs = logRing(n, task.workers, t, &slots, &taken);
+            double *logs = logRing(n, task.workers, t, scratch, &slots, &taken);
             ungroupProbabilities(plan, n, locations, colors, t.start, t.cursors, t.grouped, isolated,
                                  probabilities, logs, slots, task.workers, &logTotal);
-            releaseScratch(taken);
+            scratch.release(taken);
         }
     }
-    releaseScratch(block);
+    scratch.release(block);
     return logTotal;
 }

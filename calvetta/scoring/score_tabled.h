@@ -1,5 +1,5 @@
 // Through a table indexed by cell (cell_table.h), for a range it serves.
-// Linear whatever the order of the items, with tabledScratchBytes of host
+// Linear whatever the order of the items, with tabledScratchBytes of
 // scratch: 8 bytes an item for the probabilities in grouped order, 3.5 of
 // room for crowded cells, the ring (at most 1 MB) and per stretch 8 bytes and
 // 8 for each block of items (cell_stretches.h). On threads, later, each
@@ -10,6 +10,7 @@
 
 #include "cells/cell_range.h"
 #include "scoring_task.h"
+#include "scratch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,5 +23,5 @@ inline bool tableServes(int64_t n, const CellRange &range)
     return minimumApart(range) && range.highest - range.lowest < 4 * n;
 }
 
-double scoreItemsTabled(const ScoringTask &task, const CellRange &range);
+double scoreItemsTabled(const ScoringTask &task, const CellRange &range, Scratch scratch);
 size_t tabledScratchBytes(int64_t n, const CellRange &range);

@@ -16,7 +16,7 @@ n = 8000;
 locations = (1:n)';
 start = mod(locations * 7919, 7) + 1;          % any colours: the sweeps forget them
 colors = CalvettaSample(truth, locations, start, 300, 1);
-[params, se, info] = CalvettaFit(locations, colors, 'Bootstrap', 50, 'BurnIn', 100, 'Seed', 2);
+[params, se, info] = CalvettaFit(locations, colors, 'Bootstrap', 50, 'Seed', 2);
 
 fprintf('truth          betaV = %.4f   betaH = %.4f\n', truth);
 fprintf('estimate       betaV = %.4f   betaH = %.4f   (%d Newton steps)\n', params, info.iterations);

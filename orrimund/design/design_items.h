@@ -18,7 +18,14 @@ struct FreeItems {
     int64_t size = 0;           // the sample size left for them
     int64_t *index = nullptr;   // their places in p, increasing
     Wide *odds = nullptr;
+    // Where set, the pi and 1 - pi of item f go to place piSlot[f] of the
+    // kernels' outputs, and nowhere where it is negative: tied items have
+    // tied pi, so one of them is enough. Null: item f to place f.
+    const int64_t *piSlot = nullptr;
 };
+
+// Where item f's pi goes, or -1 for nowhere.
+inline int64_t piSlotOf(const FreeItems &items, int64_t f) { return items.piSlot ? items.piSlot[f] : f; }
 
 // The free items of a checked p, in scratch; give it back with releaseFree.
 FreeItems freeItemsOf(const double *p, int64_t d, int64_t k, Scratch scratch);

@@ -78,8 +78,9 @@ double wideInclusionOfFree(const FreeItems &items, Scratch scratch, double *pi, 
             timesItem(local + (r - 1) * width, k, items.odds[start + r]);
         }
         for (int64_t r = 0; r < length; ++r) {
-            const int64_t i = start + r;
-            shareOfItem(prefix, local + r * width, k, items.odds[i], pi[i], notPi[i]);
+            const int64_t i = start + r, slot = piSlotOf(items, i);
+            if (slot >= 0)
+                shareOfItem(prefix, local + r * width, k, items.odds[i], pi[slot], notPi[slot]);
             timesItem(prefix, k, items.odds[i]);
         }
     }
@@ -94,6 +95,7 @@ namespace {
 // over the items from its end on (back) and over those before it (front).
 struct ScaledStores {
     int64_t m, k;
+    const int64_t *piSlot;  // as FreeItems'
     size_t width;
     Blocks blocks;
     ScaledOdds *odds;
@@ -166,7 +168,9 @@ bool scaledCheckpoints(ScaledStores &s, ScaledRow &row, int64_t task)
 
 void scaledShareOfItem(const ScaledStores &s, const ScaledWorkspace &w, int64_t i, int64_t r)
 {
-    const int64_t k = s.k;
+    const int64_t k = s.k, slot = s.piSlot ? s.piSlot[i] : i;
+    if (slot < 0)
+        return;
     const size_t at = static_cast<size_t>(r) * s.width;
     const int64_t before = std::min(i, k), after = std::min(s.m - 1 - i, k);
     const double *sm = w.localM + at, *se = w.localE + at;
@@ -175,8 +179,8 @@ void scaledShareOfItem(const ScaledStores &s, const ScaledWorkspace &w, int64_t 
                                   : ScaledValue{0, 0};
     const ScaledValue out = scaledCoefficient(w.prefix.m, w.prefix.e, before, sm, se, after, k);
     const ScaledValue total = scaledPlus(in, out);
-    s.pi[i] = scaledRatio(in, total);
-    s.notPi[i] = scaledRatio(out, total);
+    s.pi[slot] = scaledRatio(in, total);
+    s.notPi[slot] = scaledRatio(out, total);
 }
 
 // pi and 1 - pi of block b's items, from the stores; the product before the
@@ -221,6 +225,7 @@ bool scaledInclusion(const FreeItems &items, Scratch scratch, const Workers &wor
     ScaledStores s;
     s.m = items.count;
     s.k = items.size;
+    s.piSlot = items.piSlot;
     s.width = static_cast<size_t>(s.k + 1);
     // One block where the products after every item fit in 2 MB: the pass
     // that makes the stores then has nothing to do. By size alone, so that

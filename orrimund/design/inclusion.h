@@ -11,7 +11,8 @@
 #include <cstdint>
 
 // For each free item, pi and 1 - pi, each to a few roundings per item and
-// per unit of size, since both come from sums of positive terms alone.
+// per unit of size, since both come from sums of positive terms alone;
+// where items.piSlot is set, into the places it gives, and only there.
 // Returns log e_k(w), the log of the design's normalising sum.
 double inclusionOfFree(const FreeItems &items, Scratch scratch, double *pi, double *notPi);
 // The same on up to workers.threads threads, with the same bits for any count.

@@ -14,7 +14,8 @@ bool sumsToSize(const double *pik, int64_t d, int64_t k);
 
 // p (d) for a pik that passed checkDesign and sumsToSize. The free items'
 // targets are pik * (k - c) / (their sum), c the items with pik = 1; an
-// item with pik 0 or 1 keeps it. reachesOne: a target came to 1 or more.
+// item with pik 0 or 1 keeps it, and equal pik get equal p. reachesOne: a
+// target came to 1 or more.
 WorkingResult workingProbabilities(const double *pik, int64_t d, int64_t k, Scratch scratch, double *p);
 // The same with each pi on up to workers.threads threads: the same bits for any count.
 WorkingResult workingProbabilities(const double *pik, int64_t d, int64_t k, Scratch scratch, const Workers &workers,

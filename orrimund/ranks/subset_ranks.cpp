@@ -47,6 +47,8 @@ bool binomialWithin(uint64_t n, uint64_t k, uint64_t limit, uint64_t *count)
     return c <= limit;
 }
 
+namespace {
+
 // The rows of a block (the s-sets of positions first..n-1, the slots before
 // them fixed) whose least position is below c, into rows; false where they
 // are more than limit. `all` is the block's count, C(n - first, s), or null
@@ -73,6 +75,8 @@ bool rowsBelowWithin(uint64_t n, uint64_t s, uint64_t first, uint64_t c, const u
     *rows = sum;
     return true;
 }
+
+}  // namespace
 
 // Slot i takes the last candidate c whose rows before it in the block are
 // no more than what is left of row: found by bisection, those rows rising

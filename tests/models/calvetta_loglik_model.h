@@ -16,19 +16,65 @@ struct Result {
     double ll, g[2], h[2][2];
 };
 
-// The item's law over colors 1..7 (law[c - 1]), taken with the largest
-// exponent subtracted; v and h its counts.
-inline void itemLaw(double bv, double bh, const int32_t *v, const int32_t *h, double *law)
+// The exponents of the item's law less their largest, d[c - 1] = a[c - 1] -
+// max a with a[c - 1] = bv v[c - 1] + bh h[c - 1], and the total of exp(d).
+// Where the a have no finite largest, or a NaN, though both weights are
+// finite: the limit, scale (a / scale - max a / scale), scale the larger of
+// |bv| and |bh|.
+inline double shiftedExponents(double bv, double bh, const int32_t *v, const int32_t *h, double *d)
 {
-    double a[7], m = -std::numeric_limits<double>::infinity(), z = 0;
+    double a[7], m = -std::numeric_limits<double>::infinity(), scale = 1, z = 0;
+    bool nan = false;
     for (int c = 0; c < 7; ++c) {
         a[c] = bv * v[c] + bh * h[c];
         m = std::fmax(m, a[c]);
+        nan = nan || std::isnan(a[c]);
     }
+    if ((nan || !std::isfinite(m)) && std::isfinite(bv) && std::isfinite(bh)) {
+        scale = std::fmax(std::fabs(bv), std::fabs(bh));
+        m = -std::numeric_limits<double>::infinity();
+        for (int c = 0; c < 7; ++c) {
+            a[c] = bv / scale * v[c] + bh / scale * h[c];
+            m = std::fmax(m, a[c]);
+        }
+    }
+    for (int c = 0; c < 7; ++c) {
+        d[c] = scale * (a[c] - m);
+        z += std::exp(d[c]);
+    }
+    return z;
+}
+
+// The item's law over colors 1..7 (law[c - 1]); v and h its counts.
+inline void itemLaw(double bv, double bh, const int32_t *v, const int32_t *h, double *law)
+{
+    double d[7];
+    const double z = shiftedExponents(bv, bh, v, h, d);
     for (int c = 0; c < 7; ++c)
-        z += std::exp(a[c] - m);
-    for (int c = 0; c < 7; ++c)
-        law[c] = std::exp(a[c] - m) / z;
+        law[c] = std::exp(d[c]) / z;
+}
+
+// ln P of item s: the log of calvetta_model's P where that is a normal
+// number from a normal own weight, else, with finite weights, the
+// log-softmax d(own) - ln of the total of exp(d).
+inline double logProbability(double bv, double bh, int64_t n, const double *loc, const double *col, int64_t s)
+{
+    double a[8], w[8];
+    calvetta_model::weights(bv, bh, n, loc, col, s, a, w);
+    const double p = calvetta_model::probability(bv, bh, n, loc, col, s);
+    const int64_t own = calvetta_model::rounded(col[s]);
+    const double least = std::numeric_limits<double>::min();
+    const bool colored = own >= 1 && own <= 7;
+    if ((colored && p >= least && w[own] >= least) || !std::isfinite(bv) || !std::isfinite(bh))
+        return std::log(p);
+    if (!colored)
+        return std::numeric_limits<double>::quiet_NaN();
+    int32_t v[7], h[7];
+    for (int c = 1; c <= 7; ++c)
+        calvetta_model::counts(n, loc, col, s, c, &v[c - 1], &h[c - 1]);
+    double d[7];
+    const double z = shiftedExponents(bv, bh, v, h, d);
+    return d[own - 1] - std::log(z);
 }
 
 inline void addItem(double bv, double bh, int64_t n, const double *loc, const double *col, int64_t s, Result *r)
@@ -53,7 +99,7 @@ inline void addItem(double bv, double bh, int64_t n, const double *loc, const do
             for (int j = 0; j < 2; ++j)
                 r->h[i][j] -= mark + law[c] * d[i] * d[j];
     }
-    r->ll += std::log(calvetta_model::probability(bv, bh, n, loc, col, s));
+    r->ll += logProbability(bv, bh, n, loc, col, s);
 }
 
 // owned: n flags, or null for all items.

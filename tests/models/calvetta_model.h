@@ -2,7 +2,8 @@
 // item and every color c = 1..7, the four neighbour tests against all n
 // items. With the module's mends: cells in 64 bits, NaN for an item whose
 // own color is not 1..7, and, where the total of the weights overflows or
-// underflows to zero, the weights taken with the largest exponent subtracted.
+// underflows to zero, or the item's own weight alone underflows, the
+// weights taken with the largest exponent subtracted.
 #pragma once
 
 #include <cmath>
@@ -40,9 +41,13 @@ inline void counts(int64_t n, const double *loc, const double *col, int64_t s, i
     }
 }
 
-inline double probability(double bv, double bh, int64_t n, const double *loc, const double *col, int64_t s)
+// The weights of item s: a[c] = bv V(c) + bh H(c) and w[c] = exp(a[c]) for
+// c = 1..7, and their total, rescaled where the total overflows or
+// underflows to zero.
+inline double weights(double bv, double bh, int64_t n, const double *loc, const double *col, int64_t s, double *a,
+                      double *w)
 {
-    double a[8], w[8], z = 0;
+    double z = 0;
     bool finite = true;
     for (int c = 1; c <= 7; ++c) {
         int32_t v, h;
@@ -62,10 +67,34 @@ inline double probability(double bv, double bh, int64_t n, const double *loc, co
             z = z + w[c];
         }
     }
+    return z;
+}
+
+// W(own) / Z, NaN for an item whose own color is not 1..7.
+inline double plainProbability(double bv, double bh, int64_t n, const double *loc, const double *col, int64_t s)
+{
+    double a[8], w[8];
+    const double z = weights(bv, bh, n, loc, col, s, a, w);
     const int64_t own = rounded(col[s]);
-    if (own < 1 || own > 7)
-        return std::numeric_limits<double>::quiet_NaN();
-    return w[own] / z;
+    return own < 1 || own > 7 ? std::numeric_limits<double>::quiet_NaN() : w[own] / z;
+}
+
+// The plain P; where the own weight is 0 though a[own] and Z are finite
+// and Z > 0 (it underflowed), exp(a[own] - max a) over the total of
+// exp(a[c] - max a).
+inline double probability(double bv, double bh, int64_t n, const double *loc, const double *col, int64_t s)
+{
+    double a[8], w[8];
+    const double z = weights(bv, bh, n, loc, col, s, a, w), p = plainProbability(bv, bh, n, loc, col, s);
+    const int64_t own = rounded(col[s]);
+    if (std::isnan(p) || w[own] != 0 || !(z > 0 && z < std::numeric_limits<double>::infinity()) || !std::isfinite(a[own]))
+        return p;
+    double m = -std::numeric_limits<double>::infinity(), shifted = 0;
+    for (int c = 1; c <= 7; ++c)
+        m = a[c] > m ? a[c] : m;
+    for (int c = 1; c <= 7; ++c)
+        shifted = shifted + std::exp(a[c] - m);
+    return std::exp(a[own] - m) / shifted;
 }
 
 inline double likelihood(double bv, double bh, int64_t n, const double *loc, const double *col, double *p)

@@ -4,6 +4,7 @@
 // by seed, sweep and item through the counter-based generator.
 #pragma once
 
+#include "calvetta_loglik_model.h"
 #include "calvetta_model.h"
 #include "counter_random.h"
 
@@ -74,39 +75,20 @@ inline std::vector<int> classes(int64_t n, const double *loc)
 // least c with u z below the running sum of the weights.
 inline double draw(double bv, double bh, int64_t n, const double *loc, const double *col, int64_t s, double u)
 {
-    double a[8], w[8], z = 0;
-    bool finite = true;
-    for (int c = 1; c <= 7; ++c) {
-        int32_t v, h;
-        calvetta_model::counts(n, loc, col, s, c, &v, &h);
-        a[c] = bv * v + bh * h;
-        w[c] = std::exp(a[c]);
-        z = z + w[c];
-        finite = finite && std::isfinite(a[c]);
-    }
-    if ((z == std::numeric_limits<double>::infinity() || z == 0) && finite) {
-        const double m = *std::max_element(a + 1, a + 8);
-        z = 0;
-        for (int c = 1; c <= 7; ++c) {
-            w[c] = std::exp(a[c] - m);
-            z = z + w[c];
-        }
-    }
-    // An exponent past the range: the limit, exponents scaled by 1 / m.
-    if (!(z > 0 && z < std::numeric_limits<double>::infinity())) {
-        const double m = std::fmax(std::fabs(bv), std::fabs(bh));
-        double e[8];
-        for (int c = 1; c <= 7; ++c) {
-            int32_t v, h;
-            calvetta_model::counts(n, loc, col, s, c, &v, &h);
-            e[c] = bv / m * v + bh / m * h;
-        }
-        const double top = *std::max_element(e + 1, e + 8);
-        z = 0;
-        for (int c = 1; c <= 7; ++c) {
-            w[c] = std::exp(m * (e[c] - top));
-            z = z + w[c];
-        }
+    double a[8], w[8];
+    double z = calvetta_model::weights(bv, bh, n, loc, col, s, a, w);
+    // A total below the least normal number, whose weights have lost their
+    // precision, or one out of range still: the law with the largest
+    // exponent out, or where the exponents have no finite largest (or a
+    // NaN) its limit, exponents scaled by 1 / m.
+    if (!(z >= std::numeric_limits<double>::min() && z < std::numeric_limits<double>::infinity())) {
+        int32_t v[7], h[7];
+        for (int c = 1; c <= 7; ++c)
+            calvetta_model::counts(n, loc, col, s, c, &v[c - 1], &h[c - 1]);
+        double d[7];
+        z = calvetta_loglik_model::shiftedExponents(bv, bh, v, h, d);
+        for (int c = 1; c <= 7; ++c)
+            w[c] = std::exp(d[c - 1]);
     }
     double sum = 0;
     int last = 0;
@@ -120,6 +102,20 @@ inline double draw(double bv, double bh, int64_t n, const double *loc, const dou
     return last;
 }
 
+// Sweep k of the current colors col (rounded, 0 for none), keyed by seed.
+inline void sweep(double bv, double bh, int64_t n, const double *loc, std::vector<double> &col, uint64_t k,
+                  uint64_t seed)
+{
+    const std::vector<int> cls = classes(n, loc);
+    const int count = n == 0 ? 0 : *std::max_element(cls.begin(), cls.end()) + 1;
+    for (int c = 0; c < count; ++c)
+        for (int64_t s = 0; s < n; ++s)
+            if (cls[s] == c) {
+                const RandomBlock b = randomBlock(seed, k, static_cast<uint64_t>(s));
+                col[s] = draw(bv, bh, n, loc, col.data(), s, openUniform(b[0], b[1]));
+            }
+}
+
 // The colors after the sweeps, rounded (0 for a starting color not 1..7).
 inline std::vector<double> sample(double bv, double bh, int64_t n, const double *loc, const double *col0,
                                   uint64_t sweeps, uint64_t seed)
@@ -129,15 +125,8 @@ inline std::vector<double> sample(double bv, double bh, int64_t n, const double 
         const int64_t c = rounded(col0[s]);
         col[s] = c >= 1 && c <= 7 ? static_cast<double>(c) : 0;
     }
-    const std::vector<int> cls = classes(n, loc);
-    const int count = n == 0 ? 0 : *std::max_element(cls.begin(), cls.end()) + 1;
     for (uint64_t k = 0; k < sweeps; ++k)
-        for (int c = 0; c < count; ++c)
-            for (int64_t s = 0; s < n; ++s)
-                if (cls[s] == c) {
-                    const RandomBlock b = randomBlock(seed, k, static_cast<uint64_t>(s));
-                    col[s] = draw(bv, bh, n, loc, col.data(), s, openUniform(b[0], b[1]));
-                }
+        sweep(bv, bh, n, loc, col, k, seed);
     return col;
 }
 

@@ -1,12 +1,17 @@
 ## The m-code model of Calvetta's definition, item by item, as the tests
-## compare it with the module bit for bit (NaN where NaN).
-function [L, P] = calvetta_model (bv, bh, loc, col)
+## compare it with the module bit for bit (NaN where NaN), with its mends:
+## the weights taken with the largest exponent out where their total
+## overflows or underflows to 0, and so the own weight where it alone does.
+## logP is the careful log-sum ln P(s) = (a(k) - max a) - log (sum (exp (a -
+## max a))), k the item's colour, finite where P underflows.
+function [L, P, logP] = calvetta_model (bv, bh, loc, col)
   n = rows (loc);
   loc = loc(:, 1);
   cell = model_round (loc);
   colour = model_round (col(1:n)(:));
   row = ceil (loc / 4);
   P = zeros (n, 1);
+  logP = NaN (n, 1);
   logTotal = 0;
   for s = 1:n
     a = zeros (7, 1);
@@ -28,7 +33,17 @@ function [L, P] = calvetta_model (bv, bh, loc, col)
       endfor
     endif
     if (colour(s) >= 1 && colour(s) <= 7)
+      logP(s) = (a(colour(s)) - max (a)) - log (sum (exp (a - max (a))));
       P(s) = w(colour(s)) / z;
+      ## An own weight that alone underflowed: taken with the largest out.
+      if (w(colour(s)) == 0 && z > 0 && z < Inf && isfinite (a(colour(s))))
+        shifted = exp (a - max (a));
+        total = 0;
+        for c = 1:7
+          total = total + shifted(c);
+        endfor
+        P(s) = shifted(colour(s)) / total;
+      endif
     else
       P(s) = NaN;
     endif

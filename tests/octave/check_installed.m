@@ -1,13 +1,16 @@
-% What cmake --install put in a folder, as a user meets it there: both
-% modules with their help, the package help with the version. Exits
-% non-zero on any failure.
+% What cmake --install put in a folder, as a user meets it there: every
+% module with its help, the package help with the version. Exits non-zero
+% on any failure.
 %   octave-cli --no-gui --norc check_installed.m FOLDER VERSION
 args = argv();
 [folder, version] = deal(args{1:2});
 addpath(folder);
+% Contents.m lists the registry's modules.
+names = regexp(fileread(fullfile(folder, "Contents.m")), "(?m)^%   (\\w+) +- ", "tokens");
+names = setdiff([names{:}], {"tessaly_selftest"});
+installed = @(name) strcmp(which(name), fullfile(folder, [name ".mex"])) && exist(fullfile(folder, [name ".m"]), "file");
 checks = {
-  "Orrimund is the installed module", strcmp(which("Orrimund"), fullfile(folder, "Orrimund.mex"))
-  "Calvetta is the installed module", strcmp(which("Calvetta"), fullfile(folder, "Calvetta.mex"))
+  sprintf("the %d modules of Contents.m, with their help", numel(names)), numel(names) > 1 && all(cellfun(installed, names))
   "help Orrimund", any(strfind(evalc("help Orrimund"), "All K-element subsets"))
   "help Calvetta", any(strfind(evalc("help Calvetta"), "given the colours of its neighbours"))
   "help tessaly shows the version", any(strfind(evalc("help tessaly"), ["Version " version]))

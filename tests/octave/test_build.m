@@ -1,6 +1,11 @@
-## tessaly_build inside the host: both modules built with the host's own mex
-## command into a temporary folder, beside their help and the package help
-## with the version, and called from there.
+## tessaly_build inside the host: every module of the registry built with the
+## host's own mex command into a temporary folder, beside its help and the
+## package help with the version, and called from there.
+
+%!function names = registry_modules (root)
+%!  names = regexp (fileread (fullfile (root, "MODULES")), "(?m)^module\\s+(\\S+)", "tokens");
+%!  names = [names{:}];
+%!endfunction
 
 %!test
 %! root = fileparts (fileparts (fileparts (which ("test_build"))));
@@ -16,12 +21,10 @@
 %!     assert (strsplit (fileread (fullfile (out, name{1})), "\n"){2}, ["% Version " release{1} " " day]);
 %!   endfor
 %!   assert (strfind (evalc ("help tessaly"), ["Version " release{1}]) > 0);
-%!   names = {"Orrimund"};
-%!   if (exist (fullfile (root, "calvetta", "Calvetta.sources"), "file"))
-%!     names{end+1} = "Calvetta";
-%!   endif
+%!   names = registry_modules (root);
+%!   assert (numel (names) >= 2);
 %!   addpath (out);
-%!   clear Orrimund Calvetta
+%!   clear (names{:});
 %!   for name = names
 %!     assert (exist (fullfile (out, [name{1} ".m"]), "file"), 2);
 %!     assert (which (name{1}), fullfile (out, [name{1} ".mex"]));
@@ -30,11 +33,9 @@
 %!   assert (S, [1 2; 1 3; 2 3]);
 %!   assert (P, [4; 4; 1] / 9, 4 * eps);
 %!   assert (Orrimund (int8 (1:5), 3, []), nchoosek (int8 (1:5), 3));
-%!   if (numel (names) == 2)
-%!     [L, P] = Calvetta ([log(2) 0], [1; 5], [1; 1]);
-%!     assert (P, [1/4; 1/4], 4 * eps);
-%!     assert (L, 1/16, 4 * eps);
-%!   endif
+%!   [L, P] = Calvetta ([log(2) 0], [1; 5], [1; 1]);
+%!   assert (P, [1/4; 1/4], 4 * eps);
+%!   assert (L, 1/16, 4 * eps);
 %!   assert (strfind (evalc ("help Orrimund"), "All K-element subsets") > 0);
 %!   id = "";
 %!   try
@@ -49,7 +50,7 @@
 %!       rmpath (folder{1});
 %!     endif
 %!   endfor
-%!   clear Orrimund Calvetta
+%!   clear (registry_modules (root){:});
 %!   confirm_recursive_rmdir (false, "local");
 %!   if (exist (out, "dir"))
 %!     rmdir (out, "s");
@@ -65,18 +66,15 @@
 %!  here = fileparts (fileparts (fileparts (which ("test_build"))));
 %!  root = fullfile (into, "x y");
 %!  mkdir (root);
-%!  for entry = {"VERSION", "tessaly_build.m", "host", "core", "orrimund", "calvetta", "inst", "src"}
+%!  for entry = {"VERSION", "MODULES", "tessaly_build.m", "host", "core", "orrimund", "calvetta", "inst", "src"}
 %!    copyfile (fullfile (here, entry{1}), fullfile (root, entry{1}));
 %!  endfor
 %!  ## two modules show the paths; the first test builds every module
-%!  for folder = {"orrimund", "calvetta"}
-%!    lists = dir (fullfile (root, folder{1}, "*.sources"));
-%!    for list = {lists.name}
-%!      if (! any (strcmp (list{1}, {"Orrimund.sources", "Calvetta.sources"})))
-%!        delete (fullfile (root, folder{1}, list{1}));
-%!      endif
-%!    endfor
-%!  endfor
+%!  text = regexprep (fileread (fullfile (root, "MODULES")), "\\n[ \\t]+", " ");
+%!  text = regexprep (text, "(?m)^module\\s+(?!(Orrimund|Calvetta)\\s)[^\\n]*\\n", "");
+%!  f = fopen (fullfile (root, "MODULES"), "w");
+%!  fputs (f, text);
+%!  fclose (f);
 %!endfunction
 
 %!function restore_variable (name, previous)

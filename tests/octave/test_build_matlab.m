@@ -22,9 +22,10 @@
 %!  for name = {"Orrimund.m", "Calvetta.m"}
 %!    copyfile (fullfile (root, "inst", name{1}), fullfile (fake, "inst"));
 %!  endfor
-%!  for module = {"orrimund", "Orrimund"; "calvetta", "Calvetta"}'
-%!    write_file (fullfile (fake, module{1}, [module{2} ".sources"]), "# a comment\na.cpp\n");
-%!    fclose (fopen (fullfile (fake, module{1}, "a.cpp"), "w"));
+%!  write_file (fullfile (fake, "MODULES"), ["# a comment\nfamily orrimund Subsets\nmodule Orrimund combinations a.cpp\n" ...
+%!                                        "family calvetta Grid likelihood\nmodule Calvetta likelihood\n  a.cpp\n"]);
+%!  for folder = {"orrimund", "calvetta"}
+%!    fclose (fopen (fullfile (fake, folder{1}, "a.cpp"), "w"));
 %!  endfor
 %!  text = fileread (fullfile (root, "tessaly_build.m"));
 %!  assert (numel (strfind (text, "exist('OCTAVE_VERSION', 'builtin') ~= 0")), 1);

@@ -15,16 +15,39 @@
 %!  colors = randi (7, n, 1);
 %!endfunction
 
-%!test  # ll is the item-order sum of log(P), P Calvetta's, bit for bit
+%!test  # ll is the item-order sum of log(P), P Calvetta's, bit for bit; where P underflows, of the careful log-sum
 %! rand ("seed", 3); randn ("seed", 3);
 %! for n = [5 40 3000]
 %!   [locations, colors] = random_field (n, ceil (1.5 * n));
 %!   for params = {[0.4 0.8], [-1.5 2], [900 -900]}
-%!     [~, P] = Calvetta (params{1}, locations, colors);
-%!     assert (CalvettaLogLik (params{1}, locations, colors), item_order_sum (log (P)));
+%!     [~, P, logP] = calvetta_model (params{1}(1), params{1}(2), locations, colors);
 %!     owned = rand (n, 1) < 0.5;
-%!     assert (CalvettaLogLik (params{1}, locations, colors, owned), item_order_sum (log (P(owned))));
+%!     if all (P >= realmin)
+%!       assert (CalvettaLogLik (params{1}, locations, colors), item_order_sum (log (P)));
+%!       assert (CalvettaLogLik (params{1}, locations, colors, owned), item_order_sum (log (P(owned))));
+%!     else
+%!       ll = item_order_sum (logP);
+%!       assert (CalvettaLogLik (params{1}, locations, colors), ll, 1e-12 * abs (ll));
+%!       ll = item_order_sum (logP(owned));
+%!       assert (CalvettaLogLik (params{1}, locations, colors, owned), ll, 1e-12 * abs (ll));
+%!     endif
 %!   endfor
+%! endfor
+
+%!test  # where P underflows, ln P is the careful log-sum (calvetta_model.m)
+%! [~, P, logP] = calvetta_model (-500, 0, [1 1 1 1 1 1 1 1 5]', [1 2 3 4 5 6 7 1 1]');
+%! assert (logP(9), -501.79175946922805, 1e-12);
+%! assert (CalvettaLogLik ([-500 0], [1 1 1 1 1 1 1 1 5]', [1 2 3 4 5 6 7 1 1]', [false(8, 1); true]), logP(9), 1e-12);
+%! warning ("off", "Korvel:Tessaly:NotConverged", "local");
+%! rand ("seed", 1);
+%! loc = (1:2000)';  col = randi (7, 2000, 1);
+%! for bh = [-373 -400 400]
+%!   [~, P, logP] = calvetta_model (0, bh, loc, col);
+%!   assert (any (P == 0));
+%!   ll = CalvettaLogLik ([0 bh], loc, col);
+%!   assert (ll, item_order_sum (logP), 1e-12 * abs (ll));
+%!   [~, ~, info] = CalvettaFit (loc, col, [0 bh], "MaxIterations", 0);
+%!   assert (info.ll, ll, 1e-12 * abs (ll));
 %! endfor
 
 %!test  # where Calvetta's L is 0, ll is finite

@@ -7,26 +7,17 @@
 %!  line = regexp (text, "(?m)^%([A-Z_]+  [^\n]*)$", "tokens", "once"){1};
 %!endfunction
 
-## Each function of inst/ and a word a user would search for it by.
+## Each function of inst/ and a word a user would search for it by: the
+## registry's modules, each with its word, and the self-test.
 %!function [names, words] = shipped_functions ()
-%!  table = {"Orrimund",         "combinations"
-%!           "OrrimundCount",    "combinations"
-%!           "OrrimundRank",     "ranks"
-%!           "OrrimundRows",     "slice"
-%!           "OrrimundInclusion", "inclusion"
-%!           "OrrimundWorking",  "working"
-%!           "OrrimundSample",   "draws"
-%!           "Calvetta",         "likelihood"
-%!           "CalvettaLogLik",   "pseudo-likelihood"
-%!           "CalvettaSample",   "Gibbs"
-%!           "CalvettaFit",      "fit"
-%!           "CalvettaImage",    "image"
-%!           "tessaly_selftest", "self-test"};
-%!  names = table(:, 1)';
-%!  words = table(:, 2)';
 %!  root = fileparts (fileparts (fileparts (which ("test_help"))));
+%!  text = regexprep (fileread (fullfile (root, "MODULES")), "#[^\n]*", "");
+%!  modules = regexp (text, "(?m)^module\\s+(\\S+)\\s+(\\S+)", "tokens");
+%!  modules = vertcat (modules{:});
+%!  names = [modules(:, 1)', {"tessaly_selftest"}];
+%!  words = [modules(:, 2)', {"self-test"}];
 %!  shipped = strrep ({dir(fullfile (root, "inst", "*.m")).name}, ".m", "");
-%!  assert (sort (shipped), sort (names), "every function of inst/ needs a row here");
+%!  assert (sort (shipped), sort (names), "every function of inst/ is a module of MODULES, or the self-test");
 %!endfunction
 
 %!test  # each first line is one sentence, and lookfor returns it

@@ -6,11 +6,14 @@
 // by cell serves, with crowded cells, isolated NaN items and ranges at both
 // ends of the 32-bit cells.
 #include "call_expectations.h"
+#include "calvetta_exact_model.h"
+#include "calvetta_extreme_fields.h"
 #include "calvetta_model.h"
 #include "scoring/color_likelihood.h"
 #include "scoring/score_direct.h"
 #include "scoring/score_sorted.h"
 #include "scoring/score_tabled.h"
+#include "host_scratch.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>
@@ -147,9 +150,14 @@ Model modelOf(const Grid &grid)
     return m;
 }
 
-using Scorer = double (*)(const ScoringTask &);
+using Scorer = double (*)(const ScoringTask &, Scratch);
 
-double tabled(const ScoringTask &task) { return scoreItemsTabled(task, findCellRange(task.n, task.locations)); }
+double tabled(const ScoringTask &task, Scratch scratch)
+{
+    return scoreItemsTabled(task, findCellRange(task.n, task.locations), scratch);
+}
+
+double direct(const ScoringTask &task, Scratch) { return scoreItemsDirect(task); }
 
 // The first item whose P differs from the model's, n if only the sum of
 // logarithms does, or -1.
@@ -157,7 +165,8 @@ int64_t firstDifference(Scorer score, const Grid &grid, const Model &model)
 {
     const int64_t n = static_cast<int64_t>(grid.locations.size());
     std::vector<double> p(grid.locations.size(), -1.0);
-    const double total = score({grid.betaV, grid.betaH, n, grid.locations.data(), grid.colors.data(), p.data()});
+    const double total = score({grid.betaV, grid.betaH, n, grid.locations.data(), grid.colors.data(), p.data()},
+                               hostScratch());
     for (int64_t s = 0; s < n; ++s)
         if (!sameBits(p[s], model.p[s]))
             return s;
@@ -187,7 +196,7 @@ bool expectAllMatch(const Grid &grid)
         const char *name;
         Scorer score;
         bool applies;
-    } ways[] = {{"direct", scoreItemsDirect, true},
+    } ways[] = {{"direct", direct, true},
                 {"sorted, 32-bit positions", scoreItemsSorted<uint32_t>, n > 0},
                 {"sorted, 64-bit positions", scoreItemsSorted<uint64_t>, n > 0},
                 {"tabled", tabled, servable},
@@ -280,6 +289,40 @@ TEST(CalvettaDifferential, EdgeGrids)
     }
 }
 
+// Weights that underflow or overflow: every P that the plain W / Z gives
+// as more than 0 keeps its bits; where it gives 0, P is the exact one
+// (long double) to the rounding of the exponents, 0 only below 2^-1074.
+TEST(CalvettaDifferential, ExtremeWeightsKeepEveryNonzeroP)
+{
+    std::mt19937_64 g(25);
+    int mended = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const ExtremeField f = extremeField(g, uniform(g, 2, trial % 5 ? 20 : 60));
+        const Grid grid{f.betaV, f.betaH, f.locations, f.colors};
+        expectAllMatch(grid);
+        const int64_t n = static_cast<int64_t>(f.locations.size());
+        const double *loc = f.locations.data(), *col = f.colors.data();
+        for (int64_t s = 0; s < n; ++s) {
+            const double plain = calvetta_model::plainProbability(f.betaV, f.betaH, n, loc, col, s);
+            const double p = calvetta_model::probability(f.betaV, f.betaH, n, loc, col, s);
+            if (plain != 0) {
+                ASSERT_TRUE(sameBits(p, plain)) << describe(grid, s);
+                continue;
+            }
+            const double exact = static_cast<double>(calvetta_exact_model::logProbability(f.betaV, f.betaH, n, loc, col, s));
+            const double tolerance = logTolerance(f, exact);
+            mended += p > 0;
+            if (exact > std::log(std::numeric_limits<double>::min()))
+                ASSERT_NEAR(std::log(p), exact, tolerance) << describe(grid, s);
+            else
+                ASSERT_NEAR(p, std::exp(exact), 0x1p-1074 + std::exp(exact) * tolerance) << describe(grid, s);
+        }
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(mended, 100) << mended;
+}
+
 // Past a million items the model is out of reach; the table, then with
 // stretches wider than 2^13 cells, is held to the sort, which the model holds.
 TEST(CalvettaDifferential, MillionsOfItemsAgreeWithTheSort)
@@ -291,8 +334,9 @@ TEST(CalvettaDifferential, MillionsOfItemsAgreeWithTheSort)
     grid.betaH = -0.4;
     std::vector<double> sorted(grid.locations.size()), tabledP(grid.locations.size());
     const double *locations = grid.locations.data(), *colors = grid.colors.data();
-    const double sortedSum = scoreItemsSorted<uint32_t>({grid.betaV, grid.betaH, n, locations, colors, sorted.data()});
-    const double tabledSum = tabled({grid.betaV, grid.betaH, n, locations, colors, tabledP.data()});
+    const double sortedSum =
+        scoreItemsSorted<uint32_t>({grid.betaV, grid.betaH, n, locations, colors, sorted.data()}, hostScratch());
+    const double tabledSum = tabled({grid.betaV, grid.betaH, n, locations, colors, tabledP.data()}, hostScratch());
     for (int64_t s = 0; s < n; ++s)
         ASSERT_TRUE(sameBits(tabledP[s], sorted[s])) << s;
     EXPECT_TRUE(sameBits(tabledSum, sortedSum));

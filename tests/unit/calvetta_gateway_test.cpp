@@ -1,12 +1,14 @@
 // Calvetta through the stand-in host: the defined cases, the call check, the
 // checks on inputs it could not read, input classes, outputs and scratch.
 #include "call_expectations.h"
+#include "calvetta_exact_model.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 
 namespace {
@@ -113,6 +115,23 @@ TEST(Calvetta, UnderflowingWeightsKeepTheirShare)
     EXPECT_EQ(standin::values<double>(below.outputs[1])[7], 1 / 7.);
     auto fewer = calvetta(makeRow({-1000, 0}), makeColumn({1, 1, 1, 5}), makeColumn({1, 2, 3, 4}));
     EXPECT_EQ(standin::values<double>(fewer.outputs[1])[3], 1 / 4.);  // no underflowed total: unchanged
+}
+
+// Above the item on cell 5 lie two items of its colour and one of each
+// other: at betaV = -500 its own weight exp(-1000) underflows, though the
+// total, 6 exp(-500), does not. P = 1.1874e-218, ln P = -501.7918; the
+// items above keep the bits of W / Z.
+TEST(Calvetta, AnUnderflowedOwnWeightKeepsItsShare)
+{
+    const std::vector<double> loc{1, 1, 1, 1, 1, 1, 1, 1, 5}, col{1, 2, 3, 4, 5, 6, 7, 1, 1};
+    const auto result = calvetta(makeRow({-500, 0}), makeColumn(loc), makeColumn(col));
+    const std::vector<double> p = standin::values<double>(result.outputs[1]);
+    const long double exact = calvetta_exact_model::logProbability(-500, 0, 9, loc.data(), col.data(), 8);
+    EXPECT_NEAR(static_cast<double>(exact), -501.79175946922805, 1e-12);
+    EXPECT_NEAR(std::log(p[8]), static_cast<double>(exact), 1e-13);
+    for (int64_t s = 0; s < 8; ++s)
+        EXPECT_TRUE(sameBits(p[s], calvetta_model::plainProbability(-500, 0, 9, loc.data(), col.data(), s))) << s;
+    EXPECT_EQ(standin::values<double>(result.outputs[0])[0], 0.0);  // L = exp(sum of ln P) underflows
 }
 
 TEST(Calvetta, CallCheck)

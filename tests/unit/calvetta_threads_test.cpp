@@ -8,6 +8,7 @@
 #include "scoring/score_direct.h"
 #include "scoring/score_sorted.h"
 #include "scoring/score_tabled.h"
+#include "host_scratch.h"
 #include "standin.h"
 #include "worker_threads.h"
 
@@ -41,16 +42,21 @@ Items grid(int64_t n, double spread, bool sorted)
     return items;
 }
 
-using Scorer = double (*)(const ScoringTask &);
+using Scorer = double (*)(const ScoringTask &, Scratch);
 
-double tabled(const ScoringTask &task) { return scoreItemsTabled(task, findCellRange(task.n, task.locations)); }
+double tabled(const ScoringTask &task, Scratch scratch)
+{
+    return scoreItemsTabled(task, findCellRange(task.n, task.locations), scratch);
+}
+
+double direct(const ScoringTask &task, Scratch) { return scoreItemsDirect(task); }
 
 std::vector<double> scored(Scorer score, const Items &items, int threads)
 {
     const int64_t n = static_cast<int64_t>(items.locations.size());
     std::vector<double> out(static_cast<size_t>(n) + 1);
     ScoringTask task{0.4, -0.3, n, items.locations.data(), items.colors.data(), out.data(), {threads, nullptr}};
-    out.back() = score(task);
+    out.back() = score(task, hostScratch());
     return out;
 }
 
@@ -72,7 +78,7 @@ TEST(CalvettaThreads, EveryWayOfScoringGivesTheSameBitsOnAnyThreadCount)
         {"sorted", scoreItemsSorted<uint32_t>, grid(n, 5.0, false)},
         {"sorted, 64-bit positions", scoreItemsSorted<uint64_t>, grid(n, 5.0, true)},
         {"chosen", scoreItemsIndexed, grid(n, 3.0, false)},
-        {"direct", scoreItemsDirect, grid(3000, 1.0, false)},
+        {"direct", direct, grid(3000, 1.0, false)},
     };
     for (const auto &c : cases) {
         const std::vector<double> one = scored(c.score, c.items, 1);

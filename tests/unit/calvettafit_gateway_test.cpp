@@ -166,6 +166,29 @@ TEST(CalvettaFit, IterationLimit)
     expectSame(numbers(r, 0), kernelFit(f, 3, -3, {1e-12, 1}).params, "one step");
 }
 
+// A tolerance below what double arithmetic resolves: once a step no longer
+// moves the weights the fit stops, stalled, rather than take the same
+// point until the iterations run out; its params are the maximum.
+TEST(CalvettaFit, AToleranceTooFineStalls)
+{
+    std::mt19937_64 g(24);
+    const Field f = randomField(g, 4000, 2000);
+    const CallResult r = fitCall(f, {makeString("Tolerance"), standin::makeScalar(1e-300)});
+    ASSERT_FALSE(r.error) << describe(r.error);
+    const int iterations = static_cast<int>(infoNumber(r, "iterations"));
+    EXPECT_EQ(infoStop(r), "stalled");
+    EXPECT_EQ(infoNumber(r, "converged"), 0);
+    EXPECT_LT(iterations, 20);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0], (Message{"Korvel:Tessaly:NotConverged",
+                                      "The fit did not converge (stalled after " + std::to_string(iterations) +
+                                          " iterations): params are the last iterate."}));
+    const FieldFit converged = kernelFit(f, 0, 0);
+    ASSERT_EQ(converged.end, FitEnd::converged);
+    EXPECT_NEAR(numbers(r, 0)[0], converged.params[0], 1e-12);
+    EXPECT_NEAR(numbers(r, 0)[1], converged.params[1], 1e-12);
+}
+
 // The warning's text with the kernel's direction.
 std::string atInfinity(const Field &f)
 {

@@ -3,6 +3,8 @@
 // against CalvettaLogLik's Hessian at the estimate, and the fields it
 // cannot fit: a weight that does not enter ll, a maximum at infinity, an
 // owned item of no color, too few iterations.
+#include "calvetta_exact_model.h"
+#include "calvetta_extreme_fields.h"
 #include "calvetta_loglik_model.h"
 #include "fit/field_fit.h"
 #include "standin.h"
@@ -184,6 +186,70 @@ TEST(CalvettaFitKernel, FieldsItDoesNotFinish)
     const FieldFit enough = fit(f, 3, -3);
     EXPECT_EQ(enough.end, FitEnd::converged);
     EXPECT_LT(enough.iterations, 20);
+}
+
+// A tolerance finer than doubles resolve: every fit stalls, at the
+// maximum, once its steps no longer move the weights or go round among
+// points already taken, never running out its iterations.
+TEST(CalvettaFitKernel, ToleranceTooFineStalls)
+{
+    std::mt19937_64 g(28);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int n = std::uniform_int_distribution<int>(20, 3000)(g);
+        Field f;
+        const int cells = std::uniform_int_distribution<int>(n / 3 + 1, 4 * n / 3)(g);
+        const int colors = std::uniform_int_distribution<int>(2, 7)(g);
+        for (int s = 0; s < n; ++s) {
+            f.locations.push_back(std::uniform_int_distribution<int>(1, cells)(g));
+            f.colors.push_back(std::uniform_int_distribution<int>(1, colors)(g));
+        }
+        const double start[2] = {std::normal_distribution<double>(0, 2)(g), std::normal_distribution<double>(0, 2)(g)};
+        const FieldFit best = fit(f, start[0], start[1], FitSettings{1e-12, 100});
+        if (best.end != FitEnd::converged)
+            continue;
+        const FieldFit fine = fit(f, start[0], start[1], FitSettings{1e-300, 100});
+        ASSERT_EQ(fine.end, FitEnd::stalled) << trial << ": " << fine.iterations << " iterations";
+        EXPECT_LT(fine.iterations, 40) << trial;
+        // The default's decrement of 1e-12 leaves it within about 1e-6 se.
+        EXPECT_NEAR(fine.params[0], best.params[0], 1e-5 * best.se[0]) << trial;
+        EXPECT_NEAR(fine.params[1], best.params[1], 1e-5 * best.se[1]) << trial;
+    }
+}
+
+// info.ll is CalvettaLogLik's ll (here the plain model's) to the rounding
+// of the two sums wherever that is finite: at starts where P underflows or
+// the weights' total overflows, on random piles and on a row of 2000 random
+// colours, and both are the exact sum (long double) to the rounding of the
+// exponents.
+TEST(CalvettaFitKernel, LlIsCalvettaLogLiksAtExtremeWeights)
+{
+    std::mt19937_64 g(27);
+    std::vector<ExtremeField> fields;
+    for (int trial = 0; trial < 400; ++trial)
+        fields.push_back(extremeField(g, std::uniform_int_distribution<int>(2, 40)(g)));
+    ExtremeField row{0, 400, {}, {}};
+    for (int s = 1; s <= 2000; ++s) {
+        row.locations.push_back(s);
+        row.colors.push_back(std::uniform_int_distribution<int>(1, 7)(g));
+    }
+    for (double bh : {400.0, -400.0, -373.0}) {
+        row.betaH = bh;
+        fields.push_back(row);
+    }
+    for (const ExtremeField &e : fields) {
+        const Field f{e.locations, e.colors};
+        const auto n = static_cast<int64_t>(f.locations.size());
+        const FieldFit start = fit(f, e.betaV, e.betaH, FitSettings{1e-12, 0});
+        const double model = modelLogLik(f, e.betaV, e.betaH);
+        const double exact = static_cast<double>(
+            calvetta_exact_model::logLik(e.betaV, e.betaH, n, f.locations.data(), f.colors.data(), nullptr));
+        if (start.end == FitEnd::unidentified)
+            continue;  // no ll: the weights do not enter it
+        ASSERT_TRUE(std::isfinite(start.ll) && std::isfinite(model)) << e.betaV << " " << e.betaH;
+        const double tolerance = static_cast<double>(n) * logTolerance(e, exact);
+        EXPECT_NEAR(start.ll, model, tolerance) << e.betaV << " " << e.betaH;
+        EXPECT_NEAR(start.ll, exact, tolerance) << e.betaV << " " << e.betaH;
+    }
 }
 
 // From far off, where every law is nearly certain and H nearly 0, the line

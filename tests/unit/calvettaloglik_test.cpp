@@ -3,6 +3,8 @@
 // against finite differences, owned stripes adding up to the whole, the
 // checks in their order, outputs and scratch.
 #include "call_expectations.h"
+#include "calvetta_exact_model.h"
+#include "calvetta_extreme_fields.h"
 #include "calvetta_loglik_model.h"
 #include "standin.h"
 
@@ -150,6 +152,8 @@ TEST(CalvettaLogLik, AgainstThePlainModel)
         {"weights that overflow", 120, 60, false, 800, -300},
         {"weights that underflow", 120, 60, false, -900, -900},
         {"products that overflow to -Inf", 80, 40, false, -1e308, 0.5},
+        {"products that overflow to +Inf: the law's limit", 80, 40, false, 1e308, -0.5},
+        {"products of +Inf and -Inf in one sum", 80, 40, false, 1e308, -1e308},
         {"an infinite weight", 80, 40, false, inf, 0},
         {"a NaN weight", 40, 40, false, 0.5, nan},
     };
@@ -252,6 +256,53 @@ TEST(CalvettaLogLik, NeverUnderflows)
     const Outputs o = logLik(0, 0, f);
     EXPECT_NEAR(o.ll, -1500 * std::log(7.0), 1e-9);
     EXPECT_TRUE(sameBits(o.ll, modelOf(0, 0, f).ll));
+}
+
+// Where P underflows to 0, or loses its precision to subnormal weights,
+// ln P is still finite and exact to the rounding of the exponents: on the
+// item below two of its colour and one of each other at betaV = -500 (ln P =
+// -501.7918, P = 1.1874e-218 from a weight of exp(-1000)), and on a row of
+// 2000 random colours at betaH = -373, -400 and +400 (where the likeliest
+// weight of an item between two of one colour overflows).
+TEST(CalvettaLogLik, UnderflowedPKeepsAFiniteLog)
+{
+    const Field below{{1, 1, 1, 1, 1, 1, 1, 1, 5}, {1, 2, 3, 4, 5, 6, 7, 1, 1}};
+    std::vector<bool> owned(9, false);
+    owned[8] = true;
+    EXPECT_NEAR(logLik(-500, 0, below, &owned).ll, -501.79175946922805, 1e-12);
+    std::mt19937_64 g(1);
+    Field row;
+    for (int s = 1; s <= 2000; ++s) {
+        row.locations.push_back(s);
+        row.colors.push_back(uniform(g, 1, 7));
+    }
+    for (double bh : {-373.0, -400.0, 400.0}) {
+        const double ll = logLik(0, bh, row).ll;
+        const long double exact = calvetta_exact_model::logLik(0, bh, 2000, row.locations.data(), row.colors.data(), nullptr);
+        EXPECT_NEAR(ll, static_cast<double>(exact), 1e-13 * std::fabs(ll)) << bh;
+        EXPECT_TRUE(sameBits(ll, modelOf(0, bh, row).ll)) << bh;
+    }
+}
+
+// Random piles under weights that underflow and overflow: ll against the
+// exact sum of ln P (long double), bit for bit the plain model's, and g and
+// H the model's.
+TEST(CalvettaLogLik, ExtremeWeightsAgainstTheExactLog)
+{
+    std::mt19937_64 g(26);
+    for (int trial = 0; trial < 1500; ++trial) {
+        const ExtremeField e = extremeField(g, uniform(g, 2, trial % 5 ? 20 : 60));
+        const Field f{e.locations, e.colors};
+        const auto n = static_cast<int64_t>(f.locations.size());
+        const Outputs o = logLik(e.betaV, e.betaH, f);
+        const double exact = static_cast<double>(
+            calvetta_exact_model::logLik(e.betaV, e.betaH, n, f.locations.data(), f.colors.data(), nullptr));
+        ASSERT_TRUE(std::isfinite(o.ll)) << trial;
+        EXPECT_NEAR(o.ll, exact, static_cast<double>(n) * logTolerance(e, exact)) << trial;
+        expectModel(o, modelOf(e.betaV, e.betaH, f), static_cast<double>(n), "extreme " + std::to_string(trial));
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST(CalvettaLogLik, NoItemsOrNoneOwned)

@@ -86,7 +86,7 @@ TEST(CalvettaSampleModel, SweepsDrawTheModelsColors)
 {
     const struct {
         double bv, bh;
-    } weights[] = {{0.45, 0.8}, {-1.5, 2.0}, {300, -200}, {2e307, -1e308}};
+    } weights[] = {{0.45, 0.8}, {-1.5, 2.0}, {300, -200}, {2e307, -1e308}, {-744, -2}, {-500, 1e308}};
     for (const FieldCase &c : fieldCases())
         for (const auto &w : weights) {
             const SampleField &f = c.field;

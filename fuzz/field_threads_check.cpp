@@ -1,4 +1,4 @@
-#include "calvetta_threads_check.h"
+#include "field_threads_check.h"
 
 #include "fuzz_arrays.h"
 #include "fuzz_check.h"

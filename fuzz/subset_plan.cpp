@@ -1,4 +1,4 @@
-#include "orrimund_plan.h"
+#include "subset_plan.h"
 
 #include "fuzz_arrays.h"
 #include "orrimund_errors.h"
