@@ -3,7 +3,7 @@ function varargout = tessaly_selftest()
 %
 %   Example
 %      tessaly_selftest()
-%      % prints one line per check, then "26 passed, 0 failed"
+%      % prints one line per check, then "27 passed, 0 failed"
 %
 %   tessaly_selftest() checks that every function of the package (those
 %   Contents.m beside it lists) is on the path as a built module, calls
@@ -51,6 +51,7 @@ function varargout = tessaly_selftest()
     'CalvettaLogLik: ll is the sum of log(P) of Calvetta', @logLikOfCalvetta
     'CalvettaSample: the colours of seed 7, the same everywhere', @seededColors
     'CalvettaFit: the gradient vanishes at the fitted weights', @fittedGradient
+    'CalvettaImage: an image row by row, and back', @imageRoundTrip
   };
   passed = 0;
   for i = 1:size(checks, 1)
@@ -261,6 +262,13 @@ function ok = fittedGradient()
   ok = info.converged && all(abs(g) <= 1e-6);
 end
 
+function ok = imageRoundTrip()
+  img = [1 0 2; 3 4 NaN];
+  [locations, colors, width] = CalvettaImage(img);
+  ok = isequal(locations, [1; 3; 4; 5]) && isequal(colors, [1; 2; 3; 4]) && width == 3 && ...
+       isequaln(CalvettaImage(locations, colors, width, 2), [1 NaN 2; 3 4 NaN]);
+end
+
 function twoOutputs(f, varargin)
   [~, ~] = f(varargin{:});
 end
@@ -277,7 +285,7 @@ end
 %!test
 %! printed = evalc ("ok = tessaly_selftest ();");
 %! assert (ok);
-%! assert (regexp (printed, "\\n26 passed, 0 failed\\n$", "once") > 0);
+%! assert (regexp (printed, "\\n27 passed, 0 failed\\n$", "once") > 0);
 
 %!test  # a check of every function that Contents.m lists
 %! names = regexp (fileread (which ("Contents.m")), "(?m)^%   (\\w+) +- ", "tokens");
