@@ -5,13 +5,12 @@
 // can be had too.
 #pragma once
 
+#include "item_values.h"
 #include "lattice_terms.h"
 #include "scratch.h"
 #include "worker_threads.h"
 
 #include <cstdint>
-
-enum class ItemValues { none, probabilities, logarithms };
 
 struct LatticeLogLikTask {
     LatticeModel model;

@@ -209,15 +209,48 @@ bool risesEnough(const Problem &p, Point *at, const LatticeParams &theta, const 
     return true;
 }
 
+bool sameFitted(const Problem &p, const LatticeParams &a, const LatticeParams &b)
+{
+    for (int i = 0; i < p.space.count; ++i)
+        if (a.theta[p.space.index[i]] != b.theta[p.space.index[i]])
+            return false;
+    return true;
+}
+
 // Halves the step until ll rises by a quarter of what the decrement
-// promises; the length of the step taken, or 0 where none of 2^-60 did.
+// promises; the length of the step taken, or 0 where none of 2^-60 did, or
+// where the step no longer moves the parameters (a shorter one would not
+// either, and the same point would be taken again and again).
 double lineSearch(const Problem &p, Point *at, const double *step, double decrement)
 {
-    for (double t = 1; t >= 0x1p-60; t /= 2)
-        if (risesEnough(p, at, movedBy(p, *at, step, t), step, t, decrement))
+    for (double t = 1; t >= 0x1p-60; t /= 2) {
+        const LatticeParams theta = movedBy(p, *at, step, t);
+        if (sameFitted(p, theta, at->theta))
+            return 0;
+        if (risesEnough(p, at, theta, step, t, decrement))
             return t * lengthOf(step, p.space.count);
+    }
     return 0;
 }
+
+// The last points a fit has taken. Each step is a function of its point
+// alone, so a fit that comes back to one of them would only go round again:
+// near the maximum steps of an ulp or two can cycle short of a tolerance
+// finer than doubles resolve.
+struct Visited {
+    static const int size = 16;
+    LatticeParams theta[size];
+    int count = 0;
+
+    bool holds(const Problem &p, const LatticeParams &t) const
+    {
+        for (int k = 0; k < count && k < size; ++k)
+            if (sameFitted(p, theta[k], t))
+                return true;
+        return false;
+    }
+    void add(const LatticeParams &t) { theta[count++ % size] = t; }
+};
 
 void standardErrors(const Problem &p, const Point &at, LatticeFit *fit)
 {
@@ -241,6 +274,7 @@ void newton(const Problem &p, const LatticeParams &start, const FitSettings &set
             LatticeFit *fit)
 {
     Point at = evaluate(p, start);
+    Visited visited;
     fit->end = FitEnd::iterationLimit;
     for (;;) {
         double step[maximumParameters], decrement = 0;
@@ -254,6 +288,7 @@ void newton(const Problem &p, const LatticeParams &start, const FitSettings &set
         if (!newtonian)
             gradientStep(p, at, step);
         const double rise = withinReach(p, at, step);
+        visited.add(at.theta);
         const double taken = rise > 0 ? lineSearch(p, &at, step, rise) : 0;
         if (!(taken > 0)) {
             fit->end = FitEnd::stalled;
@@ -262,6 +297,10 @@ void newton(const Problem &p, const LatticeParams &start, const FitSettings &set
         ++fit->iterations;
         if (progress.step)
             progress.step(progress.context, fit->iterations, at.ll, newtonian ? decrement : notANumber, taken);
+        if (visited.holds(p, at.theta)) {
+            fit->end = FitEnd::stalled;
+            break;
+        }
     }
     for (int i = 0; i < p.space.count; ++i)
         fit->params[p.space.index[i]] = at.theta.theta[p.space.index[i]];

@@ -13,12 +13,6 @@
 
 #include <cstdint>
 
-// What a fit reports after each Newton step, for a display.
-struct FitProgress {
-    void (*step)(void *context, int iteration, double ll, double decrement, double stepLength) = nullptr;
-    void *context = nullptr;
-};
-
 struct LatticeFit {
     int parameters;                      // k: 2, or q + 1 with colour terms
     double params[maximumParameters];    // NaN where not identified; +-Inf along direction at infinity;

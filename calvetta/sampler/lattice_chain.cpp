@@ -100,7 +100,7 @@ void drawDenseChunk(const LatticeChain &chain, uint64_t seed, uint64_t sweep, in
     }
 }
 
-void addCounts(const SiteCounts &from, SiteCounts &to)
+void addCounts(const LatticeSiteCounts &from, LatticeSiteCounts &to)
 {
     for (int c = 0; c < maximumColors; ++c)
         to[c] += from[c];
@@ -110,7 +110,7 @@ void drawSite(const LatticeChain &chain, uint64_t seed, uint64_t sweep, int64_t 
 {
     const LatticeSites &sites = chain.sites;
     const LatticeSiteNeighbors &nb = sites.neighbors[site];
-    SiteCounts v = {}, h = {};
+    LatticeSiteCounts v = {}, h = {};
     for (int64_t j = nb.beforeBegin; j < nb.beforeEnd; ++j)
         addCounts(chain.counts[j], v);
     for (int64_t j = nb.afterBegin; j < nb.afterEnd; ++j)
@@ -121,7 +121,7 @@ void drawSite(const LatticeChain &chain, uint64_t seed, uint64_t sweep, int64_t 
         addCounts(chain.counts[nb.right], h);
     double weight[maximumColors], running[maximumColors];
     drawWeights(chain.weights, v, h, weight, running);
-    SiteCounts fresh = {};
+    LatticeSiteCounts fresh = {};
     for (int64_t k = sites.firstItem[site]; k < sites.firstItem[site + 1]; ++k) {
         const uint8_t color = drawColor(running, weight, chain.model.colors, uniformOf(seed, sweep, sites.item[k]));
         sites.color[k] = color;
@@ -135,7 +135,7 @@ void countSiteColors(const LatticeChain &chain)
 {
     const LatticeSites &sites = chain.sites;
     for (int64_t site = 0; site < sites.count; ++site) {
-        SiteCounts &c = chain.counts[site];
+        LatticeSiteCounts &c = chain.counts[site];
         for (int k = 0; k < maximumColors; ++k)
             c[k] = 0;
         for (int64_t k = sites.firstItem[site]; k < sites.firstItem[site + 1]; ++k)
@@ -185,8 +185,8 @@ bool startLatticeChain(const LatticeModel &model, const LatticeParams &params, i
     startDrawWeights(model, params, &chain->weights);
     chain->sites = buildLatticeSites(model, n, locations, colors, scratch);
     chain->classes = buildLatticeClasses(model, chain->sites, scratch);
-    chain->counts = static_cast<SiteCounts *>(scratch.take(
-        static_cast<size_t>(chain->sites.count) * sizeof(SiteCounts), "Cannot get memory for the sampler's counts."));
+    chain->counts = static_cast<LatticeSiteCounts *>(scratch.take(
+        static_cast<size_t>(chain->sites.count) * sizeof(LatticeSiteCounts), "Cannot get memory for the sampler's counts."));
     countSiteColors(*chain);
     return true;
 }

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-using SiteCounts = int32_t[maximumColors];  // [colour - 1]
+using LatticeSiteCounts = int32_t[maximumColors];  // [colour - 1]
 
 struct DenseClasses {
     int64_t count[2] = {0, 0};  // items of each parity
@@ -34,7 +34,7 @@ struct LatticeChain {
     DenseClasses parity;
     LatticeSites sites;         // otherwise: the state, with counts
     LatticeClasses classes;
-    SiteCounts *counts = nullptr;
+    LatticeSiteCounts *counts = nullptr;
 };
 
 // The chain of n > 0 items at the starting colours (a colour outside 1..q

@@ -259,7 +259,7 @@ void recountSites(LatticeChain *chain)
 {
     LatticeSites &s = chain->sites;
     for (int64_t site = 0; site < s.count; ++site) {
-        SiteCounts &c = chain->counts[site];
+        LatticeSiteCounts &c = chain->counts[site];
         for (int k = 0; k < maximumColors; ++k)
             c[k] = 0;
         for (int64_t k = s.firstItem[site]; k < s.firstItem[site + 1]; ++k)

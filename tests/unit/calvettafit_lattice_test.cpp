@@ -234,4 +234,21 @@ TEST(LatticeFit, IndependentFieldsWithUnequalShares)
     }
 }
 
+// A tolerance finer than doubles resolve: the fit stalls, where its steps
+// no longer move the parameters or come back to a point, near the maximum.
+TEST(LatticeFit, StallsShortOfATinyTolerance)
+{
+    std::mt19937_64 g(46);
+    for (const LatticeSetting &s : {validationSettings()[7], validationSettings()[13]}) {
+        const LatticeField f = randomLatticeField(g, s.spec, 3000, 2000, false);
+        const LatticeFit best = fitOf(s.spec, f);
+        ASSERT_EQ(best.end, FitEnd::converged) << s.name();
+        const LatticeFit fine = fitOf(s.spec, f, {}, FitSettings{1e-300, 100});
+        EXPECT_EQ(fine.end, FitEnd::stalled) << s.name() << ": " << fine.iterations << " iterations";
+        EXPECT_LT(fine.iterations, 100) << s.name();  // before the iteration limit
+        for (int i = 0; i < best.parameters; ++i)
+            EXPECT_NEAR(fine.params[i], best.params[i], 1e-5 * best.se[i]) << s.name();
+    }
+}
+
 }  // namespace
