@@ -17,14 +17,14 @@ uint64_t keyOf(const RandomBlock &b) { return uint64_t{b[0]} | uint64_t{b[1]} <<
 
 uint64_t replicateKey(uint64_t seed, int64_t r) { return keyOf(randomBlock(seed, 0x626F6F74u, static_cast<uint64_t>(r))); }
 
-LatticeReplicateEnd replicateEnd(const LatticeFit &fit, const LatticeFit &estimate)
+ReplicateEnd replicateEnd(const LatticeFit &fit, const LatticeFit &estimate)
 {
     if (fit.end == FitEnd::atInfinity)
-        return LatticeReplicateEnd::atInfinity;
+        return ReplicateEnd::atInfinity;
     bool same = fit.end == FitEnd::converged;
     for (int i = 0; i < fit.parameters; ++i)
         same = same && fit.identified[i] == estimate.identified[i];
-    return same ? LatticeReplicateEnd::finite : LatticeReplicateEnd::failed;
+    return same ? ReplicateEnd::finite : ReplicateEnd::failed;
 }
 
 // What every replicate reuses: the chain on the locations, the cluster
@@ -105,7 +105,7 @@ bool replicate(const LatticeBootstrapTask &task, const FieldCheckWalk *walk, int
     for (int p = 0; p < fits->parameters; ++p)
         start[p] = task.fit->identified[p] ? task.fit->params[p] : 0;
     const LatticeFit fit = fitLattice(task.model, census, start, task.settings);
-    const LatticeReplicateEnd end = replicateEnd(fit, *task.fit);
+    const ReplicateEnd end = replicateEnd(fit, *task.fit);
     for (int p = 0; p < fits->parameters; ++p)
         fits->params[static_cast<size_t>(p * task.replicates + r)] = fit.params[p];
     fits->ends[static_cast<size_t>(r)] = end;
@@ -114,99 +114,13 @@ bool replicate(const LatticeBootstrapTask &task, const FieldCheckWalk *walk, int
     return true;
 }
 
-// Octave's and MATLAB's quantile (method 5) of sorted values; next to an
-// infinity, the outer of the two values.
-double quantile(const std::vector<double> &sorted, double q)
-{
-    const double m = static_cast<double>(sorted.size()), at = q * m + 0.5;
-    if (at < 1)
-        return sorted.front();
-    if (at >= m)
-        return sorted.back();
-    const size_t k = static_cast<size_t>(std::floor(at));
-    const double low = sorted[k - 1], high = sorted[k], part = at - static_cast<double>(k);
-    if (part == 0 || low == high)
-        return low;
-    if (std::isinf(low) || std::isinf(high))
-        return q < 0.5 ? low : high;
-    return low + part * (high - low);
-}
-
-// Two passes: the mean, then the squares about it; Inf where a value is.
-double spread(const std::vector<double> &x)
-{
-    double mean = 0, squares = 0;
-    for (double v : x) {
-        if (std::isinf(v))
-            return std::numeric_limits<double>::infinity();
-        mean += v;
-    }
-    mean /= static_cast<double>(x.size());
-    for (double v : x)
-        squares += (v - mean) * (v - mean);
-    return std::sqrt(squares / static_cast<double>(x.size() - 1));
-}
-
-bool twoDistinct(const std::vector<double> &sorted)
-{
-    const double low = sorted.front(), high = sorted.back();
-    if (low == high)
-        return false;
-    if (std::isinf(low) || std::isinf(high))
-        return true;
-    return high - low > 1e-9 * std::fmax(1, std::fmax(std::fabs(low), std::fabs(high)));
-}
-
-std::vector<double> valuesOf(const LatticeBootstrapFits &fits, int p)
-{
-    const size_t replicates = fits.ends.size();
-    std::vector<double> values;
-    for (size_t r = 0; r < replicates; ++r) {
-        const double x = fits.params[p * replicates + r];
-        if (fits.ends[r] != LatticeReplicateEnd::failed && !std::isnan(x))
-            values.push_back(x);
-    }
-    std::sort(values.begin(), values.end());
-    return values;
-}
-
-// The covariance of the finite fits over the fitted parameters.
-void finiteCovariance(const LatticeBootstrapFits &fits, const LatticeFit &estimate, double *covariance)
-{
-    const int k = fits.parameters;
-    const size_t replicates = fits.ends.size();
-    std::vector<size_t> finite;
-    for (size_t r = 0; r < replicates; ++r)
-        if (fits.ends[r] == LatticeReplicateEnd::finite)
-            finite.push_back(r);
-    for (int i = 0; i < k * k; ++i)
-        covariance[i] = notANumber;
-    if (finite.size() < 2)
-        return;
-    double mean[maximumParameters] = {};
-    for (int p = 0; p < k; ++p) {
-        for (size_t r : finite)
-            mean[p] += fits.params[p * replicates + r];
-        mean[p] /= static_cast<double>(finite.size());
-    }
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j) {
-            if (!estimate.identified[i] || !estimate.identified[j])
-                continue;
-            double s = 0;
-            for (size_t r : finite)
-                s += (fits.params[i * replicates + r] - mean[i]) * (fits.params[j * replicates + r] - mean[j]);
-            covariance[i + j * k] = s / static_cast<double>(finite.size() - 1);
-        }
-}
-
 }  // namespace
 
 LatticeBootstrapFits latticeBootstrap(const LatticeBootstrapTask &task, const Workers &workers, Scratch scratch)
 {
     const int k = parameterCount(task.model);
     LatticeBootstrapFits fits{k, std::vector<double>(static_cast<size_t>(k * task.replicates)),
-                              std::vector<LatticeReplicateEnd>(static_cast<size_t>(task.replicates)), {}, true};
+                              std::vector<ReplicateEnd>(static_cast<size_t>(task.replicates)), {}, true};
     if (task.n == 0 || task.replicates == 0)
         return fits;
     Replicates space{};
@@ -230,25 +144,17 @@ LatticeBootstrapFits latticeBootstrap(const LatticeBootstrapTask &task, const Wo
 LatticeBootstrapSummary summariseLattice(const LatticeBootstrapFits &fits, const LatticeFit &estimate, double level)
 {
     LatticeBootstrapSummary summary{};
-    summary.failed = std::count(fits.ends.begin(), fits.ends.end(), LatticeReplicateEnd::failed);
-    summary.atInfinity = std::count(fits.ends.begin(), fits.ends.end(), LatticeReplicateEnd::atInfinity);
+    summary.failed = std::count(fits.ends.begin(), fits.ends.end(), ReplicateEnd::failed);
+    summary.atInfinity = std::count(fits.ends.begin(), fits.ends.end(), ReplicateEnd::atInfinity);
     for (int p = 0; p < fits.parameters; ++p) {
-        const std::vector<double> values = valuesOf(fits, p);
-        summary.degenerate[p] = estimate.identified[p] && (values.size() < 2 || !twoDistinct(values));
-        const bool none = !estimate.identified[p] || summary.degenerate[p];
-        summary.se[p] = none ? notANumber : spread(values);
-        summary.interval[0][p] = none ? notANumber : quantile(values, (1 - level) / 2);
-        summary.interval[1][p] = none ? notANumber : quantile(values, (1 + level) / 2);
+        const ReplicateSpread spread = estimate.identified[p]
+                                           ? replicateSpread(replicateValues(fits.params, fits.ends, p), level)
+                                           : ReplicateSpread{notANumber, notANumber, notANumber, false};
+        summary.degenerate[p] = spread.degenerate;
+        summary.se[p] = spread.se;
+        summary.interval[0][p] = spread.low;
+        summary.interval[1][p] = spread.high;
     }
-    finiteCovariance(fits, estimate, summary.covariance);
-    // se is the square root of the diagonal: a parameter of se Inf or NaN
-    // has that on its row and column.
-    const int k = fits.parameters;
-    for (int p = 0; p < k; ++p) {
-        if (std::isfinite(summary.se[p]))
-            continue;
-        for (int j = 0; j < k; ++j)
-            summary.covariance[p + j * k] = summary.covariance[j + p * k] = summary.se[p];
-    }
+    replicateCovariance(fits.params, fits.ends, fits.parameters, estimate.identified, summary.se, summary.covariance);
     return summary;
 }

@@ -15,17 +15,12 @@
 #include "field_checks.h"
 #include "field_fit.h"
 #include "lattice_fit.h"
+#include "replicate_summary.h"
 #include "scratch.h"
 #include "worker_threads.h"
 
 #include <cstdint>
 #include <vector>
-
-// What a bootstrap reports after each replicate, for a display.
-struct BootstrapProgress {
-    void (*replicate)(void *context, int64_t done, int64_t replicates) = nullptr;
-    void *context = nullptr;
-};
 
 struct LatticeBootstrapTask {
     LatticeModel model;
@@ -41,17 +36,10 @@ struct LatticeBootstrapTask {
     BootstrapProgress progress;
 };
 
-// How a replicate's fit ended, as the summary takes it.
-enum class LatticeReplicateEnd : uint8_t {
-    finite,      // converged, fitting what the estimate fits
-    atInfinity,  // no finite maximum: its parameters are +-Inf along the direction, NaN across it
-    failed,      // did not converge, or fits other parameters: left out
-};
-
 struct LatticeBootstrapFits {
     int parameters;                         // k
     std::vector<double> params;             // [p replicates + r]: a column-major replicates x k
-    std::vector<LatticeReplicateEnd> ends;  // [r]
+    std::vector<ReplicateEnd> ends;  // [r]
     std::vector<FieldStatistics> statistics;
     bool finished;                          // false where workers.interrupted stopped it
 };
@@ -67,12 +55,6 @@ struct LatticeBootstrapSummary {
     bool degenerate[maximumParameters];
 };
 
-// Parameter by parameter as CalvettaFit's summary of its two weights: the
-// values are the finite fits and the +-Inf of replicates at infinity (a NaN
-// left out); fewer than 2, or none two of which differ by more than 1e-9
-// max(1, |x|), is degenerate (se and interval NaN); se the standard
-// deviation (Inf where a value is), the interval the (1 -+ level) / 2
-// quantiles as Octave's and MATLAB's quantile take them. A parameter the
-// estimate does not fit has NaN. The covariance is over the finite fits,
-// but a parameter of se Inf or NaN has that on its row and column.
+// Parameter by parameter as CalvettaFit's summary of its two weights
+// (replicate_summary.h); a parameter the estimate does not fit has NaN.
 LatticeBootstrapSummary summariseLattice(const LatticeBootstrapFits &fits, const LatticeFit &estimate, double level);

@@ -72,7 +72,7 @@ TEST(LatticeBootstrap, ReplicatesAsDocumented)
     }
 }
 
-LatticeBootstrapFits fitsOf(const std::vector<std::vector<double>> &params, const std::vector<LatticeReplicateEnd> &ends)
+LatticeBootstrapFits fitsOf(const std::vector<std::vector<double>> &params, const std::vector<ReplicateEnd> &ends)
 {
     LatticeBootstrapFits fits{2, {}, ends, {}, true};
     for (int p = 0; p < 2; ++p)
@@ -87,7 +87,7 @@ TEST(LatticeBootstrap, SummaryRules)
     LatticeFit estimate{};
     estimate.parameters = 2;
     estimate.identified[0] = estimate.identified[1] = true;
-    using E = LatticeReplicateEnd;
+    using E = ReplicateEnd;
     // A failed replicate is left out; the quantiles as Octave's.
     const LatticeBootstrapSummary plain = summariseLattice(
         fitsOf({{1, 5}, {2, 6}, {3, 7}, {4, 8}, {99, 99}}, {E::finite, E::finite, E::finite, E::finite, E::failed}),
