@@ -20,14 +20,15 @@ struct Result {
 // max a with a[c - 1] = bv v[c - 1] + bh h[c - 1], and the total of exp(d).
 // Where the a have no finite largest, or a NaN, though both weights are
 // finite: the limit, scale (a / scale - max a / scale), scale the larger of
-// |bv| and |bh|.
+// |bv| and |bh|. The largest by a comparison, as fmax would take it (a NaN
+// never is): gcc 12 for aarch64 crashes vectorising fmax in these loops.
 inline double shiftedExponents(double bv, double bh, const int32_t *v, const int32_t *h, double *d)
 {
     double a[7], m = -std::numeric_limits<double>::infinity(), scale = 1, z = 0;
     bool nan = false;
     for (int c = 0; c < 7; ++c) {
         a[c] = bv * v[c] + bh * h[c];
-        m = std::fmax(m, a[c]);
+        m = a[c] > m ? a[c] : m;
         nan = nan || std::isnan(a[c]);
     }
     if ((nan || !std::isfinite(m)) && std::isfinite(bv) && std::isfinite(bh)) {
@@ -35,7 +36,7 @@ inline double shiftedExponents(double bv, double bh, const int32_t *v, const int
         m = -std::numeric_limits<double>::infinity();
         for (int c = 0; c < 7; ++c) {
             a[c] = bv / scale * v[c] + bh / scale * h[c];
-            m = std::fmax(m, a[c]);
+            m = a[c] > m ? a[c] : m;
         }
     }
     for (int c = 0; c < 7; ++c) {
