@@ -1,21 +1,13 @@
 // [L, P] = Calvetta(params, locations, colors). Checks and reads the inputs
 // as every function of the field model does (field_inputs.h), creates L and
 // P and runs colorLikelihood.
-#include "scoring/color_likelihood.h"
+#include "call_record.h"
+#include "edge.h"
 #include "field_inputs.h"
 #include "host_scratch.h"
-#include "interrupt_poll.h"
-
-#include "mex_api.h"
+#include "scoring/color_likelihood.h"
 
 namespace {
-
-void checkCall(int outputCount, int inputCount)
-{
-    if (inputCount != 3 || outputCount > 2)
-        mexErrMsgTxt("Invalid calling method ... must have 3 right hand arguments "
-                     "(params, locations, colors) and no more than 2 left hand arguments");
-}
 
 // With no items nothing is read: params and colors may be anything.
 double likelihoodOf(const mxArray *inputs[], double *probabilities)
@@ -23,10 +15,11 @@ double likelihoodOf(const mxArray *inputs[], double *probabilities)
     FieldInputs in = readFieldInputs(inputs[0], inputs[1], inputs[2]);
     if (in.n == 0)
         return colorLikelihood({0.0, 0.0, 0, nullptr, nullptr, probabilities}, hostScratch());
-    const Workers workers = hostWorkers(in.n * static_cast<int64_t>(sizeof(double)));
+    CallRecord call;
+    const Workers workers = workersFor(&call, in.n * static_cast<int64_t>(sizeof(double)));
     const double likelihood =
         colorLikelihood({in.betaV, in.betaH, in.n, in.locations, in.colors, probabilities, workers}, hostScratch());
-    endIfInterrupted(workers);
+    endIfInterrupted(&call);
     releaseFieldInputs(&in);
     return likelihood;
 }
@@ -36,7 +29,7 @@ double likelihoodOf(const mxArray *inputs[], double *probabilities)
 // The inputs are checked before P is made: its size comes from locations.
 MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
-    checkCall(outputCount, inputCount);
+    requireCallShape(outputCount, inputCount, {3, 3, 2, Msg::calvettaCall, Msg::calvettaCall});
     const int64_t n = static_cast<int64_t>(mxGetM(inputs[1]));
     checkFieldInputs(inputs[0], inputs[1], inputs[2]);
     if (n > 0)

@@ -1,6 +1,7 @@
 // [locations, colors, width] = CalvettaImage(img) and img =
 // CalvettaImage(locations, colors, width, rows): an image's pixels as the
 // field functions' items, row by row, and back (image/image_items.h).
+#include "edge.h"
 #include "host_scratch.h"
 #include "image/image_items.h"
 #include "image_arguments.h"
@@ -14,9 +15,7 @@ void checkCall(int outputCount, int inputCount)
     const bool toItems = inputCount == 1 && outputCount <= 3;
     const bool toImage = (inputCount == 3 || inputCount == 4) && outputCount <= 1;
     if (!toItems && !toImage)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadNInput",
-                          "CalvettaImage takes 1 input (img) and gives at most 3 outputs (locations, colors, width), "
-                          "or takes 3 or 4 inputs (locations, colors, width, rows) and gives 1 output (img).");
+        fail(Msg::imageCall);
 }
 
 mxArray *column(int64_t n) { return mxCreateDoubleMatrix_700(static_cast<mwSize>(n), 1, mxREAL); }
@@ -43,22 +42,17 @@ void itemsToImageCall(mxArray *outputs[], int inputCount, const mxArray *inputs[
     ImageItems items = readImageItems(inputCount, inputs);
     const int64_t rows = items.rows >= 0 ? items.rows : rowsForItems(items.n, items.locations, items.width);
     if (items.rows < 0 && static_cast<double>(rows) * static_cast<double>(items.width) > 0x1p48)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadInput", "The image must have at most 2^48 pixels (rows * width).");
+        fail(Msg::imagePixels);
     const int64_t outside = firstItemOutside(items.n, items.locations, rows * items.width);
     if (outside >= 0)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadInput",
-                          "Item %lld lies outside the image: each item's cell (its location rounded) must be 1 to "
-                          "rows * width.",
-                          static_cast<long long>(outside + 1));
+        fail(Msg::imageOutside, static_cast<long long>(outside + 1));
     mxArray *img = mxCreateDoubleMatrix_700(static_cast<mwSize>(rows), static_cast<mwSize>(items.width), mxREAL);
     auto *occupied = static_cast<uint64_t *>(takeScratch(
         static_cast<size_t>(rows * items.width / 64 + 1) * sizeof(uint64_t), "Cannot get memory for the image's pixels."));
     const ImagePlacement placed =
         itemsToImage(items.n, items.locations, items.colors, items.width, rows, mxGetPr(img), occupied);
     if (placed.fault == ImageFault::shared)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadInput",
-                          "Item %lld is on the cell of an earlier item: an image holds one colour a pixel.",
-                          static_cast<long long>(placed.item + 1));
+        fail(Msg::imageShared, static_cast<long long>(placed.item + 1));
     releaseScratch(occupied);
     releaseImageItems(&items);
     outputs[0] = img;

@@ -1,31 +1,20 @@
 // [ll, g, H] = CalvettaLogLik(params, locations, colors, owned). Reads the
 // field's inputs as Calvetta does, checks owned, and runs fieldLogLik.
-#include "field_inputs.h"
+#include "call_record.h"
 #include "census/field_loglik.h"
+#include "edge.h"
+#include "field_inputs.h"
 #include "host_scratch.h"
-#include "interrupt_poll.h"
-
-#include "mex_api.h"
 
 namespace {
-
-const char *const badInput = "Korvel:Tessaly:BadInput";
-
-void checkCall(int outputCount, int inputCount)
-{
-    if (inputCount < 3 || inputCount > 4 || outputCount > 3)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadNInput",
-                          "CalvettaLogLik takes 3 or 4 inputs (params, locations, colors, owned) "
-                          "and gives at most 3 outputs (ll, g, H).");
-}
 
 // One flag an item, read as bytes: a logical element is one byte on both hosts.
 const uint8_t *ownedFlags(const mxArray *owned, int64_t n)
 {
     if (!mxIsLogical(owned) || mxIsSparse(owned))
-        mexErrMsgIdAndTxt(badInput, "owned must be a full logical array.");
+        fail(Msg::ownedClass);
     if (static_cast<int64_t>(mxGetNumberOfElements(owned)) != n)
-        mexErrMsgIdAndTxt(badInput, "owned must have one element for each row of locations.");
+        fail(Msg::ownedCount);
     return static_cast<const uint8_t *>(mxGetData(owned));
 }
 
@@ -43,18 +32,19 @@ mxArray *doubles(int64_t rows, int64_t cols, const double *values)
 // Every input is checked, in order, before anything is read or taken.
 MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
-    checkCall(outputCount, inputCount);
+    requireCallShape(outputCount, inputCount, {3, 4, 3, Msg::logLikCall, Msg::logLikCall});
     checkFieldInputs(inputs[0], inputs[1], inputs[2]);
     const int64_t n = static_cast<int64_t>(mxGetM(inputs[1]));
     const uint8_t *owned = inputCount == 4 ? ownedFlags(inputs[3], n) : nullptr;
     warnRowLocations(inputs[1]);
     FieldInputs field = readFieldInputs(inputs[0], inputs[1], inputs[2]);
-    const Workers workers = hostWorkers(n * static_cast<int64_t>(sizeof(double)));
+    CallRecord call;
+    const Workers workers = workersFor(&call, n * static_cast<int64_t>(sizeof(double)));
     const LogLik result = fieldLogLik(
         {field.betaV, field.betaH, field.n, field.locations, field.colors, owned, workers}, hostScratch());
     releaseFieldInputs(&field);
     if (result.interrupted)
-        endIfInterrupted(workers);
+        endIfInterrupted(&call);
     const Curvature &c = result.curvature;
     const double hessian[4] = {c.hessian[0][0], c.hessian[1][0], c.hessian[0][1], c.hessian[1][1]};
     outputs[0] = doubles(1, 1, &result.ll);

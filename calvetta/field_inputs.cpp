@@ -1,17 +1,15 @@
 #include "field_inputs.h"
 
-#include "argument_checks.h"
+#include "edge.h"
 #include "host_scratch.h"
 #include "to_double.h"
 
 namespace {
 
-const char *const badInput = "Korvel:Tessaly:BadInput";
-
 // A sparse array stores only its nonzeros: its data is not its elements.
-void requireReadable(const mxArray *a, const char *failure)
+void requireReadable(const mxArray *a, Msg failure)
 {
-    requireFullValues(a, CharInput::refused, badInput, failure, failure);
+    requireFullValues(a, CharInput::refused, failure, failure);
 }
 
 }  // namespace
@@ -21,21 +19,18 @@ void checkFieldInputs(const mxArray *params, const mxArray *locations, const mxA
     const int64_t n = static_cast<int64_t>(mxGetM(locations));
     if (n == 0)
         return;
-    requireReadable(params, "params must be a full numeric or logical array.");
+    requireReadable(params, Msg::paramsClass);
     if (mxGetNumberOfElements(params) < 2)
-        mexErrMsgIdAndTxt(badInput, "params must have at least two elements.");
-    requireReadable(locations, "locations must be a full numeric or logical array.");
+        fail(Msg::paramsCount);
+    requireReadable(locations, Msg::locationsClass);
     if (mxGetN(locations) == 0)
-        mexErrMsgIdAndTxt(badInput, "locations must have at least one column.");
-    requireReadable(colors, "colors must be a full numeric or logical array.");
+        fail(Msg::locationsColumns);
+    requireReadable(colors, Msg::colorsClass);
     if (static_cast<int64_t>(mxGetNumberOfElements(colors)) < n)
-        mexErrMsgIdAndTxt(badInput, "colors must have at least as many elements as locations has rows.");
+        fail(Msg::colorsCount);
 }
 
-namespace {
-
-// The real data itself when it is double, else a converted copy in scratch.
-const double *asDoubles(const mxArray *a, int64_t count, void **copy)
+const double *readDoubles(const mxArray *a, int64_t count, void **copy)
 {
     *copy = nullptr;
     if (mxIsDouble(a))
@@ -47,18 +42,16 @@ const double *asDoubles(const mxArray *a, int64_t count, void **copy)
     return converted;
 }
 
-}  // namespace
-
 FieldInputs readFieldInputs(const mxArray *params, const mxArray *locations, const mxArray *colors)
 {
     FieldInputs in{0.0, 0.0, static_cast<int64_t>(mxGetM(locations)), nullptr, nullptr, {nullptr, nullptr, nullptr}};
     if (in.n == 0)
         return in;
-    const double *weights = asDoubles(params, 2, &in.copies[0]);
+    const double *weights = readDoubles(params, 2, &in.copies[0]);
     in.betaV = weights[0];
     in.betaH = weights[1];
-    in.locations = asDoubles(locations, in.n, &in.copies[1]);
-    in.colors = asDoubles(colors, in.n, &in.copies[2]);
+    in.locations = readDoubles(locations, in.n, &in.copies[1]);
+    in.colors = readDoubles(colors, in.n, &in.copies[2]);
     return in;
 }
 
@@ -73,6 +66,5 @@ void releaseFieldInputs(FieldInputs *inputs)
 void warnRowLocations(const mxArray *locations)
 {
     if (mxGetM(locations) == 1 && mxGetNumberOfElements(locations) > 1)
-        mexWarnMsgIdAndTxt("Korvel:Tessaly:RowVectorLocations",
-                           "locations is a row vector: it is one item. Use locations(:) for one item per element.");
+        warn(Msg::rowVectorLocations);
 }

@@ -1,5 +1,7 @@
 #include "fit_options.h"
 
+#include "edge.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -7,53 +9,55 @@
 
 namespace {
 
-const char *const badValue = "Korvel:Tessaly:BadOptionValue";
-
-// A real, full, numeric scalar, or the call ends naming the option.
+// A real scalar, or the call ends naming the option and what it must be.
 double scalarValue(const mxArray *value, const char *name, const char *what)
 {
-    if (!mxIsNumeric(value) || mxIsComplex(value) || mxIsSparse(value) || mxGetNumberOfElements(value) != 1)
-        mexErrMsgIdAndTxt(badValue, "%s must be %s.", name, what);
+    if (!realScalar(value))
+        fail(Msg::optionValue, name, what);
     return mxGetScalar(value);
 }
 
-// A whole number in [0, most]; most below 2^53, so every one is exact.
-double wholeValue(const mxArray *value, const char *name, double most, const char *what)
+// A whole number within range, or the call ends as scalarValue does.
+uint64_t wholeValue(const mxArray *value, const char *name, const WholeRange &range, const char *what)
 {
-    const double x = scalarValue(value, name, what);
-    if (!(x >= 0 && x <= most && x == std::floor(x)))
-        mexErrMsgIdAndTxt(badValue, "%s must be %s.", name, what);
-    return x;
+    scalarValue(value, name, what);
+    uint64_t whole = 0;
+    if (readWhole(value, range, &whole) != Whole::within)
+        fail(Msg::optionValue, name, what);
+    return whole;
 }
+
+// Counts to most, exact in any class.
+constexpr WholeRange upTo(double most) { return {0, most, static_cast<uint64_t>(most)}; }
 
 void readTolerance(const mxArray *value, FitOptions *options)
 {
     const char *what = "a positive finite scalar";
     const double x = scalarValue(value, "Tolerance", what);
     if (!(x > 0 && std::isfinite(x)))
-        mexErrMsgIdAndTxt(badValue, "Tolerance must be %s.", what);
+        fail(Msg::optionValue, "Tolerance", what);
     options->settings.tolerance = x;
 }
 
 void readMaxIterations(const mxArray *value, FitOptions *options)
 {
     options->settings.maxIterations =
-        static_cast<int>(wholeValue(value, "MaxIterations", 1e6, "a whole number from 0 to 1e6"));
+        static_cast<int>(wholeValue(value, "MaxIterations", upTo(1e6), "a whole number from 0 to 1e6"));
 }
 
 void readBootstrap(const mxArray *value, FitOptions *options)
 {
-    options->replicates = static_cast<int64_t>(wholeValue(value, "Bootstrap", 1e6, "a whole number from 0 to 1e6"));
+    options->replicates = static_cast<int64_t>(wholeValue(value, "Bootstrap", upTo(1e6), "a whole number from 0 to 1e6"));
 }
 
 void readBurnIn(const mxArray *value, FitOptions *options)
 {
-    options->burnIn = static_cast<int64_t>(wholeValue(value, "BurnIn", 1e9, "a whole number from 0 to 1e9"));
+    options->burnIn = static_cast<int64_t>(wholeValue(value, "BurnIn", upTo(1e9), "a whole number from 0 to 1e9"));
 }
 
 void readSeed(const mxArray *value, FitOptions *options)
 {
-    options->seed = static_cast<uint64_t>(wholeValue(value, "Seed", 0x1p53 - 1, "a whole number from 0 to 2^53 - 1"));
+    options->seed = wholeValue(value, "Seed", seedRange, TESSALY_SEED_RULE);
 }
 
 void readLevel(const mxArray *value, FitOptions *options)
@@ -61,7 +65,7 @@ void readLevel(const mxArray *value, FitOptions *options)
     const char *what = "a scalar between 0 and 1";
     const double x = scalarValue(value, "Level", what);
     if (!(x > 0 && x < 1))
-        mexErrMsgIdAndTxt(badValue, "Level must be %s.", what);
+        fail(Msg::optionValue, "Level", what);
     options->level = x;
 }
 
@@ -93,10 +97,10 @@ struct OptionName {
 OptionName optionName(const mxArray *name)
 {
     if (!mxIsChar(name) || mxGetM(name) > 1 || mxGetNumberOfDimensions(name) > 2)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadOption", "Each option name must be a character row.");
+        fail(Msg::optionName);
     char *text = mxArrayToString(name);
     if (!text)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:NoMemory", "Cannot get memory for an option name.");
+        fail(Msg::noMemory, "Cannot get memory for an option name.");
     OptionName copy;
     const size_t length = std::strlen(text);
     std::snprintf(copy.text, sizeof copy.text, "%.64s%s", text, length > 64 ? "..." : "");
@@ -110,11 +114,7 @@ const Option &findOption(const char *name)
     for (const Option &option : optionTable)
         if (sameName(name, option.name))
             return option;
-    mexErrMsgIdAndTxt("Korvel:Tessaly:UnknownOption",
-                      "Unknown option '%s': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, Seed "
-                      "and Level.",
-                      name);
-    return optionTable[0];  // not reached: Octave's header does not mark the error call noreturn
+    fail(Msg::unknownOption, name);
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ FitOptions readFitOptions(const mxArray *const *pairs, int count)
 {
     FitOptions options{{1e-12, 100}, 0, 20, 0, 0.95};
     if (count % 2 != 0)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadOption", "Options must come in name/value pairs.");
+        fail(Msg::optionPairs);
     for (int i = 0; i < count; i += 2) {
         const OptionName name = optionName(pairs[i]);
         findOption(name.text).read(pairs[i + 1], &options);

@@ -2,8 +2,8 @@
 // and joined by runTasks, or kept by a ThreadTeam over a loop of many short
 // task lists and joined when the team ends, so nothing outlives the call.
 // Plain C++ for the kernels: tasks never touch the host, and the calling
-// thread, which takes part in the work, is the only one that polls it (Workers::interrupted, a function
-// the gateway hands down, as it hands down Scratch). The caller fixes the
+// thread, which takes part in the work, is the only one that polls it (pollInterrupt: a function and
+// the call's record, which the gateway hands down, as it hands down Scratch). The caller fixes the
 // tasks by the size of the work; which thread runs a task never changes what
 // it writes, so results are the same bits for any thread count.
 #pragma once
@@ -28,12 +28,17 @@ class ThreadTeam;
 
 struct Workers {
     int threads = 1;                     // at most this many, the calling thread one of them
-    bool (*interrupted)() = nullptr;     // the host's interrupt flag; null where it has none
+    // The host's interrupt flag, through the call's record (interrupted(call)); null where it has none.
+    bool (*interrupted)(void *call) = nullptr;
+    void *call = nullptr;
     // Less work than this runs on the calling thread alone. Checks lower it,
     // so that small inputs take the threaded paths too.
     int64_t threadedFrom = threadedWorkMinimum;
     ThreadTeam *team = nullptr;          // where set, the threads come from it instead of being started
 };
+
+// Whether the host's interrupt has been seen in this call; calling thread only.
+inline bool pollInterrupt(const Workers &workers) { return workers.interrupted && workers.interrupted(workers.call); }
 
 // The most threads a call uses, so that per-thread state can sit in fixed arrays.
 constexpr int maximumWorkers = 256;
@@ -50,7 +55,7 @@ inline int threadsFor(const Workers &workers, int64_t tasks, int64_t work)
 // Runs task(t, worker) for t = 0..tasks-1 on up to `threads` threads, worker
 // in 0..threads-1 naming the thread (for per-thread scratch). A thread that
 // cannot be started leaves its share to the others. The calling thread polls
-// workers.interrupted between its own tasks, and every pollInterval while
+// pollInterrupt(workers) between its own tasks, and every pollInterval while
 // it waits for the others; once it answers true no task is started, and the
 // return, after every thread is joined, is false.
 constexpr std::chrono::milliseconds pollInterval{2};
@@ -197,7 +202,7 @@ bool runTasks(const Workers &workers, int threads, int64_t tasks, Task &&task)
         }
     };
     Helpers<decltype(work)> helpers(workers, threads, work);
-    const auto interrupted = [&] { return workers.interrupted && workers.interrupted(); };
+    const auto interrupted = [&] { return pollInterrupt(workers); };
     bool stopped = false;
     for (int64_t t; !stopped && (t = next.fetch_add(1)) < tasks;) {
         task(t, 0);
@@ -253,7 +258,7 @@ bool runTasksInWindow(const Workers &workers, int threads, int64_t tasks, int64_
             run(t, worker);
     };
     Helpers<decltype(work)> helpers(workers, threads, work);
-    const auto interrupted = [&] { return workers.interrupted && workers.interrupted(); };
+    const auto interrupted = [&] { return pollInterrupt(workers); };
     bool stopped = false;
     for (int64_t ready = 0; !stopped && ready < tasks;) {
         if (done[ready].load(std::memory_order_acquire)) {

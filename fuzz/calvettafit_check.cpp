@@ -1,4 +1,5 @@
 #include "calvettafit_check.h"
+#include "table_messages.h"
 
 #include "calvetta_exact_model.h"
 #include "calvetta_loglik_model.h"
@@ -18,44 +19,44 @@ using standin::Message;
 // The model is 7 n n: beyond this many items only the shapes are checked.
 const size_t modelLimit = 200;
 
-const char *const documented[][2] = {
-    {"Korvel:Tessaly:BadNInput", "CalvettaFit takes 2 or more inputs (locations, colors, params0, then name/value "
-                                 "options) and gives at most 3 outputs (params, se, info)."},
-    {"Korvel:Tessaly:BadInput", "params0 must be a full numeric or logical array."},
-    {"Korvel:Tessaly:BadInput", "params0 must have at least two elements."},
-    {"Korvel:Tessaly:BadInput", "The first two elements of params0 must be finite."},
-    {"Korvel:Tessaly:BadInput", "locations must be a full numeric or logical array."},
-    {"Korvel:Tessaly:BadInput", "locations must have at least one column."},
-    {"Korvel:Tessaly:BadInput", "colors must be a full numeric or logical array."},
-    {"Korvel:Tessaly:BadInput", "colors must have at least as many elements as locations has rows."},
-    {"Korvel:Tessaly:BadInput", "Every colour must be 1..7 (after rounding) to fit the field."},
-    {"Korvel:Tessaly:BadOption", "Options must come in name/value pairs."},
-    {"Korvel:Tessaly:BadOption", "Each option name must be a character row."},
-    {"Korvel:Tessaly:BadOptionValue", "Tolerance must be a positive finite scalar."},
-    {"Korvel:Tessaly:BadOptionValue", "MaxIterations must be a whole number from 0 to 1e6."},
-    {"Korvel:Tessaly:BadOptionValue", "Bootstrap must be a whole number from 0 to 1e6."},
-    {"Korvel:Tessaly:BadOptionValue", "BurnIn must be a whole number from 0 to 1e9."},
-    {"Korvel:Tessaly:BadOptionValue", "Seed must be a whole number from 0 to 2^53 - 1."},
-    {"Korvel:Tessaly:BadOptionValue", "Level must be a scalar between 0 and 1."},
-    {"Korvel:Tessaly:NoMemory", "Cannot get memory for an option name."},
-    {"Korvel:Tessaly:NoMemory", "Cannot get memory for a converted input."},
-    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the count patterns."},
-    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the cell index."},
-    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the bootstrap fields."},
-    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's sites."},
-    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's update classes."},
-    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the sampler's counts."},
-    {"Korvel:Tessaly:NoMemory", "Cannot get memory for the cluster update."},
+const Message documented[] = {
+    tableMessage(Msg::fitCall),
+    tableMessage(Msg::startClass),
+    tableMessage(Msg::startCount),
+    tableMessage(Msg::startFinite),
+    tableMessage(Msg::locationsClass),
+    tableMessage(Msg::locationsColumns),
+    tableMessage(Msg::colorsClass),
+    tableMessage(Msg::colorsCount),
+    tableMessage(Msg::fitColors),
+    tableMessage(Msg::optionPairs),
+    tableMessage(Msg::optionName),
+    tableMessage(Msg::optionValue, "Tolerance", "a positive finite scalar"),
+    tableMessage(Msg::optionValue, "MaxIterations", "a whole number from 0 to 1e6"),
+    tableMessage(Msg::optionValue, "Bootstrap", "a whole number from 0 to 1e6"),
+    tableMessage(Msg::optionValue, "BurnIn", "a whole number from 0 to 1e9"),
+    tableMessage(Msg::optionValue, "Seed", TESSALY_SEED_RULE),
+    tableMessage(Msg::optionValue, "Level", "a scalar between 0 and 1"),
+    tableMessage(Msg::noMemory, "Cannot get memory for an option name."),
+    tableMessage(Msg::noMemory, "Cannot get memory for a converted input."),
+    tableMessage(Msg::noMemory, "Cannot get memory for the count patterns."),
+    tableMessage(Msg::noMemory, "Cannot get memory for the cell index."),
+    tableMessage(Msg::noMemory, "Cannot get memory for the bootstrap fields."),
+    tableMessage(Msg::noMemory, "Cannot get memory for the sampler's sites."),
+    tableMessage(Msg::noMemory, "Cannot get memory for the sampler's update classes."),
+    tableMessage(Msg::noMemory, "Cannot get memory for the sampler's counts."),
+    tableMessage(Msg::noMemory, "Cannot get memory for the cluster update."),
 };
 
 bool documentedError(const Message &m)
 {
-    for (const auto &row : documented)
-        if (m.id == row[0] && m.text == row[1])
+    for (const Message &row : documented)
+        if (m == row)
             return true;
-    const std::string unknown = "Unknown option '", options = "': the options are Tolerance, MaxIterations, "
-                                                              "Bootstrap, BurnIn, Seed and Level.";
-    return m.id == "Korvel:Tessaly:UnknownOption" && m.text.compare(0, unknown.size(), unknown) == 0 &&
+    // Any name in the place of the table's %s.
+    const std::string format = messageRow(Msg::unknownOption).text;
+    const std::string unknown = format.substr(0, format.find("%s")), options = format.substr(format.find("%s") + 2);
+    return m.id == messageRow(Msg::unknownOption).id && m.text.compare(0, unknown.size(), unknown) == 0 &&
            m.text.size() >= unknown.size() + options.size() &&
            m.text.compare(m.text.size() - options.size(), options.size(), options) == 0;
 }

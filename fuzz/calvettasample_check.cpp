@@ -1,4 +1,5 @@
 #include "calvettasample_check.h"
+#include "table_messages.h"
 
 #include "calvetta_sample_model.h"
 #include "field_input_errors.h"
@@ -42,17 +43,16 @@ std::optional<Message> ownError(const FuzzCall &call, size_t n)
     if (n > 0) {
         const double bv = elementAsDouble(input(call, 0), 0), bh = elementAsDouble(input(call, 0), 1);
         if (!std::isfinite(bv) || !std::isfinite(bh))
-            return Message{"Korvel:Tessaly:BadInput", "params must have finite first and second elements."};
+            return tableMessage(Msg::weightsFinite);
     }
     if (!realNumericScalar(input(call, 3)))
-        return Message{"Korvel:Tessaly:BadSweeps", "sweeps must be a real numeric scalar."};
+        return tableMessage(Msg::sweepsScalar);
     if (!wholeUpTo(input(call, 3), 0x1p63))
-        return Message{"Korvel:Tessaly:BadSweeps", "sweeps must be a whole number, 0 or more."};
+        return tableMessage(Msg::sweepsWhole);
     if (!realNumericScalar(input(call, 4)))
-        return Message{"Korvel:Tessaly:BadSeed", "seed must be a real numeric scalar."};
+        return tableMessage(Msg::sampleSeedScalar);
     if (!wholeUpTo(input(call, 4), 0x1p53))
-        return Message{"Korvel:Tessaly:BadSeed",
-                       "seed must be a whole number from 0 to 2^53, or a non-negative integer class scalar such as uint64."};
+        return tableMessage(Msg::sampleSeedWhole);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "call_expectations.h"
+#include "table_messages.h"
 #include "mex_api.h"
 
 #include <vector>
@@ -10,7 +11,6 @@
 inline std::vector<standin::Message> rowLocationsWarnings(const mxArray *locations)
 {
     if (mxGetM(locations) == 1 && mxGetNumberOfElements(locations) > 1)
-        return {{"Korvel:Tessaly:RowVectorLocations",
-                 "locations is a row vector: it is one item. Use locations(:) for one item per element."}};
+        return {tableMessage(Msg::rowVectorLocations)};
     return {};
 }

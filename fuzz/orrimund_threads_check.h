@@ -12,7 +12,7 @@
 // size taking the threaded paths.
 inline constexpr int checkedThreadCounts[] = {2, 3, 8};
 
-inline Workers checkedWorkers(int threads) { return Workers{threads, nullptr, 0}; }
+inline Workers checkedWorkers(int threads) { return Workers{threads, nullptr, nullptr, 0}; }
 
 // After a successful call; S and P as the call returned them.
 void checkThreadsAgree(const FuzzCall &call, const standin::CallResult &result);

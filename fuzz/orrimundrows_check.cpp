@@ -1,4 +1,5 @@
 #include "orrimundrows_check.h"
+#include "table_messages.h"
 #include "orrimundrows_threads_check.h"
 
 #include "choose_subsets.h"
@@ -148,5 +149,5 @@ void checkRowsAgainstWhole(const FuzzCall &call, uint64_t cuts)
         if (ranked && count > 0)
             checkRanks(static_cast<uint64_t>(plan.n), static_cast<uint64_t>(plan.k), from);
     }
-    require(expectError(slice(call, rows + 1, 1), {"Korvel:Tessaly:SliceOutOfRange", "The slice reaches past the last row."}));
+    require(expectError(slice(call, rows + 1, 1), tableMessage(Msg::sliceOutOfRange)));
 }

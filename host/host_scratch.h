@@ -4,7 +4,7 @@
 // hostScratch() (scratch.h), so that no kernel includes mex_api.h.
 #pragma once
 
-#include "mex_api.h"
+#include "edge.h"
 #include "scratch.h"
 
 #include <cstddef>
@@ -14,7 +14,7 @@ inline void *takeScratch(size_t bytes, const char *failure)
 {
     void *p = mxMalloc(bytes);
     if (!p)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:NoMemory", failure);
+        fail(Msg::noMemory, failure);
     return p;
 }
 

@@ -2,11 +2,10 @@
 // maxNumCompThreads (1 in a pool's workers), asked on the calling thread;
 // in Octave and the stand-in the OMP_NUM_THREADS variable that Octave's
 // multithreaded libraries read; else the number of cores. Gateway side: it
-// may call the host. Ask once per large call and hand kernels the Workers.
+// may call the host. A call asks once, through its record (call_record.h).
 #pragma once
 
 #include "mex_api.h"
-#include "worker_threads.h"
 
 #include <cstdlib>
 #include <thread>
@@ -45,17 +44,3 @@ inline int hostThreadCount()
 #else
 inline int hostThreadCount() { return coreCount(); }
 #endif
-
-// The host's count asked at most once in a call, by its first piece of work
-// large enough for threads; a call with none does not ask at all.
-struct CallThreadCount {
-    int asked = 0;
-    int forWork(int64_t work)
-    {
-        if (work < threadedWorkMinimum)
-            return 1;
-        if (asked == 0)
-            asked = hostThreadCount();
-        return asked;
-    }
-};

@@ -57,7 +57,11 @@ function varargout = Calvetta(varargin)
 %   Inputs of any numeric or logical class are read as doubles (the real part
 %   of complex ones); other classes, sparse arrays, fewer than two params or
 %   fewer than n colours are errors Korvel:Tessaly:BadInput. With no
-%   locations, L = 1 and P is 0-by-1 whatever params and colors are.
+%   locations, L = 1 and P is 0-by-1 whatever params and colors are. Called
+%   with other than three inputs or more than two outputs, it ends with the
+%   error "Invalid calling method ... must have 3 right hand arguments
+%   (params, locations, colors) and no more than 2 left hand arguments"
+%   (which has no identifier).
 %
 %   locations is read by rows: a row vector is one item, and a row of more
 %   than one element warns Korvel:Tessaly:RowVectorLocations ("locations is

@@ -76,6 +76,34 @@ function varargout = CalvettaFit(varargin)
 %     iterate, converged false. Warning Korvel:Tessaly:NotConverged.
 %   None of them runs the bootstrap.
 %
+%   Warnings (identifier, message), with the values of the call:
+%      Korvel:Tessaly:Unidentified  The field does not identify betaV: no
+%                                vertical neighbours tell colours apart. It
+%                                is NaN, with an infinite standard error.
+%                                (or betaH and horizontal)
+%      Korvel:Tessaly:Unidentified  The field does not identify the weights:
+%                                no neighbours tell colours apart, or only
+%                                one combination of the weights. Both are
+%                                NaN, with infinite standard errors.
+%      Korvel:Tessaly:MaximumAtInfinity  The log pseudo-likelihood has no
+%                                finite maximum: it rises for ever along
+%                                (betaV, betaH) = (0.7071, 0.7071). params
+%                                are +-Inf along it (NaN where it is 0).
+%      Korvel:Tessaly:NotConverged  The fit did not converge (iteration
+%                                limit after 100 iterations): params are the
+%                                last iterate.
+%      Korvel:Tessaly:BootstrapFailed  3 of 200 bootstrap fits did not
+%                                converge: se and info.interval come from
+%                                the others.
+%      Korvel:Tessaly:BootstrapAtInfinity  2 of 200 bootstrap fields have no
+%                                finite maximum: their fits count as
+%                                estimates at infinity, so the se of betaV is
+%                                Inf.
+%      Korvel:Tessaly:BootstrapDegenerate  The bootstrap fits give betaV and
+%                                betaH fewer than two distinct values, too
+%                                few for a spread: se and info.interval are
+%                                NaN there (help CalvettaFit).
+%
 %   Options, as name/value pairs after params0 (or after colors, params0
 %   then [0 0]); names in any case; a name given twice takes its last value:
 %      Tolerance      on the Newton decrement, a positive scalar; 1e-12.
@@ -83,10 +111,14 @@ function varargout = CalvettaFit(varargin)
 %      Bootstrap      B, the bootstrap fields, 0..1e6; 0 (none).
 %      BurnIn         steps of the bootstrap's chain for each field (below),
 %                     0..1e9; 20.
-%      Seed           of the bootstrap's draws, a whole number 0..2^53-1;
-%                     0. The same seed gives the same replicates, for any
+%      Seed           of the bootstrap's draws, as Seeds below says; 0.
+%                     The same seed gives the same replicates, for any
 %                     number of threads.
 %      Level          of the percentile intervals, in (0, 1); 0.95.
+%
+%   Seeds. A seed is a whole number, 0 or more, and at most 2^53 unless of
+%   an integer class such as uint64; integer classes are read exactly, to
+%   their largest value, and a value is the same seed in every class.
 %
 %   The parametric bootstrap. Replicate r (r = 1..B) draws a field from the
 %   model at params on the same locations and fits it from params; all
@@ -164,7 +196,8 @@ function varargout = CalvettaFit(varargin)
 %      Korvel:Tessaly:BadOptionValue  MaxIterations must be a whole number from 0 to 1e6.
 %      Korvel:Tessaly:BadOptionValue  Bootstrap must be a whole number from 0 to 1e6.
 %      Korvel:Tessaly:BadOptionValue  BurnIn must be a whole number from 0 to 1e9.
-%      Korvel:Tessaly:BadOptionValue  Seed must be a whole number from 0 to 2^53 - 1.
+%      Korvel:Tessaly:BadOptionValue  Seed must be a whole number, 0 or more, and at most 2^53
+%                                     unless of an integer class such as uint64.
 %      Korvel:Tessaly:BadOptionValue  Level must be a scalar between 0 and 1.
 %   (a value must be a real numeric scalar; a logical or char one is refused)
 %   and while computing:

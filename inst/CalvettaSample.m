@@ -38,7 +38,11 @@ function varargout = CalvettaSample(varargin)
 %   colors0    the starting colours, at least n of them. A colour outside
 %              1..7 counts as no neighbour until the item is first drawn.
 %   sweeps     a whole number, 0 or more.
-%   seed       a whole number from 0 to 2^53 (2^64 - 1 as a uint64).
+%   seed       a whole number, as Seeds below says.
+%
+%   Seeds. A seed is a whole number, 0 or more, and at most 2^53 unless of
+%   an integer class such as uint64; integer classes are read exactly, to
+%   their largest value, and a value is the same seed in every class.
 %
 %   colors has the size of colors0 and its class (double where colors0 is
 %   logical, which holds no colour past 1), and is real. Its first n
@@ -109,8 +113,8 @@ function varargout = CalvettaSample(varargin)
 %      Korvel:Tessaly:BadSweeps  sweeps must be a real numeric scalar.
 %      Korvel:Tessaly:BadSweeps  sweeps must be a whole number, 0 or more.
 %      Korvel:Tessaly:BadSeed    seed must be a real numeric scalar.
-%      Korvel:Tessaly:BadSeed    seed must be a whole number from 0 to 2^53,
-%                                or a non-negative integer class scalar such
+%      Korvel:Tessaly:BadSeed    seed must be a whole number, 0 or more, and
+%                                at most 2^53 unless of an integer class such
 %                                as uint64.
 %   and while drawing:
 %      Korvel:Tessaly:NoMemory   Cannot get memory for a converted input.

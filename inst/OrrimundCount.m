@@ -22,7 +22,7 @@ function varargout = OrrimundCount(varargin)
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput      2 inputs required.
-%      Korvel:Tessaly:BadNInput      1 output allowed.
+%      Korvel:Tessaly:BadNInput      At most 1 output allowed.
 %      Korvel:Tessaly:BadItemCount   Input N must be a real double or uint64 scalar.
 %      Korvel:Tessaly:BadItemCount   Input N must be a whole number, 0 or more.
 %      Korvel:Tessaly:BadNInput      Input K must be a numerical scalar.

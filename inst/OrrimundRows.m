@@ -82,7 +82,7 @@ function varargout = OrrimundRows(varargin)
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput        5 inputs required.
-%      Korvel:Tessaly:BadNInput        2 output allowed.
+%      Korvel:Tessaly:BadNInput        At most 2 outputs allowed.
 %      Korvel:Tessaly:BadNInput        Input array must be numerical, CHAR or LOGICAL.
 %      Korvel:Tessaly:BadNInput        Input array must be full, not sparse.
 %      Korvel:Tessaly:BadNInput        Input K must be a numerical scalar.

@@ -25,9 +25,14 @@ function varargout = OrrimundSample(varargin)
 %
 %   p is a vector of d values in [0, 1] of any numeric class or logical
 %   (converted to double); K a whole number from the count of p == 1 to the
-%   count of p > 0; m and seed real numeric scalars holding whole numbers
-%   from 0 to 2^53, of any class (int64 and uint64 read exactly, so one past
-%   2^53 is refused). R is m-by-K double (m-by-0 for K = 0, 0-by-K for m = 0).
+%   count of p > 0; m a real numeric scalar holding a whole number from 0
+%   to 2^53, of any class (int64 and uint64 read exactly, so one past 2^53
+%   is refused); seed a real numeric scalar, as below. R is m-by-K double
+%   (m-by-0 for K = 0, 0-by-K for m = 0).
+%
+%   Seeds. A seed is a whole number, 0 or more, and at most 2^53 unless of
+%   an integer class such as uint64; integer classes are read exactly, to
+%   their largest value, and a value is the same seed in every class.
 %
 %   Method. Exact sequential draws: the f items with 0 < p < 1 are walked
 %   in order, and with r places left the i-th of them is taken with chance
@@ -85,7 +90,8 @@ function varargout = OrrimundSample(varargin)
 %      Korvel:Tessaly:BadNInput  Input m must be a numerical scalar.
 %      Korvel:Tessaly:BadMInput  Input m must be a whole number from 0 to 2^53.
 %      Korvel:Tessaly:BadNInput  Input seed must be a numerical scalar.
-%      Korvel:Tessaly:BadSeedInput  Input seed must be a whole number from 0 to 2^53.
+%      Korvel:Tessaly:BadSeedInput  Input seed must be a whole number, 0 or more, and at most 2^53
+%                                   unless of an integer class such as uint64.
 %      Korvel:Tessaly:TooLargeOutput  Output would be too large.
 %                                      (m * K past what the host's arrays hold)
 %      Korvel:Tessaly:NoMemory  Cannot get memory for the ... (where a host returns)
@@ -154,7 +160,7 @@ end
 %!error <Input m must be a numerical scalar> OrrimundSample ([0.5 0.5], 1, [1 2], 1)
 %!error <Input seed must be a whole number> OrrimundSample ([0.5 0.5], 1, 1, 0.5)
 %!error id=Korvel:Tessaly:BadSeedInput OrrimundSample ([0.5 0.5], 1, 1, 2^53 + 2)
-%!error id=Korvel:Tessaly:BadSeedInput OrrimundSample ([0.5 0.5], 1, 1, uint64 (2^53) + 1)
+%!assert (size (OrrimundSample ([0.5 0.5], 1, 3, uint64 (2^53) + 1)), [3 1])
 %!assert (OrrimundSample ([0.5 0.5], 1, 3, uint64 (2^53)), OrrimundSample ([0.5 0.5], 1, 3, 2^53))
 
 %!demo

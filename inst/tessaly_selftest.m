@@ -3,7 +3,7 @@ function varargout = tessaly_selftest()
 %
 %   Example
 %      tessaly_selftest()
-%      % prints one line per check, then "27 passed, 0 failed"
+%      % prints one line per check, then "N passed, 0 failed"
 %
 %   tessaly_selftest() checks that every function of the package (those
 %   Contents.m beside it lists) is on the path as a built module, calls
@@ -285,7 +285,9 @@ end
 %!test
 %! printed = evalc ("ok = tessaly_selftest ();");
 %! assert (ok);
-%! assert (regexp (printed, "\\n27 passed, 0 failed\\n$", "once") > 0);
+%! checks = numel (regexp (printed, "(?m)^  \\S[^\\n]* ok$"));
+%! assert (regexp (printed, sprintf ("\\n%d passed, 0 failed\\n$", checks), "once") > 0);
+%! assert (checks > 20);
 
 %!test  # a check of every function that Contents.m lists
 %! names = regexp (fileread (which ("Contents.m")), "(?m)^%   (\\w+) +- ", "tokens");

@@ -12,14 +12,12 @@
 
 namespace {
 
-const char *const badInput = "Korvel:Tessaly:BadNInput";
+// The driver sees one input fewer than the module, whose count the message names.
+const CallShape orrimundCall{3, 3, 2, Msg::inputsRequired, Msg::orrimundOutputs};
 
 void checkArguments(int outputCount, int inputCount, const mxArray *inputs[])
 {
-    if (inputCount != 2)
-        mexErrMsgIdAndTxt(badInput, "3 inputs required.");
-    if (outputCount > 2)
-        mexErrMsgIdAndTxt(badInput, "2 output allowed.");
+    requireCallShape(outputCount, inputCount + 1, orrimundCall);
     checkSubsetInputs(inputs[0], inputs[1]);
 }
 
@@ -41,7 +39,7 @@ mxArray *reshapedCopy(const mxArray *x, int64_t rows, int64_t cols)
 // Uninitialised: every element is written before the call returns, and
 // zeroing first would cost the host a pass of its own. Its pages are fresh,
 // and their faults, a 4 KB page each, were most of the cost of filling it.
-mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k, CallThreadCount &threads)
+mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k, CallRecord *call)
 {
     const int64_t n = source.count;
     const SubsetCount count = countSubsets(n, k);
@@ -51,11 +49,11 @@ mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k, CallThr
                                              mxGetClassID(x), mxREAL);
     const int64_t bytes = count.rows * k * static_cast<int64_t>(source.width);
     adviseHugePages(mxGetData(s), static_cast<size_t>(bytes));
-    const Workers workers = callWorkers(threads, bytes);
+    const Workers workers = workersFor(call, bytes);
     if (!enumerateSubsets(source.data, n, source.width, mxGetData(s), count.rows, k, hostScratch(),
                           Enumerator::fastest, workers))
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element.");
-    endIfInterrupted(workers);
+        fail(Msg::badInputType);
+    endIfInterrupted(call);
     return s;
 }
 
@@ -68,7 +66,7 @@ mxArray *enumerate(const mxArray *x, const ArrayView &source, int64_t k, CallThr
 void guardElementCount(double estimate, int64_t k)
 {
     if (estimate * static_cast<double>(k) > static_cast<double>(hostElementLimit()))
-        mexErrMsgIdAndTxt("Korvel:Tessaly:TooLargeOutput", "Output would be too large.");
+        fail(Msg::tooLargeOutput);
 }
 
 // Only the estimate decides: the guard sees one output column, not K of them.
@@ -77,10 +75,9 @@ void guardOutputSize(double estimate, size_t width)
     const double bytes = estimate * static_cast<double>(width);
     if (bytes <= 500000000.0)
         return;
-    if (bytes < 1000000000.0)
-        mexWarnMsgIdAndTxt("Korvel:Tessaly:LargeOutput", "Output will be large and take a long time.");
-    else
-        mexErrMsgIdAndTxt("Korvel:Tessaly:TooLargeOutput", "Output would be too large.");
+    if (bytes >= 1000000000.0)
+        fail(Msg::tooLargeOutput);
+    warn(Msg::largeOutput);
 }
 
 int32_t roundSubsetSize(double k)
@@ -91,21 +88,13 @@ int32_t roundSubsetSize(double k)
     return static_cast<int32_t>(r);
 }
 
-Workers callWorkers(CallThreadCount &threads, int64_t work)
-{
-    Workers workers = hostWorkers(0);
-    workers.threads = threads.forWork(work);
-    return workers;
-}
-
 void chooseSubsets(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
-    CallThreadCount threads;
-    chooseSubsets(outputCount, outputs, inputCount, inputs, threads);
+    CallRecord call;
+    chooseSubsets(outputCount, outputs, inputCount, inputs, &call);
 }
 
-void chooseSubsets(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[],
-                   CallThreadCount &threads)
+void chooseSubsets(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[], CallRecord *call)
 {
     checkArguments(outputCount, inputCount, inputs);
     const mxArray *x = inputs[0];
@@ -119,11 +108,11 @@ void chooseSubsets(int outputCount, mxArray *outputs[], int inputCount, const mx
     } else if (k <= 0) {
         outputs[0] = emptyLike(x);
     } else if (k < n) {
-        outputs[0] = enumerate(x, source, k, threads);
+        outputs[0] = enumerate(x, source, k, call);
     } else if (k == n) {
         outputs[0] = reshapedCopy(x, 1, n);
     } else {
-        mexWarnMsgIdAndTxt("Korvel:Tessaly:ShortInput", "Too short input: K > N.");
+        warn(Msg::shortInput);
         outputs[0] = emptyLike(x);
     }
 }

@@ -2,8 +2,8 @@
 // output-size guard, and the enumeration into output slot 0.
 #pragma once
 
+#include "call_record.h"
 #include "enumerate/count_subsets.h"
-#include "interrupt_poll.h"
 #include "mex_api.h"
 
 #include <cstddef>
@@ -19,12 +19,7 @@ void guardOutputSize(double estimate, size_t width);
 // beyond the 32-bit range give INT32_MIN.
 int32_t roundSubsetSize(double k);
 
-// What the kernels of one piece of a call's work get: the host's flag, and
-// the call's thread count where the work is large enough to use it.
-Workers callWorkers(CallThreadCount &threads, int64_t work);
-
 // Gateway-shaped: inputs 0 and 1 are X and K. A call that has more work
-// after S hands its own count, so the host is asked once.
+// after S hands its own record, so that the host is asked once.
 void chooseSubsets(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[]);
-void chooseSubsets(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[],
-                   CallThreadCount &threads);
+void chooseSubsets(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[], CallRecord *call);

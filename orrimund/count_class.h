@@ -3,7 +3,7 @@
 // 2^64 - 1.
 #pragma once
 
-#include "mex_api.h"
+#include "edge.h"
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ struct CountClass {
 };
 
 // Both functions take (N, second) and give one output.
-void checkCountArguments(int outputCount, int inputCount);
+extern const CallShape countCall;
 
 // Ends the call unless N is a real double or uint64 scalar, whole and not negative.
 CountClass readItemCount(const mxArray *n);

@@ -2,17 +2,18 @@
 // help tables list and read once into doubles for the kernels.
 #pragma once
 
-#include "mex_api.h"
+#include "edge.h"
 
 #include <cstdint>
 
-// How one function names its vector: "p" or "pik", and the identifier of
-// its errors.
+// How one function names its vector, p or pik, and the messages about it.
 struct DesignNames {
     const char *vector;
-    const char *id;
-    int outputs;  // the most outputs allowed
+    Msg notFullReal, notVector, notANumber, outOfRange;
 };
+
+inline constexpr DesignNames designP{"p", Msg::pVectorClass, Msg::pVector, Msg::pNaN, Msg::pRange};
+inline constexpr DesignNames designPik{"pik", Msg::pikVectorClass, Msg::pikVector, Msg::pikNaN, Msg::pikRange};
 
 struct DesignInput {
     double *values;  // scratch; give back with releaseScratch
@@ -20,7 +21,8 @@ struct DesignInput {
     int64_t k;
 };
 
-DesignInput readDesign(int outputCount, int inputCount, const mxArray *inputs[], const DesignNames &names);
+// inputs[0] and inputs[1]: the call's shape is checked already.
+DesignInput readDesign(const mxArray *const inputs[], const DesignNames &names);
 
 // A d x 1 double column.
 mxArray *designColumn(int64_t d);

@@ -1,47 +1,35 @@
 // r = OrrimundRank(N, R): the row number, in Orrimund's order, of each row of
 // R, K increasing positions in 1..N; in N's class. A bad row ends the call,
 // so no partly ranked column is ever returned.
-#include "argument_checks.h"
 #include "count_class.h"
+#include "edge.h"
 #include "element_type.h"
 #include "host_scratch.h"
-#include "mex_api.h"
 #include "ranks/subset_ranks.h"
-
-#include <cmath>
-#include <type_traits>
 
 namespace {
 
-const char *const badRank = "Korvel:Tessaly:BadRankInput";
-
 void checkPositions(const mxArray *r, const CountClass &c)
 {
-    const char *const failure = "Input R must be a full, real numerical matrix.";
-    requireFullValues(r, CharInput::refused, badRank, failure, failure);
+    requireFullValues(r, CharInput::refused, Msg::rClass, Msg::rClass);
     if (mxIsComplex(r) || mxIsLogical(r) || mxGetNumberOfDimensions(r) != 2)
-        mexErrMsgIdAndTxt(badRank, failure);
+        fail(Msg::rClass);
     const int64_t k = static_cast<int64_t>(mxGetN(r));
     if (k == 0)
-        mexErrMsgIdAndTxt(badRank, "Input R must have at least one column.");
+        fail(Msg::rNoColumn);
     if (static_cast<uint64_t>(k) > c.n)
-        mexErrMsgIdAndTxt(badRank, "Input R must have at most N columns.");
+        fail(Msg::rTooManyColumns);
 }
 
-// A position as a whole number 1..n, 0-based; n when it is none.
+// A position as a whole number 1..n, 0-based; n when it is none. A double
+// past 2^64 - 1 is none; below it every whole one is compared exactly.
 template <typename T>
 uint64_t positionOf(T value, uint64_t n)
 {
-    if constexpr (std::is_floating_point_v<T>) {
-        const double v = value;
-        if (!(v >= 1 && v < 0x1p64) || std::floor(v) != v || static_cast<uint64_t>(v) > n)
-            return n;
-        return static_cast<uint64_t>(v) - 1;
-    } else {
-        if (value < 1 || static_cast<uint64_t>(value) > n)
-            return n;
-        return static_cast<uint64_t>(value) - 1;
-    }
+    uint64_t position = 0;
+    if (wholeOf(value, {1, 0x1.fffffffffffffp63, n}, &position) != Whole::within || position > n)
+        return n;
+    return position - 1;
 }
 
 // Row i of R into positions, 0-based; ends the call unless they are K
@@ -52,7 +40,7 @@ void readRow(const T *r, int64_t rows, int64_t k, int64_t i, uint64_t n, uint64_
     for (int64_t t = 0; t < k; ++t) {
         positions[t] = positionOf(r[t * rows + i], n);
         if (positions[t] == n || (t > 0 && positions[t] <= positions[t - 1]))
-            mexErrMsgIdAndTxt(badRank, "Each row of R must be K increasing whole numbers in 1..N.");
+            fail(Msg::rRow);
     }
 }
 
@@ -75,7 +63,7 @@ void rankRows(const ArrayView &r, const CountClass &c, mxArray *column)
 
 MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
-    checkCountArguments(outputCount, inputCount);
+    requireCallShape(outputCount, inputCount, countCall);
     const CountClass c = readItemCount(inputs[0]);
     checkPositions(inputs[1], c);
     const int64_t k = static_cast<int64_t>(mxGetN(inputs[1]));

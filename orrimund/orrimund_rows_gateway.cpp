@@ -2,10 +2,11 @@
 // of what Orrimund(X, K, p) returns, each case as Orrimund has it, the size
 // guard on the slice. P's rows take Orrimund's row products over the total
 // of all rows, found without enumerating them.
+#include "call_record.h"
 #include "choose_subsets.h"
+#include "edge.h"
 #include "element_type.h"
 #include "host_scratch.h"
-#include "mex_api.h"
 #include "probability_column.h"
 #include "ranks/subset_ranks.h"
 #include "rows/slice_probabilities.h"
@@ -17,13 +18,7 @@
 
 namespace {
 
-void checkArguments(int outputCount, int inputCount)
-{
-    if (inputCount != 5)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadNInput", "5 inputs required.");
-    if (outputCount > 2)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadNInput", "2 output allowed.");
-}
+const CallShape rowsCall{5, 5, 2, Msg::inputsRequired, Msg::outputsAllowed};
 
 // Orrimund's row count; 2^64 - 1 where it is more, which no slice passes.
 uint64_t orrimundRows(int64_t n, int64_t k)
@@ -53,7 +48,7 @@ mxArray *copiedElements(const mxArray *x, int64_t from, int64_t rows, int64_t co
 }
 
 // Uninitialised, as Orrimund's S is: every row is written.
-mxArray *enumerated(const mxArray *x, int64_t k, const Slice &slice, CallThreadCount &threads)
+mxArray *enumerated(const mxArray *x, int64_t k, const Slice &slice, CallRecord *call)
 {
     const ArrayView source = viewOf(x);
     guardOutputSize(static_cast<double>(slice.count), source.width);
@@ -62,19 +57,19 @@ mxArray *enumerated(const mxArray *x, int64_t k, const Slice &slice, CallThreadC
                                              mxREAL);
     const int64_t bytes = rows * k * static_cast<int64_t>(source.width);
     adviseHugePages(mxGetData(s), static_cast<size_t>(bytes));
-    const Workers workers = callWorkers(threads, bytes);
+    const Workers workers = workersFor(call, bytes);
     const SliceWritten written =
         sliceSubsets(source, static_cast<uint64_t>(k), slice.first - 1, rows, hostScratch(), mxGetData(s), workers);
     if (written == SliceWritten::unknownWidth)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element.");
-    endIfInterrupted(workers);
+        fail(Msg::badInputType);
+    endIfInterrupted(call);
     // requireWithin has refused such slices: this only keeps a repeated row from passing for the next.
     if (written == SliceWritten::pastLastRow)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:SliceOutOfRange", "The slice reaches past the last row.");
+        fail(Msg::sliceOutOfRange);
     return s;
 }
 
-mxArray *sliceOf(const mxArray *x, int64_t k, const Slice &slice, CallThreadCount &threads)
+mxArray *sliceOf(const mxArray *x, int64_t k, const Slice &slice, CallRecord *call)
 {
     const int64_t n = static_cast<int64_t>(mxGetNumberOfElements(x));
     const int64_t rows = static_cast<int64_t>(slice.count);
@@ -83,10 +78,10 @@ mxArray *sliceOf(const mxArray *x, int64_t k, const Slice &slice, CallThreadCoun
     if (k == 1)
         return copiedElements(x, static_cast<int64_t>(slice.first) - 1, rows, 1);
     if (k < n)
-        return enumerated(x, k, slice, threads);
+        return enumerated(x, k, slice, call);
     if (k == n)
         return copiedElements(x, 0, rows, n);
-    mexWarnMsgIdAndTxt("Korvel:Tessaly:ShortInput", "Too short input: K > N.");
+    warn(Msg::shortInput);
     return mxCreateNumericMatrix_700(0, 0, mxGetClassID(x), mxREAL);
 }
 
@@ -94,22 +89,22 @@ mxArray *sliceOf(const mxArray *x, int64_t k, const Slice &slice, CallThreadCoun
 
 MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
-    checkArguments(outputCount, inputCount);
+    requireCallShape(outputCount, inputCount, rowsCall);
     const mxArray *x = inputs[0];
     checkSubsetInputs(x, inputs[1]);
     const Slice slice = readSlice(inputs[3], inputs[4]);
     const int64_t k = roundSubsetSize(mxGetScalar(inputs[1]));
     requireWithin(slice, orrimundRows(static_cast<int64_t>(mxGetNumberOfElements(x)), k));
-    CallThreadCount threads;
-    outputs[0] = sliceOf(x, k, slice, threads);
+    CallRecord call;
+    outputs[0] = sliceOf(x, k, slice, &call);
     if (outputCount < 2)
         return;
     checkProbabilityInput(inputs[2]);
-    const Workers workers = callWorkers(threads, static_cast<int64_t>(slice.count) * static_cast<int64_t>(sizeof(double)));
+    const Workers workers = workersFor(&call, static_cast<int64_t>(slice.count) * static_cast<int64_t>(sizeof(double)));
     const auto slicePart = [&](const ArrayView &all, const ArrayView &rows, const ArrayView &p, Scratch scratch,
                                double *out, const Workers &on) {
         sliceProbabilities(all, rows, p, slice.first - 1, scratch, out, on);
     };
     outputs[1] = probabilityColumnOf(x, outputs[0], inputs[2], slicePart, workers);
-    endIfInterrupted(workers);
+    endIfInterrupted(&call);
 }

@@ -1,23 +1,25 @@
 // p = OrrimundWorking(pik, K): every argument error first, then the steps;
 // an error of the steps comes once their scratch is given back.
+#include "call_record.h"
 #include "design/working_probabilities.h"
 #include "design_arguments.h"
+#include "edge.h"
 #include "host_scratch.h"
-#include "interrupt_poll.h"
-#include "mex_api.h"
 
 MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, const mxArray *inputs[])
 {
-    const DesignInput in = readDesign(outputCount, inputCount, inputs, {"pik", "Korvel:Tessaly:BadPikInput", 1});
+    requireCallShape(outputCount, inputCount, {2, 2, 1, Msg::inputsRequired, Msg::oneOutputAllowed});
+    const DesignInput in = readDesign(inputs, designPik);
     if (!sumsToSize(in.values, in.d, in.k))
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadPikInput", "Input pik must sum to K.");
+        fail(Msg::pikSum);
+    CallRecord call;
     outputs[0] = designColumn(in.d);
-    const Workers workers = hostWorkers(in.d * (in.k + 1) * 16);
+    const Workers workers = workersFor(&call, in.d * (in.k + 1) * 16);
     const WorkingResult result = workingProbabilities(in.values, in.d, in.k, hostScratch(), workers, mxGetPr(outputs[0]));
     releaseScratch(in.values);
-    endIfInterrupted(workers);
+    endIfInterrupted(&call);
     if (result == WorkingResult::reachesOne)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:BadPikInput", "Input pik scaled to sum K reaches 1 outside the items with pik = 1.");
+        fail(Msg::pikReachesOne);
     if (result == WorkingResult::notConverged)
-        mexErrMsgIdAndTxt("Korvel:Tessaly:NotConverged", "Working probabilities did not converge.");
+        fail(Msg::workingNotConverged);
 }

@@ -3,21 +3,25 @@
 // same X, K and p.
 #pragma once
 
-#include "argument_checks.h"
+#include "edge.h"
+
+// K is read by its value (mxGetScalar), as Orrimund reads it: the real part
+// of a complex K, the value of a sparse one.
+inline void checkSubsetSize(const mxArray *k)
+{
+    if (!mxIsDouble(k) || mxGetNumberOfElements(k) != 1)
+        fail(Msg::kScalar);
+}
 
 inline void checkSubsetInputs(const mxArray *x, const mxArray *k)
 {
-    const char *const id = "Korvel:Tessaly:BadNInput";
-    requireFullValues(x, CharInput::read, id, "Input array must be numerical, CHAR or LOGICAL.",
-                      "Input array must be full, not sparse.");
-    if (!mxIsDouble(k) || mxGetNumberOfElements(k) != 1)
-        mexErrMsgIdAndTxt(id, "Input K must be a numerical scalar.");
+    requireFullValues(x, CharInput::read, Msg::xClass, Msg::xSparse);
+    checkSubsetSize(k);
 }
 
 // Orrimund's check of p: other classes, and sparse storage, would be read as
 // values they are not.
 inline void checkProbabilityInput(const mxArray *p)
 {
-    const char *const failure = "Input p must be a full numerical array.";
-    requireFullValues(p, CharInput::refused, "Korvel:Tessaly:BadPInput", failure, failure);
+    requireFullValues(p, CharInput::refused, Msg::pClass, Msg::pClass);
 }

@@ -1,6 +1,7 @@
 // Where the items' cells lie: this decides how their neighbours are found.
 #pragma once
 
+#include "field_model.h"
 #include "worker_threads.h"
 
 #include <cstdint>
@@ -17,4 +18,4 @@ CellRange findCellRange(int64_t n, const double *locations, const Workers &worke
 
 // Items on cell INT32_MIN are neighbours of nothing when no other item is
 // within 4 cells of it: a table over the other cells then serves them all.
-inline bool minimumApart(const CellRange &r) { return !r.anyAtMinimum || r.lowest > INT32_MIN + 4; }
+inline bool minimumApart(const CellRange &r) { return !r.anyAtMinimum || r.lowest > INT32_MIN + gridWidth; }

@@ -18,7 +18,7 @@ void makeCrowded(CellTable *t, uint64_t *cell)
 {
     CrowdedCell *c = &t->crowded[t->crowdedCount];
     for (int slot = 0; slot < 2; ++slot)
-        for (int color = 1; color <= 7; ++color)
+        for (int color = 1; color <= colorCount; ++color)
             c->count[slot][color - 1] = countIn(t, *cell, slot, color);
     *cell = crowdedFlag | static_cast<uint64_t>(t->crowdedCount++);
 }
@@ -27,7 +27,7 @@ void addCell(const CellTable *t, uint64_t cell, int slot, int32_t *counts)
 {
     if (slot != 0 && slot != 1)
         return;
-    for (int color = 1; color <= 7; ++color)
+    for (int color = 1; color <= colorCount; ++color)
         counts[color - 1] += countIn(t, cell, slot, color);
 }
 
@@ -56,8 +56,8 @@ void tableNeighbors(const CellTable *table, uint32_t entry, NeighborCounts *coun
     const uint32_t index = entryIndex(entry);
     const int slot = entrySlot(entry);
     for (int s = 0; s < 2; ++s) {
-        addCell(table, cellAt(table, entry, -4), s, counts->vertical);
-        addCell(table, cellAt(table, entry, 4), s, counts->vertical);
+        addCell(table, cellAt(table, entry, -gridWidth), s, counts->vertical);
+        addCell(table, cellAt(table, entry, gridWidth), s, counts->vertical);
     }
     addCell(table, cellAt(table, entry, -1), leftSlot(index, slot), counts->horizontal);
     addCell(table, cellAt(table, entry, 1), rightSlot(index, slot), counts->horizontal);

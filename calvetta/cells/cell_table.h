@@ -23,7 +23,7 @@ const int tableMargin = 4;
 
 // A cell past 15 items of one color in one of its slots keeps full counts.
 struct CrowdedCell {
-    int32_t count[2][7];  // [slot][color - 1]
+    int32_t count[2][colorCount];  // [slot][color - 1]
 };
 
 struct CellTable {
@@ -90,7 +90,7 @@ inline uint64_t slotLanes(uint64_t cell, int slot)
 // false. Inline: it is most of the work per item.
 inline bool packedNeighbors(const CellTable *table, uint32_t entry, uint64_t *packed)
 {
-    const uint64_t above = cellAt(table, entry, -4), below = cellAt(table, entry, 4);
+    const uint64_t above = cellAt(table, entry, -gridWidth), below = cellAt(table, entry, gridWidth);
     const uint64_t left = cellAt(table, entry, -1), right = cellAt(table, entry, 1);
     if ((above | below | left | right) & crowdedFlag)
         return false;

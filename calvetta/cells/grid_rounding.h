@@ -1,6 +1,8 @@
 // How location and color values become integers, and a location's row.
 #pragma once
 
+#include "field_model.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -18,7 +20,7 @@ inline int32_t addHalfTruncate(double x)
 
 // The row test uses the raw value, not the rounded cell: 4.4 is cell 4 but
 // lies in row 2. A NaN row equals nothing; -0.0 equals 0.0.
-inline double gridRow(double location) { return std::ceil(location / 4.0); }
+inline double gridRow(double location) { return std::ceil(location / static_cast<double>(gridWidth)); }
 
 // The rows a cell can hold, counted from floor(cell / 4). x + 0.5 truncated
 // toward zero gives cell k >= 1 the values [k - 0.5, k + 0.5), cell 0
@@ -29,7 +31,7 @@ inline double gridRow(double location) { return std::ceil(location / 4.0); }
 // no row of any cell and so matches nothing.
 const int noRow = 2;
 
-inline int64_t cellBase(int64_t cell) { return cell >= 0 ? cell / 4 : -((3 - cell) / 4); }
+inline int64_t cellBase(int64_t cell) { return cell >= 0 ? cell / gridWidth : -((gridWidth - 1 - cell) / gridWidth); }
 
 inline int gridSlot(double location, int64_t cell)
 {
@@ -42,15 +44,16 @@ inline int gridSlot(double location, int64_t cell)
 // rounded as in gridRow, which matters for subnormal locations on cell 0.
 inline int inRangeSlot(double location, int64_t cell)
 {
-    return location / 4.0 > static_cast<double>(cellBase(cell)) ? 1 : 0;
+    return location / static_cast<double>(gridWidth) > static_cast<double>(cellBase(cell)) ? 1 : 0;
 }
 
 // The slot an item of cell + 1 (cell - 1) must be in to share the row of an
 // item of cell in slot: cell + 1 starts a new base where it is a multiple of
 // 4. A result outside 0..1 is no slot; noRow, on INT32_MIN only, a multiple
 // of 4, stays outside.
-inline int rightSlot(int64_t cell, int slot) { return slot - ((cell & 3) == 3); }
-inline int leftSlot(int64_t cell, int slot) { return slot + ((cell & 3) == 0); }
+// The remainder is taken by a mask, which needs a width of a power of two.
+static_assert((gridWidth & (gridWidth - 1)) == 0, "the slots take a cell's remainder by a mask");
+inline int rightSlot(int64_t cell, int slot) { return slot - ((cell & (gridWidth - 1)) == gridWidth - 1); }
+inline int leftSlot(int64_t cell, int slot) { return slot + ((cell & (gridWidth - 1)) == 0); }
 
-// Colors 1..7 are counted and have a weight; any other rounds to nothing.
-inline bool isColor(int32_t color) { return color >= 1 && color <= 7; }
+

@@ -44,7 +44,7 @@ bool walkStretches(const StretchPlan &plan, const int64_t *start, const uint32_t
             fillStretch(table, plan, start, entries, b + 1);
         for (int64_t j = start[b]; j < start[b + 1]; ++j)
             visit(j);
-        if (polled && polled->interrupted && b % pollStretches == pollStretches - 1 && polled->interrupted())
+        if (polled && polled->interrupted && b % pollStretches == pollStretches - 1 && pollInterrupt(*polled))
             return false;
     }
     return true;

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-// An item's code is 8 * pattern + its rounded color (0 if not 1..7).
+// An item's code is 8 * pattern + its rounded color (0 if not a colour):
+// the colours fit the code's three low bits.
+static_assert(colorCount < 8, "a colour fits three bits of a code");
 inline int64_t patternOf(uint64_t code) { return static_cast<int64_t>(code >> 3); }
 inline int32_t colorOf(uint64_t code) { return static_cast<int32_t>(code & 7); }
 

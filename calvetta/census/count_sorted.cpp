@@ -16,7 +16,7 @@ template <typename Item>
 struct CellWalk {
     const Item *index;
     int64_t n;
-    int64_t below4, below1, above1, above4;  // cursors at the runs of cell - 4, - 1, + 1, + 4
+    int64_t below4, below1, above1, above4;  // cursors at the runs of cell - gridWidth, - 1, + 1, + 4
 };
 
 template <typename Item>
@@ -55,23 +55,23 @@ template <typename Item>
 NeighborCounts countsOf(const CellWalk<Item> &w, int64_t cell, int slot)
 {
     NeighborCounts counts{};
-    addCell(w, w.below4, cell - 4, counts.vertical);
-    addCell(w, w.above4, cell + 4, counts.vertical);
+    addCell(w, w.below4, cell - gridWidth, counts.vertical);
+    addCell(w, w.above4, cell + gridWidth, counts.vertical);
     addSlot(w, w.below1, cell - 1, leftSlot(cell, slot), counts.horizontal);
     addSlot(w, w.above1, cell + 1, rightSlot(cell, slot), counts.horizontal);
     return counts;
 }
 
-// Cells in 64 bits: cell + 4 of the largest cell must not wrap onto
+// Cells in 64 bits: cell + gridWidth of the largest cell must not wrap onto
 // INT32_MIN, the cell of NaN and out-of-range locations.
 template <typename Item, typename Code>
 int64_t codeCell(CellWalk<Item> *w, int64_t begin, PatternBook *book, Code *codes)
 {
     const int64_t cell = w->index[begin].cell;
-    w->below4 = firstAtOrPast(*w, w->below4, cell - 4);
+    w->below4 = firstAtOrPast(*w, w->below4, cell - gridWidth);
     w->below1 = firstAtOrPast(*w, w->below1, cell - 1);
     w->above1 = firstAtOrPast(*w, w->above1, cell + 1);
-    w->above4 = firstAtOrPast(*w, w->above4, cell + 4);
+    w->above4 = firstAtOrPast(*w, w->above4, cell + gridWidth);
     int64_t j = begin;
     while (j < w->n && w->index[j].cell == cell) {
         const int slot = w->index[j].slot;
@@ -105,7 +105,7 @@ bool codeParts(const Item *index, int64_t n, PatternBook *book, Code *codes, con
         });
     };
     const bool numbered = each([&](int64_t c, int64_t from, int64_t to) {
-        const int64_t cursor = firstOfCell(index, n, int64_t{index[from].cell} - 4);
+        const int64_t cursor = firstOfCell(index, n, int64_t{index[from].cell} - gridWidth);
         CellWalk<Item> walk{index, n, cursor, cursor, cursor, cursor};
         PatternBook own(&local[static_cast<size_t>(c)]);
         codeCells(&walk, from, to, &own, codes);
@@ -130,7 +130,7 @@ bool codeInOrder(const Item *index, int64_t n, PatternBook *book, Code *codes, c
     CellWalk<Item> walk{index, n, 0, 0, 0, 0};
     for (int64_t c = 0; c < indexParts(n); ++c) {
         codeCells(&walk, partStart(index, n, c), partStart(index, n, c + 1), book, codes);
-        if (workers.interrupted && c + 1 < indexParts(n) && workers.interrupted())
+        if (workers.interrupted && c + 1 < indexParts(n) && pollInterrupt(workers))
             return false;
     }
     return true;
@@ -144,7 +144,7 @@ bool walkCells(int64_t n, const double *locations, const double *colors, Scratch
     using Item = IndexedItem<Index>;
     void *block = scratch.take(2 * static_cast<size_t>(n) * sizeof(Item), "Cannot get memory for the cell index.");
     Item *entries = static_cast<Item *>(block);
-    const Workers polled{workers.threads, workers.interrupted};
+    const Workers polled{workers.threads, workers.interrupted, workers.call};
     const Item *index = buildCellIndex<Index>(n, locations, colors, entries, entries + n, polled);
     const int threads = threadsFor(polled, indexParts(n), n * 8);
     bool done = index != nullptr;

@@ -119,7 +119,7 @@ bool countTabled(int64_t n, const double *locations, const double *colors, const
     adviseHugePages(block, bytes);
     const TabledBlock<Code> t = carveBlock<Code>(block, n, plan);
     uint32_t *entries = reinterpret_cast<uint32_t *>(codes);
-    const Workers counting{workers.threads, workers.interrupted};
+    const Workers counting{workers.threads, workers.interrupted, workers.call};
     if (!groupByStretch(plan, n, locations, colors, t.start, t.cursor, entries, counting)) {
         scratch.release(block);
         return false;

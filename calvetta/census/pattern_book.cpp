@@ -8,7 +8,7 @@ const uint64_t cachedFlag = uint64_t{1} << 63;
 NeighborCounts unpacked(uint64_t packed)
 {
     NeighborCounts counts;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         const uint64_t lane = packed >> (8 * c);
         counts.vertical[c] = static_cast<int32_t>((lane >> 3) & 7);
         counts.horizontal[c] = static_cast<int32_t>(lane & 7);
@@ -20,7 +20,7 @@ NeighborCounts unpacked(uint64_t packed)
 bool packable(const NeighborCounts &counts, uint64_t *packed)
 {
     *packed = 0;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         const uint32_t v = static_cast<uint32_t>(counts.vertical[c]), h = static_cast<uint32_t>(counts.horizontal[c]);
         if ((v | h) >= 8)
             return false;
@@ -34,7 +34,7 @@ bool packable(const NeighborCounts &counts, uint64_t *packed)
 size_t PatternHash::operator()(const PatternKey &k) const
 {
     uint64_t h = 0x9E3779B97F4A7C15u;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         const uint64_t pair = static_cast<uint32_t>(k.counts.vertical[c]) |
                               uint64_t{static_cast<uint32_t>(k.counts.horizontal[c])} << 32;
         h = (h ^ pair) * 0xBF58476D1CE4E5B9u;

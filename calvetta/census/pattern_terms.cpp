@@ -13,7 +13,7 @@ void colorLaw(double betaV, double betaH, const NeighborCounts &counts, double *
 {
     ColorExponents e;
     const double total = shiftedLaw(betaV, betaH, counts, &e, law);
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < colorCount; ++c)
         law[c] /= total;
 }
 
@@ -25,15 +25,15 @@ void colorLaw(double betaV, double betaH, const NeighborCounts &counts, double *
 void addPatternTerms(double betaV, double betaH, const NeighborCounts &counts, const int64_t *count,
                      Curvature *sum)
 {
-    double law[7], v[7], h[7], items[7];
+    double law[colorCount], v[colorCount], h[colorCount], items[colorCount];
     colorLaw(betaV, betaH, counts, law);
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         v[c] = counts.vertical[c];
         h[c] = counts.horizontal[c];
         items[c] = static_cast<double>(count[c]);
     }
     double meanV = 0.0, meanH = 0.0, ownV = 0.0, ownH = 0.0, owned = 0.0;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         meanV += law[c] * v[c];
         meanH += law[c] * h[c];
         ownV += items[c] * v[c];
@@ -41,7 +41,7 @@ void addPatternTerms(double betaV, double betaH, const NeighborCounts &counts, c
         owned += items[c];
     }
     double vv = 0.0, vh = 0.0, hh = 0.0;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         const double dv = v[c] - meanV, dh = h[c] - meanH;
         vv += law[c] * dv * dv;
         vh += law[c] * dv * dh;

@@ -107,7 +107,7 @@ BootstrapFits bootstrapFits(const BootstrapTask &task, const Workers &workers, S
     Replicates space = startReplicates(task, scratch);
     for (int64_t r = 0; r < task.replicates && fits.finished; ++r) {
         fits.finished = replicate(task, r, workers, scratch, &space, &fits) &&
-                        !(workers.interrupted && workers.interrupted());
+                        !pollInterrupt(workers);
         if (fits.finished && checks && statistics)
             statistics->push_back(checks->statistics(space.drawn, workers));
         if (fits.finished && task.progress.replicate)

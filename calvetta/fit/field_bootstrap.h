@@ -34,7 +34,7 @@ struct BootstrapTask {
 struct BootstrapFits {
     std::vector<double> params;      // [r] betaV, [replicates + r] betaH: a column-major replicates x 2
     std::vector<ReplicateEnd> ends;  // [r]
-    bool finished;                   // false where workers.interrupted stopped it
+    bool finished;                   // false where pollInterrupt(workers) stopped it
 };
 
 // Where checks is given, each drawn field's statistics go to statistics[r].

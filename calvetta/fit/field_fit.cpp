@@ -39,10 +39,10 @@ std::vector<Difference> countDifferences(const FieldCensus &census)
     std::vector<Difference> all;
     for (size_t p = 0; p < census.patterns.size(); ++p) {
         const NeighborCounts &x = census.patterns[p];
-        for (int own = 1; own <= 7; ++own) {
+        for (int own = 1; own <= colorCount; ++own) {
             if (census.owned[8 * p + own] == 0)
                 continue;
-            for (int c = 0; c < 7; ++c) {
+            for (int c = 0; c < colorCount; ++c) {
                 const Difference d{x.vertical[own - 1] - x.vertical[c], x.horizontal[own - 1] - x.horizontal[c]};
                 if (d.first != 0 || d.second != 0)
                     all.push_back(d);
@@ -330,7 +330,7 @@ double censusLogLik(double betaV, double betaH, const FieldCensus &census)
         if (ownedItems(census, p) == 0)
             continue;
         ColorExponents e;
-        double weight[7];
+        double weight[colorCount];
         const double logShifted = std::log(shiftedLaw(betaV, betaH, census.patterns[p], &e, weight));
         const double logTotal = e.largest + logShifted;
         for (int c = 0; c < 8; ++c) {

@@ -132,7 +132,7 @@ LatticeBootstrapFits latticeBootstrap(const LatticeBootstrapTask &task, const Wo
         const FieldCheckWalk walk(task.model, task.statistics ? task.n : 0, task.locations, task.colors, scratch);
         for (int64_t r = 0; r < task.replicates && fits.finished; ++r) {
             fits.finished = replicate(task, task.statistics ? &walk : nullptr, r, workers, scratch, &space, &fits) &&
-                            !(workers.interrupted && workers.interrupted());
+                            !(pollInterrupt(workers));
             if (fits.finished && task.progress.replicate)
                 task.progress.replicate(task.progress.context, r + 1, task.replicates);
         }

@@ -129,7 +129,7 @@ void bondAcross(const Bonds &b, const ClusterSpace &space, int64_t block)
     const FieldSites &s = b.sites;
     const int64_t first = space.blockStart[block], next = space.blockStart[block + 1];
     int64_t k = next;
-    while (k > first && int64_t{s.cell[k - 1]} >= int64_t{s.cell[next]} - 4)
+    while (k > first && int64_t{s.cell[k - 1]} >= int64_t{s.cell[next]} - gridWidth)
         --k;
     for (; k < next; ++k)
         bondForward(b, k, next, s.count);
@@ -148,7 +148,7 @@ bool colorUniformly(FieldChain *chain, ClusterSpace *space, uint64_t key, const 
     const auto draw = [&](int64_t block, int) {
         for (int64_t x = s.firstItem[space->blockStart[block]]; x < s.firstItem[space->blockStart[block + 1]]; ++x)
             if (space->parent[x] == x)
-                space->fresh[x] = static_cast<uint8_t>(1 + std::floor(7 * colorDraw(key, s.item[x])));
+                space->fresh[x] = static_cast<uint8_t>(1 + std::floor(colorCount * colorDraw(key, s.item[x])));
     };
     const auto copy = [&](int64_t block, int) {
         const int64_t first = space->blockStart[block], last = space->blockStart[block + 1];
@@ -211,19 +211,19 @@ void countNeighbors(const FieldChain &chain, const ClusterSpace &space, int64_t 
 uint8_t drawWeighted(const FieldChain &chain, const NeighborCounts &nc, double u)
 {
     const double betaV = chain.betaV < 0 ? chain.betaV : 0, betaH = chain.betaH < 0 ? chain.betaH : 0;
-    double exponent[7], largest = -std::numeric_limits<double>::infinity(), running[7], sum = 0;
-    for (int c = 0; c < 7; ++c) {
-        exponent[c] = betaV * nc.vertical[c] + betaH * nc.horizontal[c];
+    double exponent[colorCount], largest = -std::numeric_limits<double>::infinity(), running[colorCount], sum = 0;
+    for (int c = 0; c < colorCount; ++c) {
+        exponent[c] = colorExponent(betaV, betaH, nc.vertical[c], nc.horizontal[c]);
         largest = std::fmax(largest, exponent[c]);
     }
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         sum += std::exp(exponent[c] - largest);
         running[c] = sum;
     }
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < colorCount; ++c)
         if (u * sum < running[c])
             return static_cast<uint8_t>(c + 1);
-    return 7;
+    return colorCount;
 }
 
 // Where a weight is negative: cluster after cluster, in order of position,
@@ -243,7 +243,7 @@ bool colorInTurn(FieldChain *chain, ClusterSpace *space, uint64_t key, const Wor
         const uint8_t color = drawWeighted(*chain, nc, colorDraw(key, static_cast<uint64_t>(p)));
         for (int64_t x = root; x >= 0; x = space->next[x])
             s.color[x] = color;
-        if ((p & 0xFFFF) == 0xFFFF && workers.interrupted && workers.interrupted())
+        if ((p & 0xFFFF) == 0xFFFF && pollInterrupt(workers))
             return false;
     }
     recountSites(chain, 0, s.count);

@@ -64,14 +64,14 @@ void shiftedLaw(double betaV, double betaH, const NeighborCounts &nc, ColorWeigh
 // Rounding may leave none above it: then the last color of nonzero weight.
 uint8_t drawColor(const double *running, const double *weight, double u)
 {
-    const double target = u * running[6];
+    const double target = u * running[colorCount - 1];
     int below = 0;
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < colorCount; ++c)
         below += running[c] <= target;
-    if (below < 7)
+    if (below < colorCount)
         return static_cast<uint8_t>(below + 1);
     uint8_t last = 0;
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < colorCount; ++c)
         if (weight[c] > 0.0)
             last = static_cast<uint8_t>(c + 1);
     return last;
@@ -89,7 +89,7 @@ bool tableWeights(const WeightTable &table, const SiteCounts &vertical, const Si
     if (large >= 8)
         return false;
     double sum = 0.0;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         weight[c] = table.weight[vertical[c]][horizontal[c]];
         sum += weight[c];
         running[c] = sum;
@@ -102,7 +102,7 @@ void anyWeights(const Sampler &s, const SiteCounts &vertical, const SiteCounts &
                 double *weight, double *running)
 {
     NeighborCounts nc;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         nc.vertical[c] = vertical[c];
         nc.horizontal[c] = horizontal[c];
     }
@@ -111,7 +111,7 @@ void anyWeights(const Sampler &s, const SiteCounts &vertical, const SiteCounts &
     if (!usable(w.total))
         shiftedLaw(s.chain.betaV, s.chain.betaH, nc, &w);
     double sum = 0.0;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         weight[c] = w.weight[c];
         sum += weight[c];
         running[c] = sum;
@@ -122,7 +122,7 @@ void drawSite(const Sampler &s, uint64_t sweep, int64_t site, WeightTable *lazy)
 {
     SiteCounts vertical = {}, horizontal = {};
     neighborCounts(s, site, vertical, horizontal);
-    double weight[7], running[7];
+    double weight[colorCount], running[colorCount];
     if (!tableWeights(*s.table, vertical, horizontal, weight, running))
         anyWeights(s, vertical, horizontal, lazy, weight, running);
     SiteCounts fresh = {};
@@ -184,7 +184,7 @@ bool runSweeps(const Sampler &s, uint64_t first, uint64_t sweeps, const Workers 
             if (!runTasks(workers, threads[c], s.classes.firstChunk[c + 1] - start, draw))
                 return false;
         }
-        if (workers.interrupted && workers.interrupted())
+        if (pollInterrupt(workers))
             return false;
     }
     return true;

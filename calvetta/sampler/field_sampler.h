@@ -41,11 +41,11 @@ struct SampleTask {
 };
 
 // The measure of work (threadsFor's) of one sweep of n items, for the
-// gateway's hostWorkers: an item's draw costs about as much as writing 64 bytes.
+// gateway's workersFor: an item's draw costs about as much as writing 64 bytes.
 inline int64_t sweepWork(int64_t n) { return n * 64; }
 
 // Fills drawn (the rounded starting colors when sweeps is 0); with n = 0
-// reads nothing. False, with drawn unfinished, once workers.interrupted
+// reads nothing. False, with drawn unfinished, once pollInterrupt(workers)
 // answers true: it is polled between the tasks of a class and between sweeps.
 bool sampleField(const SampleTask &task, const Workers &workers, Scratch scratch);
 

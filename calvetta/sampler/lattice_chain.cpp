@@ -258,7 +258,7 @@ bool runLatticeSweeps(LatticeChain *chain, uint64_t seed, uint64_t firstSweep, u
             if (!runTasks(workers, threads[c], firstChunk[c + 1] - first, draw))
                 return false;
         }
-        if (workers.interrupted && workers.interrupted())
+        if (pollInterrupt(workers))
             return false;
     }
     return true;

@@ -358,7 +358,7 @@ bool colorInTurn(LatticeChain *chain, LatticeClusterSpace *space, const Units &u
         const uint8_t color = drawCluster(*chain, size, v, h, colorDraw(key, static_cast<uint64_t>(position)));
         for (int64_t x = root; x >= 0; x = space->next[x])
             units.setColor(x, color);
-        if ((position & 0xFFFF) == 0xFFFF && workers.interrupted && workers.interrupted())
+        if ((position & 0xFFFF) == 0xFFFF && pollInterrupt(workers))
             return false;
     }
     if (!chain->dense)

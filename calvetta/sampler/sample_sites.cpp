@@ -76,8 +76,8 @@ void findNeighbors(FieldSites *s, const uint8_t *slot)
     CellCursor above, below, left, right;
     for (int64_t k = 0; k < s->count; ++k) {
         const int64_t cell = s->cell[k];
-        seekCell(*s, cell - 4, &above);
-        seekCell(*s, cell + 4, &below);
+        seekCell(*s, cell - gridWidth, &above);
+        seekCell(*s, cell + gridWidth, &below);
         seekCell(*s, cell - 1, &left);
         seekCell(*s, cell + 1, &right);
         // An item of no row (slot noRow) has no horizontal neighbours.

@@ -20,14 +20,14 @@
 // unless the plain exponents have no law (a NaN, or no finite largest) while
 // betaV and betaH are finite.
 struct ColorExponents {
-    double exponent[7];
+    double exponent[colorCount];
     double scale;
     double largest;
 };
 
 inline bool allFinite(const double *exponent)
 {
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < colorCount; ++c)
         if (!std::isfinite(exponent[c]))
             return false;
     return true;
@@ -38,7 +38,7 @@ inline bool allFinite(const double *exponent)
 inline double largestExponent(const double *exponent)
 {
     double largest = -std::numeric_limits<double>::infinity();
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < colorCount; ++c)
         largest = exponent[c] > largest ? exponent[c] : largest;
     return largest;
 }
@@ -48,7 +48,7 @@ inline double largestExponent(const double *exponent)
 inline double shiftedWeights(const double *exponent, double scale, double largest, double *weight)
 {
     double total = 0.0;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         weight[c] = std::exp(scale * (exponent[c] - largest));
         total += weight[c];
     }
@@ -63,20 +63,20 @@ inline double shiftedLaw(double betaV, double betaH, const NeighborCounts &count
 {
     e->scale = 1;
     e->largest = -std::numeric_limits<double>::infinity();
-    for (int c = 0; c < 7; ++c) {
-        e->exponent[c] = betaV * counts.vertical[c] + betaH * counts.horizontal[c];
+    for (int c = 0; c < colorCount; ++c) {
+        e->exponent[c] = colorExponent(betaV, betaH, counts.vertical[c], counts.horizontal[c]);
         e->largest = e->exponent[c] > e->largest ? e->exponent[c] : e->largest;
     }
     double total = 0.0;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         weight[c] = std::exp(e->exponent[c] - e->largest);
         total += weight[c];
     }
     if (!std::isnan(total) || !std::isfinite(betaV) || !std::isfinite(betaH))
         return total;
     e->scale = std::fmax(std::fabs(betaV), std::fabs(betaH));
-    for (int c = 0; c < 7; ++c)
-        e->exponent[c] = betaV / e->scale * counts.vertical[c] + betaH / e->scale * counts.horizontal[c];
+    for (int c = 0; c < colorCount; ++c)
+        e->exponent[c] = colorExponent(betaV / e->scale, betaH / e->scale, counts.vertical[c], counts.horizontal[c]);
     e->largest = largestExponent(e->exponent);
     return shiftedWeights(e->exponent, e->scale, e->largest, weight);
 }
@@ -87,7 +87,7 @@ inline double logColorProbability(double betaV, double betaH, const NeighborCoun
     if (!isColor(color))
         return std::numeric_limits<double>::quiet_NaN();
     ColorExponents e;
-    double weight[7];
+    double weight[colorCount];
     const double total = shiftedLaw(betaV, betaH, counts, &e, weight);
     return e.scale * (e.exponent[color - 1] - e.largest) - std::log(total);
 }

@@ -42,9 +42,9 @@ void weighColors(WeightTable *table, const NeighborCounts *counts, ColorWeights 
 {
     double *exponent = weights->exponent;
     weights->total = 0.0;
-    for (int c = 0; c < 7; ++c) {
+    for (int c = 0; c < colorCount; ++c) {
         const int32_t v = counts->vertical[c], h = counts->horizontal[c];
-        exponent[c] = table->betaV * v + table->betaH * h;
+        exponent[c] = colorExponent(table->betaV, table->betaH, v, h);
         weights->weight[c] = weightOf(table, v, h, exponent[c]);
         weights->total += weights->weight[c];
     }
@@ -65,7 +65,7 @@ double colorProbability(const ColorWeights *weights, int32_t color)
     const bool totalInRange = weights->total > 0.0 && weights->total < std::numeric_limits<double>::infinity();
     if (weights->weight[color - 1] != 0.0 || !totalInRange || !std::isfinite(weights->exponent[color - 1]))
         return probability;
-    double shifted[7];
+    double shifted[colorCount];
     const double total = shiftedWeights(weights->exponent, 1.0, largestExponent(weights->exponent), shifted);
     return shifted[color - 1] / total;
 }
@@ -74,5 +74,5 @@ void fillWeightTable(WeightTable *table)
 {
     for (int v = 0; v < 8; ++v)
         for (int h = 0; h < 8; ++h)
-            weightOf(table, v, h, table->betaV * v + table->betaH * h);
+            weightOf(table, v, h, colorExponent(table->betaV, table->betaH, v, h));
 }

@@ -3,15 +3,10 @@
 #pragma once
 
 #include "cells/grid_rounding.h"
+#include "field_model.h"
 
 #include <cstdint>
 #include <limits>
-
-// Neighbours of one item by color, index color - 1.
-struct NeighborCounts {
-    int32_t vertical[7];
-    int32_t horizontal[7];
-};
 
 // exp(betaV * v + betaH * h) for the small counts nearly every item has,
 // each taken once per call: the same value a fresh exp would give.
@@ -25,9 +20,9 @@ struct WeightTable {
 // W(c) for c = 1..7 and their total Z, summed in that order, with the
 // exponents they came from.
 struct ColorWeights {
-    double weight[7];
+    double weight[colorCount];
     double total;
-    double exponent[7];
+    double exponent[colorCount];
 };
 
 void startWeightTable(WeightTable *table, double betaV, double betaH);
@@ -46,7 +41,7 @@ inline bool packedProbability(const WeightTable *table, uint64_t packed, int32_t
 {
     const double *weight = &table->weight[0][0];
     double total = 0.0;
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < colorCount; ++c)
         total += weight[(packed >> (8 * c)) & 63];
     if (total == std::numeric_limits<double>::infinity() || total == 0.0)
         return false;

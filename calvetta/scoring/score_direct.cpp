@@ -7,7 +7,7 @@
 namespace {
 
 // The four neighbour tests of item s against every item, in one pass rather
-// than one per color. Cells are 64-bit so that cell + 4 cannot wrap onto
+// than one per color. Cells are 64-bit so that cell + gridWidth cannot wrap onto
 // INT32_MIN, the cell of NaN and out-of-range locations.
 void countDirect(const ScoringTask &task, int64_t s, NeighborCounts *counts)
 {
@@ -20,7 +20,7 @@ void countDirect(const ScoringTask &task, int64_t s, NeighborCounts *counts)
         if (!isColor(color))
             continue;
         const int64_t other = addHalfTruncate(locations[t]);
-        if (other == cell + 4 || other == cell - 4)
+        if (other == cell + gridWidth || other == cell - gridWidth)
             ++counts->vertical[color - 1];
         else if ((other == cell + 1 || other == cell - 1) && gridRow(locations[t]) == row)
             ++counts->horizontal[color - 1];

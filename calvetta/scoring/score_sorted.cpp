@@ -20,7 +20,7 @@ struct Walk {
     int64_t n;
     double *probabilities;
     WeightTable table;
-    int64_t above, below, left, right;  // at the runs of cell - 4, + 4, - 1, + 1
+    int64_t above, below, left, right;  // at the runs of cell - gridWidth, + 4, - 1, + 1
 };
 
 template <typename Item>
@@ -82,7 +82,7 @@ void scoreGroup(Walk<Item> *w, int64_t begin, int64_t end, const NeighborCounts 
         w->probabilities[w->index[j].item] = colorProbability(&weights, w->index[j].color);
 }
 
-// 64-bit cells: cell + 4 of the largest cell must not wrap onto INT32_MIN.
+// 64-bit cells: cell + gridWidth of the largest cell must not wrap onto INT32_MIN.
 // The vertical counts are built in place for the first slot of the cell (a
 // cell nearly always has one; copying counts just built stalls the loads)
 // and copied for any further slot, which keeps the walk linear.
@@ -90,22 +90,22 @@ template <typename Item>
 void scoreCell(Walk<Item> *w, int64_t begin, int64_t end)
 {
     const int64_t cell = w->index[begin].cell;
-    w->above = seekCell(w, w->above, cell - 4);
-    w->below = seekCell(w, w->below, cell + 4);
+    w->above = seekCell(w, w->above, cell - gridWidth);
+    w->below = seekCell(w, w->below, cell + gridWidth);
     w->left = seekCell(w, w->left, cell - 1);
     w->right = seekCell(w, w->right, cell + 1);
     int64_t left = w->left, right = w->right;
-    int32_t vertical[7];
+    int32_t vertical[colorCount];
     for (int64_t g = begin; g < end;) {
         const int64_t next = slotEnd(w, g, end);
         const int slot = w->index[g].slot;
         NeighborCounts counts{};
         if (g == begin) {
-            tallyCell(w, w->above, cell - 4, counts.vertical);
-            tallyCell(w, w->below, cell + 4, counts.vertical);
-            std::copy(counts.vertical, counts.vertical + 7, vertical);
+            tallyCell(w, w->above, cell - gridWidth, counts.vertical);
+            tallyCell(w, w->below, cell + gridWidth, counts.vertical);
+            std::copy(counts.vertical, counts.vertical + colorCount, vertical);
         } else {
-            std::copy(vertical, vertical + 7, counts.vertical);
+            std::copy(vertical, vertical + colorCount, counts.vertical);
         }
         tallySlot(w, &left, cell - 1, leftSlot(cell, slot), counts.horizontal);
         tallySlot(w, &right, cell + 1, rightSlot(cell, slot), counts.horizontal);
@@ -128,7 +128,7 @@ bool walkCells(Walk<Item> *w, int64_t from, int64_t to, const Workers *polled)
         begin = end;
         if (polled && begin >= nextPoll) {
             nextPoll = begin + pollItems;
-            if (polled->interrupted && polled->interrupted())
+            if (pollInterrupt(*polled))
                 return false;
         }
     }
@@ -150,7 +150,7 @@ bool walkAll(const Item *index, int64_t n, double *probabilities, const WeightTa
         const int64_t from = partStart(index, n, c), to = partStart(index, n, c + 1);
         if (from >= to)
             return;
-        const int64_t cursor = firstOfCell(index, n, int64_t{index[from].cell} - 4);
+        const int64_t cursor = firstOfCell(index, n, int64_t{index[from].cell} - gridWidth);
         Walk<Item> walk{index, n, probabilities, table, cursor, cursor, cursor, cursor};
         walkCells(&walk, from, to, nullptr);
     });

@@ -83,7 +83,7 @@ void isolatedProbabilities(WeightTable *weights, double *isolated)
     const NeighborCounts none{};
     ColorWeights colorWeights;
     weighColors(weights, &none, &colorWeights);
-    for (int32_t color = 0; color <= 7; ++color)
+    for (int32_t color = 0; color <= colorCount; ++color)
         isolated[color] = colorProbability(&colorWeights, color);
 }
 

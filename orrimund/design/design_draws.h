@@ -15,6 +15,6 @@
 
 // m draws for a checked p (checkDesign) and size k, draw t in row t of the
 // m x k column-major out as k increasing item numbers counted from 1. False
-// when workers.interrupted answered true; out is then unfinished.
+// when pollInterrupt(workers) answered true; out is then unfinished.
 bool drawDesign(const double *p, int64_t d, int64_t k, int64_t m, uint64_t seed, Scratch scratch,
                 const Workers &workers, double *out);

@@ -39,7 +39,7 @@ struct DrawBlocks {
 
 // The checkpoints for free items with size in [1, count], in scratch (give
 // them back with releaseDrawBlocks; draw_checkpoints.cpp). False when
-// workers.interrupted answered true.
+// pollInterrupt(workers) answered true.
 bool drawBlocksOf(const FreeItems &free, Scratch scratch, const Workers &workers, DrawBlocks &blocks);
 void releaseDrawBlocks(DrawBlocks &blocks, Scratch scratch);
 

@@ -268,7 +268,7 @@ double inclusionOfFree(const FreeItems &items, Scratch scratch, const Workers &w
     double logTotal;
     if (scaledInclusion(items, scratch, workers, pi, notPi, logTotal))
         return logTotal;
-    if (workers.interrupted && workers.interrupted())
+    if (pollInterrupt(workers))
         return 0;  // the caller ends the call
     return wideInclusionOfFree(items, scratch, pi, notPi);
 }

@@ -249,7 +249,7 @@ bool settle(Steps &s, Scratch scratch)
     std::copy(s.lambda, s.lambda + m, s.best);
     for (int round = 0, stale = 0; round < stepLimit && bestGap > settled && stale < 2 && std::isfinite(gap);
          ++round) {
-        if (s.workers.interrupted && s.workers.interrupted())
+        if (pollInterrupt(s.workers))
             return false;  // the caller ends the call
         if (gap > 0.25 * lastGap)
             newtonStep(s, scratch);

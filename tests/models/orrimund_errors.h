@@ -7,6 +7,7 @@
 #pragma once
 
 #include "standin.h"
+#include "table_messages.h"
 
 #include <algorithm>
 #include <iterator>
@@ -38,57 +39,57 @@ inline bool orrimundNumericClass(const mxArray *a)
 inline const OrrimundCheck orrimundErrors[] = {
     {OrrimundMessage::badInputCount, "not three inputs",
      [](int, const std::vector<standin::Array> &in) { return in.size() != 3; },
-     {"Korvel:Tessaly:BadNInput", "3 inputs required."}},
+     tableMessage(Msg::inputsRequired, 3)},
     {OrrimundMessage::badOutputCount, "more than two outputs",
      [](int outputs, const std::vector<standin::Array> &) { return outputs > 2; },
-     {"Korvel:Tessaly:BadNInput", "2 output allowed."}},
+     tableMessage(Msg::orrimundOutputs)},
     {OrrimundMessage::badXClass, "X neither numeric, char nor logical",
      [](int, const std::vector<standin::Array> &in) {
          const mxClassID cls = mxGetClassID(in[0].get());
          return !orrimundNumericClass(in[0].get()) && cls != mxCHAR_CLASS && cls != mxLOGICAL_CLASS;
      },
-     {"Korvel:Tessaly:BadNInput", "Input array must be numerical, CHAR or LOGICAL."}},
+     tableMessage(Msg::xClass)},
     {OrrimundMessage::sparseX, "X sparse",
      [](int, const std::vector<standin::Array> &in) { return mxIsSparse(in[0].get()); },
-     {"Korvel:Tessaly:BadNInput", "Input array must be full, not sparse."}},
+     tableMessage(Msg::xSparse)},
     {OrrimundMessage::badK, "K not one double value",
      [](int, const std::vector<standin::Array> &in) {
          const mxArray *k = in[1].get();
          return mxGetClassID(k) != mxDOUBLE_CLASS || mxGetNumberOfElements(k) != 1;
      },
-     {"Korvel:Tessaly:BadNInput", "Input K must be a numerical scalar."}},
+     tableMessage(Msg::kScalar)},
     {OrrimundMessage::tooLargeOutput, "1 < K < N and one column of S, C(N, K) times X's bytes per element, "
                                       "at least 1e9 bytes, or S of more elements than the host's arrays hold "
                                       "(2^31 - 1 in MATLAB's 32-bit interface)", nullptr,
-     {"Korvel:Tessaly:TooLargeOutput", "Output would be too large."}},
+     tableMessage(Msg::tooLargeOutput)},
     {OrrimundMessage::badElementWidth, "1 < K < N and X's elements not 1, 2, 4 or 8 bytes wide (on no host)",
-     nullptr, {"Korvel:Tessaly:BadInputType", "Input must have 1, 2, 4 or 8 bytes per element."}},
+     nullptr, tableMessage(Msg::badInputType)},
     {OrrimundMessage::noMemoryB, "6 <= K < N and the host refuses the enumerator's first scratch block", nullptr,
-     {"Korvel:Tessaly:NoMemory", "Cannot get memory for [B]."}},
+     tableMessage(Msg::noMemory, "Cannot get memory for [B].")},
     {OrrimundMessage::noMemoryF, "6 <= K < N and the host refuses its second", nullptr,
-     {"Korvel:Tessaly:NoMemory", "Cannot get memory for [F]."}},
+     tableMessage(Msg::noMemory, "Cannot get memory for [F].")},
     {OrrimundMessage::noMemoryA, "6 <= K < N and the host refuses its third", nullptr,
-     {"Korvel:Tessaly:NoMemory", "Cannot get memory for [A]."}},
+     tableMessage(Msg::noMemory, "Cannot get memory for [A].")},
     {OrrimundMessage::badP, "two outputs, and p neither numeric nor logical, or sparse",
      [](int outputs, const std::vector<standin::Array> &in) {
          const mxArray *p = in[2].get();
          return outputs == 2 && ((!orrimundNumericClass(p) && mxGetClassID(p) != mxLOGICAL_CLASS) || mxIsSparse(p));
      },
-     {"Korvel:Tessaly:BadPInput", "Input p must be a full numerical array."}},
+     tableMessage(Msg::pClass)},
     {OrrimundMessage::noMemoryForP, "two outputs and the host refuses the probabilities' scratch", nullptr,
-     {"Korvel:Tessaly:NoMemory", "Cannot get memory for the probabilities."}},
+     tableMessage(Msg::noMemory, "Cannot get memory for the probabilities.")},
     {OrrimundMessage::interrupted, "the host's interrupt flag raised while S or P is made (Octave, MATLAB)", nullptr,
-     {"Korvel:Tessaly:Interrupted", "The call was interrupted."}},
+     tableMessage(Msg::interrupted)},
 };
 
 // In the order the help lists them; either may come with any result.
 inline const OrrimundCheck orrimundWarnings[] = {
     {OrrimundMessage::shortInput, "K > N once rounded, N > 0", nullptr,
-     {"Korvel:Tessaly:ShortInput", "Too short input: K > N."}},
+     tableMessage(Msg::shortInput)},
     {OrrimundMessage::largeOutput, "1 < K < N and one column of S over 5e8 bytes, under 1e9", nullptr,
-     {"Korvel:Tessaly:LargeOutput", "Output will be large and take a long time."}},
+     tableMessage(Msg::largeOutput)},
     {OrrimundMessage::rowVectorP, "two outputs, p passes its check, one row and more than one element", nullptr,
-     {"Korvel:Tessaly:RowVectorP", "p is a row vector: only p(1) counts. Use p(:) for one probability per item."}},
+     tableMessage(Msg::rowVectorP)},
 };
 
 inline const OrrimundCheck &orrimundCheck(OrrimundMessage which)

@@ -9,32 +9,31 @@ inline std::vector<DesignError> sampleErrors()
 {
     using namespace standin;
     const Array p = makeColumn({0.5, 0.25, 0.25}), one = makeScalar(1), two = makeScalar(2);
-    std::vector<DesignError> rows = designErrors("p", "Korvel:Tessaly:BadPInput", 1);
-    rows.front() = {"not four inputs", 1, {p, one, one}, {"Korvel:Tessaly:BadNInput", "4 inputs required."}};
+    std::vector<DesignError> rows = designErrors(designP, 1);
+    rows.front() = {"not four inputs", 1, {p, one, one}, tableMessage(Msg::inputsRequired, 4)};
     for (size_t r = 1; r < rows.size(); ++r) {
         rows[r].inputs.push_back(two);
         rows[r].inputs.push_back(one);
     }
-    const std::string mWhole = "Input m must be a whole number from 0 to 2^53.";
-    const std::string seedWhole = "Input seed must be a whole number from 0 to 2^53.";
-    const Message mScalar{"Korvel:Tessaly:BadNInput", "Input m must be a numerical scalar."};
-    const Message seedScalar{"Korvel:Tessaly:BadNInput", "Input seed must be a numerical scalar."};
+    const Message mWhole = tableMessage(Msg::mWhole), seedWhole = tableMessage(Msg::seedWhole);
+    const Message mScalar = tableMessage(Msg::mScalar), seedScalar = tableMessage(Msg::seedScalar);
     const std::vector<DesignError> own = {
         {"m not a scalar", 1, {p, one, makeRow({1, 2}), one}, mScalar},
         {"m logical", 1, {p, one, makeConverted(mxLOGICAL_CLASS, 1, 1, {1}), one}, mScalar},
         {"m complex", 1, {p, one, makeArray(mxDOUBLE_CLASS, 1, 1, true), one}, mScalar},
-        {"m negative", 1, {p, one, makeScalar(-1), one}, {"Korvel:Tessaly:BadMInput", mWhole}},
-        {"m not whole", 1, {p, one, makeScalar(2.5), one}, {"Korvel:Tessaly:BadMInput", mWhole}},
-        {"m NaN", 1, {p, one, makeScalar(NAN), one}, {"Korvel:Tessaly:BadMInput", mWhole}},
-        {"m past 2^53", 1, {p, one, makeScalar(0x1p53 + 2), one}, {"Korvel:Tessaly:BadMInput", mWhole}},
+        {"m negative", 1, {p, one, makeScalar(-1), one}, mWhole},
+        {"m not whole", 1, {p, one, makeScalar(2.5), one}, mWhole},
+        {"m NaN", 1, {p, one, makeScalar(NAN), one}, mWhole},
+        {"m past 2^53", 1, {p, one, makeScalar(0x1p53 + 2), one}, mWhole},
         {"seed not a scalar", 1, {p, one, one, makeArray(mxDOUBLE_CLASS, 0, 0)}, seedScalar},
         {"seed char", 1, {p, one, one, makeArray(mxCHAR_CLASS, 1, 1)}, seedScalar},
         {"seed negative", 1, {p, one, one, makeConverted(mxINT8_CLASS, 1, 1, {-3})},
-         {"Korvel:Tessaly:BadSeedInput", seedWhole}},
-        {"seed infinite", 1, {p, one, one, makeScalar(INFINITY)}, {"Korvel:Tessaly:BadSeedInput", seedWhole}},
-        {"seed not whole", 1, {p, one, one, makeScalar(0.5)}, {"Korvel:Tessaly:BadSeedInput", seedWhole}},
+         seedWhole},
+        {"seed infinite", 1, {p, one, one, makeScalar(INFINITY)}, seedWhole},
+        {"seed not whole", 1, {p, one, one, makeScalar(0.5)}, seedWhole},
+        {"seed past 2^53 in a double", 1, {p, one, one, makeScalar(0x1p53 + 2)}, seedWhole},
         {"m K past the host's arrays", 1, {p, two, makeScalar(0x1p30), one},
-         {"Korvel:Tessaly:TooLargeOutput", "Output would be too large."}},
+         tableMessage(Msg::tooLargeOutput)},
     };
     rows.insert(rows.end(), own.begin(), own.end());
     return rows;

@@ -50,3 +50,13 @@
 %! assert (setdiff (fieldnames (entry), "_schemaVersion"), {"tessaly_build"});
 %! assert (numel (inst.Orrimund.inputs), 3);
 %! assert (numel (inst.Calvetta.inputs), 3);
+
+%!test  # the seed rule in the same words wherever a seed is read
+%! rules = {};
+%! for name = {"OrrimundSample", "CalvettaSample", "CalvettaFit"}
+%!   rule = regexp (fileread (which ([name{1} ".m"])), "(?m)^%   Seeds\\.[^\\n]*(\\n%   [^\\n]+)*", "match", "once");
+%!   assert (! isempty (rule), [name{1} " states no seed rule"]);
+%!   rules{end+1} = rule;
+%! endfor
+%! assert (rules{2}, rules{1});
+%! assert (rules{3}, rules{1});

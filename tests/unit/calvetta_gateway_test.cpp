@@ -3,6 +3,7 @@
 #include "call_expectations.h"
 #include "calvetta_exact_model.h"
 #include "standin.h"
+#include "table_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -324,7 +325,7 @@ TEST(Calvetta, ScratchPerItem)
         const auto refused = calvetta(params, c.locations, colors);
         standin::failMallocAt(0);
         ASSERT_TRUE(refused.error) << c.what;
-        EXPECT_EQ(*refused.error, (Message{"Korvel:Tessaly:NoMemory", "Cannot get memory for the cell index."}));
+        EXPECT_EQ(*refused.error, (tableMessage(Msg::noMemory, "Cannot get memory for the cell index.")));
     }
 }
 

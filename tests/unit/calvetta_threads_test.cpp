@@ -10,6 +10,7 @@
 #include "scoring/score_tabled.h"
 #include "host_scratch.h"
 #include "standin.h"
+#include "table_messages.h"
 #include "worker_threads.h"
 
 #include "calvetta_thread_grid.h"
@@ -120,7 +121,7 @@ TEST(CalvettaThreads, TasksInAWindowNeverOverwriteASlotThenHasNotRead)
         ASSERT_EQ(read[t], static_cast<int64_t>(t));
 }
 
-bool stopAtOnce() { return true; }
+bool stopAtOnce(void *) { return true; }
 
 // One team serves list after list, each on as many threads as it asks:
 // every task once, on a worker it names, in a window or not; an
@@ -229,7 +230,7 @@ TEST(CalvettaThreads, AnInterruptEndsALargeCallWithItsError)
                 standin::interruptAtPoll(0);
                 ASSERT_TRUE(result.error) << threads << " threads, poll " << poll;
                 EXPECT_EQ(*result.error,
-                          (standin::Message{"Korvel:Tessaly:Interrupted", "The call was interrupted."}));
+                          (tableMessage(Msg::interrupted)));
             }
             const auto whole = calvetta(*items);
             EXPECT_FALSE(whole.error) << threads << " threads";

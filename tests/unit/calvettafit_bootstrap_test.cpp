@@ -11,6 +11,7 @@
 #include "sampler/field_sampler.h"
 #include "standin.h"
 #include "strip_exact_model.h"
+#include "table_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -413,7 +414,7 @@ TEST(CalvettaFitBootstrap, Interrupted)
         standin::interruptAtPoll(at);
         const CallResult r = bootstrapCall(locations, colors, options);
         standin::interruptAtPoll(0);
-        EXPECT_EQ(expectError(r, {"Korvel:Tessaly:Interrupted", "The call was interrupted."}), "") << at;
+        EXPECT_EQ(expectError(r, tableMessage(Msg::interrupted)), "") << at;
     }
 }
 

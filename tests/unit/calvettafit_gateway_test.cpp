@@ -5,6 +5,7 @@
 #include "call_expectations.h"
 #include "fit/field_fit.h"
 #include "standin.h"
+#include "table_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -159,8 +160,7 @@ TEST(CalvettaFit, IterationLimit)
     const CallResult r = fitCall(f, {makeRow({3, -3}), makeString("MaxIterations"), standin::makeScalar(1)});
     ASSERT_FALSE(r.error) << describe(r.error);
     ASSERT_EQ(r.warnings.size(), 1u);
-    EXPECT_EQ(r.warnings[0], (Message{"Korvel:Tessaly:NotConverged", "The fit did not converge (iteration limit "
-                                                                      "after 1 iterations): params are the last iterate."}));
+    EXPECT_EQ(r.warnings[0], (tableMessage(Msg::fitNotConverged, "iteration limit", 1, "")));
     EXPECT_EQ(infoNumber(r, "converged"), 0);
     EXPECT_EQ(infoStop(r), "iteration limit");
     expectSame(numbers(r, 0), kernelFit(f, 3, -3, {1e-12, 1}).params, "one step");
@@ -270,14 +270,13 @@ TEST(CalvettaFit, ChecksInOrder)
         {1, {cell, cell, start, one}, {badInput, "locations must be a full numeric or logical array."}},
         {1, {two, sparse, start, one}, {badInput, "colors must be a full numeric or logical array."}},
         {1, {two, one, start, one}, {badInput, "colors must have at least as many elements as locations has rows."}},
-        {1, {two, two, start, name}, {"Korvel:Tessaly:BadOption", "Options must come in name/value pairs."}},
-        {1, {two, two, name}, {"Korvel:Tessaly:BadOption", "Options must come in name/value pairs."}},
-        {1, {two, two, start, one, name}, {"Korvel:Tessaly:BadOption", "Each option name must be a character row."}},
+        {1, {two, two, start, name}, tableMessage(Msg::optionPairs)},
+        {1, {two, two, name}, tableMessage(Msg::optionPairs)},
+        {1, {two, two, start, one, name}, tableMessage(Msg::optionName)},
         {1, {two, two, standin::makeChars(2, 2, "abcd"), one},
-         {"Korvel:Tessaly:BadOption", "Each option name must be a character row."}},
+         tableMessage(Msg::optionName)},
         {1, {two, two, makeString("Tol"), one},
-         {"Korvel:Tessaly:UnknownOption",
-          "Unknown option 'Tol': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, Seed and Level."}},
+         tableMessage(Msg::unknownOption, "Tol")},
         {1, {two, two, makeString(""), one},
          {"Korvel:Tessaly:UnknownOption",
           "Unknown option '': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, Seed and Level."}},
@@ -287,8 +286,7 @@ TEST(CalvettaFit, ChecksInOrder)
                                               "...': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, "
                                               "Seed and Level."}},
         {1, {two, two, makeString("Level"), standin::makeScalar(0.5), makeString("Tol"), one},
-         {"Korvel:Tessaly:UnknownOption",
-          "Unknown option 'Tol': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, Seed and Level."}},
+         tableMessage(Msg::unknownOption, "Tol")},
     };
     // No option name's text is left behind: Octave would lose it.
     for (const auto &c : cases) {
@@ -308,14 +306,14 @@ TEST(CalvettaFit, OptionValues)
     const struct {
         const char *name;
         std::vector<double> bad;
-        const char *text;
+        const char *what;
     } cases[] = {
-        {"Tolerance", {0, -1, INFINITY, NAN}, "Tolerance must be a positive finite scalar."},
-        {"MaxIterations", {-1, 1.5, 1e6 + 1, NAN, INFINITY}, "MaxIterations must be a whole number from 0 to 1e6."},
-        {"Bootstrap", {-1, 0.5, 1e6 + 1, NAN}, "Bootstrap must be a whole number from 0 to 1e6."},
-        {"BurnIn", {-1, 2.5, 1e9 + 1, INFINITY}, "BurnIn must be a whole number from 0 to 1e9."},
-        {"Seed", {-1, 0.5, 0x1p53, NAN}, "Seed must be a whole number from 0 to 2^53 - 1."},
-        {"Level", {0, 1, -0.5, NAN}, "Level must be a scalar between 0 and 1."},
+        {"Tolerance", {0, -1, INFINITY, NAN}, "a positive finite scalar"},
+        {"MaxIterations", {-1, 1.5, 1e6 + 1, NAN, INFINITY}, "a whole number from 0 to 1e6"},
+        {"Bootstrap", {-1, 0.5, 1e6 + 1, NAN}, "a whole number from 0 to 1e6"},
+        {"BurnIn", {-1, 2.5, 1e9 + 1, INFINITY}, "a whole number from 0 to 1e9"},
+        {"Seed", {-1, 0.5, 0x1p53 + 2, NAN, INFINITY}, TESSALY_SEED_RULE},
+        {"Level", {0, 1, -0.5, NAN}, "a scalar between 0 and 1"},
     };
     const Field f{{1, 5}, {1, 2}};
     for (const auto &c : cases) {
@@ -324,22 +322,23 @@ TEST(CalvettaFit, OptionValues)
             values.push_back(standin::makeScalar(x));
         for (const Array &value : values) {
             const CallResult r = fitCall(f, {makeString(c.name), value});
-            EXPECT_EQ(expectError(r, {badValue, c.text}), "") << c.text;
-            EXPECT_EQ(r.textsHeld, 0u) << c.text;
+            EXPECT_EQ(expectError(r, tableMessage(Msg::optionValue, c.name, c.what)), "") << c.name;
+            EXPECT_EQ(r.textsHeld, 0u) << c.name;
         }
     }
-    // The edges that are allowed.
-    const CallResult edges = fitCall(f, {makeString("Seed"), standin::makeScalar(0x1p53 - 1), makeString("level"),
+    // The edges that are allowed; a seed as the seed rule has it.
+    const CallResult edges = fitCall(f, {makeString("Seed"), standin::makeScalar(0x1p53), makeString("level"),
                                          standin::makeScalar(0.999), makeString("BurnIn"), standin::makeScalar(0),
                                          makeString("MaxIterations"), standin::makeConverted(mxINT8_CLASS, 1, 1, {5})});
     EXPECT_FALSE(edges.error) << describe(edges.error);
+    Array widest = standin::makeArray(mxUINT64_CLASS, 1, 1);
+    *static_cast<uint64_t *>(mxGetData(widest.get())) = UINT64_MAX;
+    EXPECT_FALSE(fitCall(f, {makeString("Seed"), widest}).error);
 }
 
 TEST(CalvettaFit, ColorsOutsideOneToSeven)
 {
-    EXPECT_EQ(expectError(fitCall({{1, 5, 9}, {1, 8, 1}}),
-                          {badInput, "Every colour must be 1..7 (after rounding) to fit the field."}),
-              "");
+    EXPECT_EQ(expectError(fitCall({{1, 5, 9}, {1, 8, 1}}), tableMessage(Msg::fitColors)), "");
 }
 
 // Scratch in this order: each converted input, the codes, the cell index;
@@ -383,7 +382,7 @@ TEST(CalvettaFit, AnInterruptDuringTheCountEndsTheCall)
             standin::interruptAtPoll(1);
             const CallResult r = fitCall(f);
             standin::interruptAtPoll(0);
-            EXPECT_EQ(expectError(r, {"Korvel:Tessaly:Interrupted", "The call was interrupted."}), "")
+            EXPECT_EQ(expectError(r, tableMessage(Msg::interrupted)), "")
                 << threads << " threads, spread " << spread;
             EXPECT_EQ(r.scratchHeld, 0u);
         }

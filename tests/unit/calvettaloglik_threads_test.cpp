@@ -7,6 +7,7 @@
 
 #include "calvetta_thread_grid.h"
 #include "standin.h"
+#include "table_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST(CalvettaLogLikThreads, AnInterruptEndsALargeCallWithItsError)
                 standin::interruptAtPoll(0);
                 ASSERT_TRUE(result.error) << threads << " threads, poll " << poll;
                 EXPECT_EQ(*result.error,
-                          (standin::Message{"Korvel:Tessaly:Interrupted", "The call was interrupted."}));
+                          (tableMessage(Msg::interrupted)));
             }
         }
     }

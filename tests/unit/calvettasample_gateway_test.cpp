@@ -3,6 +3,7 @@
 // number of threads, the limit where the weights overflow, an interrupt,
 // and every scratch refusal ending the call with its error.
 #include "calvettasample_calls.h"
+#include "table_messages.h"
 #include "error_cases.h"
 
 #include <gtest/gtest.h>
@@ -24,38 +25,29 @@ using standin::makeScalar;
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 
-standin::Message bad(const char *condition, const char *text)
-{
-    return {std::string("Korvel:Tessaly:") + condition, text};
-}
-
 TEST(CalvettaSampleGateway, ChecksComeInTheirOrder)
 {
     const Array w = makeRow({0.5, 0.5}), loc = makeColumn({1, 2}), col = makeColumn({1, 1}), one = makeScalar(1);
     const Array none = standin::makeDouble(0, 1, {}), text = standin::makeArray(mxCHAR_CLASS, 1, 2);
-    const standin::Message count = bad("BadNInput",
-                                       "CalvettaSample takes 5 inputs (params, locations, colors0, sweeps, seed) "
-                                       "and gives 1 output (colors).");
-    const standin::Message sweeps = bad("BadSweeps", "sweeps must be a whole number, 0 or more.");
-    const standin::Message seed =
-        bad("BadSeed", "seed must be a whole number from 0 to 2^53, or a non-negative integer class scalar such as uint64.");
+    const standin::Message count = tableMessage(Msg::sampleCall), sweeps = tableMessage(Msg::sweepsWhole);
+    const standin::Message seed = tableMessage(Msg::sampleSeedWhole);
     const std::vector<ErrorCase> cases{
         {{w, loc, col, one}, 1, count},
         {{w, loc, col, one, one}, 2, count},
-        {{text, loc, col, text, text}, 1, bad("BadInput", "params must be a full numeric or logical array.")},
-        {{makeScalar(1), loc, col, text, text}, 1, bad("BadInput", "params must have at least two elements.")},
+        {{text, loc, col, text, text}, 1, tableMessage(Msg::paramsClass)},
+        {{makeScalar(1), loc, col, text, text}, 1, tableMessage(Msg::paramsCount)},
         {{w, loc, makeColumn({1}), text, text}, 1,
-         bad("BadInput", "colors must have at least as many elements as locations has rows.")},
-        {{makeRow({inf, 0}), loc, col, text, text}, 1, bad("BadInput", "params must have finite first and second elements.")},
-        {{makeRow({0, nan}), loc, col, text, text}, 1, bad("BadInput", "params must have finite first and second elements.")},
-        {{w, loc, col, text, text}, 1, bad("BadSweeps", "sweeps must be a real numeric scalar.")},
-        {{w, loc, col, makeRow({1, 2}), text}, 1, bad("BadSweeps", "sweeps must be a real numeric scalar.")},
+         tableMessage(Msg::colorsCount)},
+        {{makeRow({inf, 0}), loc, col, text, text}, 1, tableMessage(Msg::weightsFinite)},
+        {{makeRow({0, nan}), loc, col, text, text}, 1, tableMessage(Msg::weightsFinite)},
+        {{w, loc, col, text, text}, 1, tableMessage(Msg::sweepsScalar)},
+        {{w, loc, col, makeRow({1, 2}), text}, 1, tableMessage(Msg::sweepsScalar)},
         {{w, loc, col, makeScalar(-1), text}, 1, sweeps},
         {{w, loc, col, makeScalar(2.5), text}, 1, sweeps},
         {{w, loc, col, makeScalar(inf), text}, 1, sweeps},
         {{w, loc, col, makeScalar(nan), text}, 1, sweeps},
         {{w, loc, col, standin::makeConverted(mxINT8_CLASS, 1, 1, {-3}), text}, 1, sweeps},
-        {{w, loc, col, one, standin::makeArray(mxDOUBLE_CLASS, 1, 1, true)}, 1, bad("BadSeed", "seed must be a real numeric scalar.")},
+        {{w, loc, col, one, standin::makeArray(mxDOUBLE_CLASS, 1, 1, true)}, 1, tableMessage(Msg::sampleSeedScalar)},
         {{w, loc, col, one, makeScalar(-1)}, 1, seed},
         {{w, loc, col, one, makeScalar(0.5)}, 1, seed},
         {{w, loc, col, one, makeScalar(0x1p53 + 2)}, 1, seed},
@@ -163,7 +155,7 @@ TEST(CalvettaSampleGateway, AnInterruptEndsTheCallWithItsError)
         standin::interruptAtPoll(40);
         const auto result = sampleCall(0.5, 0.5, *c.second, 1000, 1);
         standin::interruptAtPoll(0);
-        EXPECT_EQ(expectError(result, {"Korvel:Tessaly:Interrupted", "The call was interrupted."}), "")
+        EXPECT_EQ(expectError(result, tableMessage(Msg::interrupted)), "")
             << c.first << " threads";
         EXPECT_GE(standin::interruptPolls(), 40);
         EXPECT_FALSE(sampleCall(0.5, 0.5, *c.second, 2, 1).error) << c.first << " threads";
@@ -188,7 +180,7 @@ TEST(CalvettaSampleGateway, EveryRefusedScratchEndsTheCall)
         const auto result = standin::call(mexFunction, 1, inputs);
         standin::failMallocAt(0);
         ASSERT_TRUE(result.error) << failing;
-        EXPECT_EQ(result.error->id, "Korvel:Tessaly:NoMemory");
+        EXPECT_EQ(result.error->id, messageRow(Msg::noMemory).id);
         EXPECT_NE(std::find(texts.begin(), texts.end(), result.error->text), texts.end()) << result.error->text;
     }
 }

@@ -7,6 +7,7 @@
 #include "call_expectations.h"
 #include "probability_model.h"
 #include "standin.h"
+#include "table_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -179,14 +180,14 @@ TEST(Probabilities, RowPWarnsWhenPIsMade)
         EXPECT_EQ(result.warnings, c.warnings) << c.what;
     }
     const auto shortRow = orrimund(x, 4, standin::makeRow({0.8, 0.5, 0.5}));
-    EXPECT_EQ(shortRow.warnings, (std::vector<Message>{{"Korvel:Tessaly:ShortInput", "Too short input: K > N."}, rowP}));
+    EXPECT_EQ(shortRow.warnings, (std::vector<Message>{tableMessage(Msg::shortInput), rowP}));
 }
 
 TEST(Probabilities, KLargerThanNWarnsAndGivesAnEmptyColumn)
 {
     const auto result = orrimund(standin::makeRow({1, 2, 3}), 4, ones(3, 0.5));
     ASSERT_FALSE(result.error);
-    EXPECT_EQ(result.warnings, (std::vector<Message>{{"Korvel:Tessaly:ShortInput", "Too short input: K > N."}}));
+    EXPECT_EQ(result.warnings, (std::vector<Message>{tableMessage(Msg::shortInput)}));
     EXPECT_EQ(mxGetM(result.outputs[1].get()), 0u);
     EXPECT_EQ(mxGetN(result.outputs[1].get()), 1u);
 }
@@ -531,7 +532,7 @@ TEST(Probabilities, RefusedScratchEndsTheCall)
     const auto result = orrimund(standin::makeRow({1, 2, 3}), 2, ones(3, 0.5));
     standin::failMallocAt(0);
     ASSERT_TRUE(result.error);
-    EXPECT_EQ(*result.error, (Message{"Korvel:Tessaly:NoMemory", "Cannot get memory for the probabilities."}));
+    EXPECT_EQ(*result.error, (tableMessage(Msg::noMemory, "Cannot get memory for the probabilities.")));
 }
 
 }  // namespace

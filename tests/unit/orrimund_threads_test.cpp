@@ -154,7 +154,7 @@ TEST(OrrimundThreads, RunTasksRunsEachTaskOnceOnThreadsItNames)
     }
 }
 
-bool interruptNow() { return true; }
+bool interruptNow(void *) { return true; }
 
 // The calling thread polls after its first task and stops the rest, on one
 // thread or on many (where it may also poll while it waits).

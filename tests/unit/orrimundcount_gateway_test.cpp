@@ -5,6 +5,7 @@
 #include "odd_subset_sizes.h"
 #include "rank_model.h"
 #include "standin.h"
+#include "table_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,14 @@ TEST(CountGateway, CountsInTheClassOfN)
                 ASSERT_EQ(mxGetClassID(asDouble.outputs[0].get()), mxDOUBLE_CLASS);
                 ASSERT_EQ(*mxGetPr(asDouble.outputs[0].get()), static_cast<double>(want));
             } else {
-                ASSERT_EQ(expectError(asDouble, {"Korvel:Tessaly:CountOverflow", "The count exceeds 2^53, the most "
-                                                 "a double holds exactly; use uint64(N)."}), "");
+                ASSERT_EQ(expectError(asDouble, tableMessage(Msg::countPastDouble)), "");
             }
             const auto asUint = count(uint64Scalar(n), standin::makeScalar(k));
             if (!pascal.saturated(n, k)) {
                 ASSERT_FALSE(asUint.error) << n << " " << k;
                 ASSERT_EQ(standin::values<uint64_t>(asUint.outputs[0]), std::vector<uint64_t>{want});
             } else {
-                ASSERT_EQ(expectError(asUint, {"Korvel:Tessaly:CountOverflow",
-                                               "The count exceeds 2^64 - 1, the most a uint64 holds."}), "");
+                ASSERT_EQ(expectError(asUint, tableMessage(Msg::countPastUint64)), "");
             }
         }
 }
@@ -73,21 +72,20 @@ TEST(CountGateway, ChecksInOrder)
 {
     const Array five = standin::makeScalar(5), two = standin::makeScalar(2);
     const Array kInt = standin::makeTyped<int32_t>(mxINT32_CLASS, 1, 1, {2});
-    const std::string notScalar = "Input N must be a real double or uint64 scalar.";
-    const std::string notWhole = "Input N must be a whole number, 0 or more.";
+    const standin::Message notScalar = tableMessage(Msg::nClass), notWhole = tableMessage(Msg::nWhole);
     expectErrors(mexFunction, {
-        {{five}, 1, {"Korvel:Tessaly:BadNInput", "2 inputs required."}},
-        {{five, two, two}, 1, {"Korvel:Tessaly:BadNInput", "2 inputs required."}},
-        {{five, kInt}, 2, {"Korvel:Tessaly:BadNInput", "1 output allowed."}},
-        {{kInt, kInt}, 1, {"Korvel:Tessaly:BadItemCount", notScalar}},
-        {{standin::makeRow({5, 6}), kInt}, 1, {"Korvel:Tessaly:BadItemCount", notScalar}},
-        {{standin::makeArray(mxDOUBLE_CLASS, 1, 1, true), kInt}, 1, {"Korvel:Tessaly:BadItemCount", notScalar}},
-        {{standin::makeScalar(-1), kInt}, 1, {"Korvel:Tessaly:BadItemCount", notWhole}},
-        {{standin::makeScalar(2.5), kInt}, 1, {"Korvel:Tessaly:BadItemCount", notWhole}},
-        {{standin::makeScalar(NAN), kInt}, 1, {"Korvel:Tessaly:BadItemCount", notWhole}},
-        {{standin::makeScalar(0x1p64), kInt}, 1, {"Korvel:Tessaly:BadItemCount", notWhole}},
-        {{five, kInt}, 1, {"Korvel:Tessaly:BadNInput", "Input K must be a numerical scalar."}},
-        {{five, standin::makeRow({1, 2})}, 1, {"Korvel:Tessaly:BadNInput", "Input K must be a numerical scalar."}},
+        {{five}, 1, tableMessage(Msg::inputsRequired, 2)},
+        {{five, two, two}, 1, tableMessage(Msg::inputsRequired, 2)},
+        {{five, kInt}, 2, tableMessage(Msg::oneOutputAllowed)},
+        {{kInt, kInt}, 1, notScalar},
+        {{standin::makeRow({5, 6}), kInt}, 1, notScalar},
+        {{standin::makeArray(mxDOUBLE_CLASS, 1, 1, true), kInt}, 1, notScalar},
+        {{standin::makeScalar(-1), kInt}, 1, notWhole},
+        {{standin::makeScalar(2.5), kInt}, 1, notWhole},
+        {{standin::makeScalar(NAN), kInt}, 1, notWhole},
+        {{standin::makeScalar(0x1p64), kInt}, 1, notWhole},
+        {{five, kInt}, 1, tableMessage(Msg::kScalar)},
+        {{five, standin::makeRow({1, 2})}, 1, tableMessage(Msg::kScalar)},
     });
 }
 

@@ -11,7 +11,7 @@ namespace {
 using standin::makeColumn;
 using standin::makeScalar;
 
-const std::vector<DesignError> errors = designErrors("p", "Korvel:Tessaly:BadPInput", 2);
+const std::vector<DesignError> errors = designErrors(designP, 2);
 
 TEST(OrrimundInclusion, ChecksInOrder)
 {

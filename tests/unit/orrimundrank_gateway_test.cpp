@@ -4,6 +4,7 @@
 #include "call_expectations.h"
 #include "error_cases.h"
 #include "standin.h"
+#include "table_messages.h"
 #include "subset_model.h"
 
 #include <gtest/gtest.h>
@@ -51,36 +52,35 @@ TEST(RankGateway, EveryRowRanksToItsNumber)
 TEST(RankGateway, ChecksInOrder)
 {
     const Array five = standin::makeScalar(5), pair = standin::makeRow({1, 2});
-    const std::string notMatrix = "Input R must be a full, real numerical matrix.";
-    const std::string badRow = "Each row of R must be K increasing whole numbers in 1..N.";
+    const standin::Message notMatrix = tableMessage(Msg::rClass), badRow = tableMessage(Msg::rRow);
     expectErrors(mexFunction, {
-        {{five}, 1, {"Korvel:Tessaly:BadNInput", "2 inputs required."}},
-        {{five, pair}, 2, {"Korvel:Tessaly:BadNInput", "1 output allowed."}},
+        {{five}, 1, tableMessage(Msg::inputsRequired, 2)},
+        {{five, pair}, 2, tableMessage(Msg::oneOutputAllowed)},
         {{standin::makeScalar(-2), standin::makeArray(mxCELL_CLASS, 1, 2)}, 1,
-         {"Korvel:Tessaly:BadItemCount", "Input N must be a whole number, 0 or more."}},
-        {{five, standin::makeArray(mxCELL_CLASS, 1, 2)}, 1, {"Korvel:Tessaly:BadRankInput", notMatrix}},
-        {{five, standin::makeArray(mxCHAR_CLASS, 1, 2)}, 1, {"Korvel:Tessaly:BadRankInput", notMatrix}},
-        {{five, standin::makeArray(mxLOGICAL_CLASS, 1, 2)}, 1, {"Korvel:Tessaly:BadRankInput", notMatrix}},
-        {{five, standin::makeArray(mxDOUBLE_CLASS, 1, 2, true)}, 1, {"Korvel:Tessaly:BadRankInput", notMatrix}},
-        {{five, standin::makeSparse(1, 2, 2)}, 1, {"Korvel:Tessaly:BadRankInput", notMatrix}},
-        {{five, standin::makeArrayDims(mxDOUBLE_CLASS, {1, 2, 2})}, 1, {"Korvel:Tessaly:BadRankInput", notMatrix}},
+         tableMessage(Msg::nWhole)},
+        {{five, standin::makeArray(mxCELL_CLASS, 1, 2)}, 1, notMatrix},
+        {{five, standin::makeArray(mxCHAR_CLASS, 1, 2)}, 1, notMatrix},
+        {{five, standin::makeArray(mxLOGICAL_CLASS, 1, 2)}, 1, notMatrix},
+        {{five, standin::makeArray(mxDOUBLE_CLASS, 1, 2, true)}, 1, notMatrix},
+        {{five, standin::makeSparse(1, 2, 2)}, 1, notMatrix},
+        {{five, standin::makeArrayDims(mxDOUBLE_CLASS, {1, 2, 2})}, 1, notMatrix},
         {{five, standin::makeDouble(1, 0, {})}, 1,
-         {"Korvel:Tessaly:BadRankInput", "Input R must have at least one column."}},
+         tableMessage(Msg::rNoColumn)},
         {{standin::makeScalar(2), standin::makeRow({0, 0, 0})}, 1,
-         {"Korvel:Tessaly:BadRankInput", "Input R must have at most N columns."}},
+         tableMessage(Msg::rTooManyColumns)},
         {{standin::makeScalar(100), standin::makeDouble(1, 50, std::vector<double>(50, 0))}, 1,
-         {"Korvel:Tessaly:CountOverflow", "The count exceeds 2^53, the most a double holds exactly; use uint64(N)."}},
-        {{five, standin::makeRow({2, 1})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
-        {{five, standin::makeRow({1, 1})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
-        {{five, standin::makeRow({0, 1})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
-        {{five, standin::makeRow({1, 6})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
-        {{five, standin::makeRow({1, 2.5})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
-        {{five, standin::makeRow({1, NAN})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
-        {{five, standin::makeRow({-INFINITY, 2})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
-        {{five, standin::makeDouble(2, 2, {1, 3, 2, 3})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
-        {{five, standin::makeTyped<int8_t>(mxINT8_CLASS, 1, 2, {-1, 2})}, 1, {"Korvel:Tessaly:BadRankInput", badRow}},
+         tableMessage(Msg::countPastDouble)},
+        {{five, standin::makeRow({2, 1})}, 1, badRow},
+        {{five, standin::makeRow({1, 1})}, 1, badRow},
+        {{five, standin::makeRow({0, 1})}, 1, badRow},
+        {{five, standin::makeRow({1, 6})}, 1, badRow},
+        {{five, standin::makeRow({1, 2.5})}, 1, badRow},
+        {{five, standin::makeRow({1, NAN})}, 1, badRow},
+        {{five, standin::makeRow({-INFINITY, 2})}, 1, badRow},
+        {{five, standin::makeDouble(2, 2, {1, 3, 2, 3})}, 1, badRow},
+        {{five, standin::makeTyped<int8_t>(mxINT8_CLASS, 1, 2, {-1, 2})}, 1, badRow},
         {{uint64Scalar(3), standin::makeTyped<uint64_t>(mxUINT64_CLASS, 1, 2, {1, UINT64_MAX})}, 1,
-         {"Korvel:Tessaly:BadRankInput", badRow}},
+         badRow},
     });
 }
 
@@ -90,7 +90,7 @@ TEST(RankGateway, RefusedScratch)
     standin::failMallocAt(1);
     const auto result = standin::call(mexFunction, 1, {standin::makeScalar(5), standin::makeRow({1, 2})});
     standin::failMallocAt(0);
-    EXPECT_EQ(expectError(result, {"Korvel:Tessaly:NoMemory", "Cannot get memory for a row."}), "");
+    EXPECT_EQ(expectError(result, tableMessage(Msg::noMemory, "Cannot get memory for a row.")), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "odd_subset_sizes.h"
 #include "probability_cases.h"
 #include "standin.h"
+#include "table_messages.h"
 #include "subset_model.h"
 
 #include <gtest/gtest.h>
@@ -114,52 +115,50 @@ TEST(RowsSlices, FarRowsAndTheGuard)
     for (int t = 0; t < 33; ++t)
         EXPECT_EQ(s[t], 35 + t);
     const auto refused = rows(x, 33, standin::makeDouble(0, 0, {}), whole(1), whole(1000000000), 1);
-    EXPECT_EQ(expectError(refused, {"Korvel:Tessaly:TooLargeOutput", "Output would be too large."}), "");
+    EXPECT_EQ(expectError(refused, tableMessage(Msg::tooLargeOutput)), "");
     const auto past = rows(x, 33, standin::makeDouble(0, 0, {}), whole(14226520737620288370u), whole(2), 1);
-    EXPECT_EQ(expectError(past, {"Korvel:Tessaly:SliceOutOfRange", "The slice reaches past the last row."}), "");
+    EXPECT_EQ(expectError(past, tableMessage(Msg::sliceOutOfRange)), "");
 }
 
 TEST(RowsSlices, ChecksInOrder)
 {
     const Array x = standin::makeRow({1, 2, 3}), k = standin::makeScalar(2), p = standin::makeColumn({0.5});
     const Array one = standin::makeScalar(1), two = standin::makeScalar(2);
-    const std::string notScalars = "Inputs first and count must be real double or integer scalars.";
-    const std::string badFirst = "Input first must be a whole number, 1 or more.";
-    const std::string badCount = "Input count must be a whole number, 0 or more.";
-    const std::string past = "The slice reaches past the last row.";
-    const std::string countInexact = "Input count exceeds 2^53, the most a double holds exactly; use uint64(count).";
+    const standin::Message notScalars = tableMessage(Msg::sliceClass), badFirst = tableMessage(Msg::firstWhole);
+    const standin::Message badCount = tableMessage(Msg::countWhole), past = tableMessage(Msg::sliceOutOfRange);
+    const standin::Message countInexact = tableMessage(Msg::countInexact);
     expectErrors(mexFunction, {
-        {{x, k, p, one}, 1, {"Korvel:Tessaly:BadNInput", "5 inputs required."}},
-        {{x, k, p, one, one}, 3, {"Korvel:Tessaly:BadNInput", "2 output allowed."}},
+        {{x, k, p, one}, 1, tableMessage(Msg::inputsRequired, 5)},
+        {{x, k, p, one, one}, 3, tableMessage(Msg::outputsAllowed, 2)},
         {{standin::makeArray(mxCELL_CLASS, 1, 2), k, p, one, one}, 1,
-         {"Korvel:Tessaly:BadNInput", "Input array must be numerical, CHAR or LOGICAL."}},
+         tableMessage(Msg::xClass)},
         {{standin::makeSparse(3, 3, 2), k, p, one, one}, 1,
-         {"Korvel:Tessaly:BadNInput", "Input array must be full, not sparse."}},
-        {{x, standin::makeRow({1, 2}), p, one, one}, 1, {"Korvel:Tessaly:BadNInput", "Input K must be a numerical scalar."}},
-        {{x, k, p, standin::makeRow({1, 2}), one}, 1, {"Korvel:Tessaly:BadSliceInput", notScalars}},
-        {{x, k, p, one, standin::makeArray(mxSINGLE_CLASS, 1, 1)}, 1, {"Korvel:Tessaly:BadSliceInput", notScalars}},
-        {{x, k, p, one, standin::makeArray(mxLOGICAL_CLASS, 1, 1)}, 1, {"Korvel:Tessaly:BadSliceInput", notScalars}},
-        {{x, k, p, standin::makeScalar(0), one}, 1, {"Korvel:Tessaly:BadSliceInput", badFirst}},
-        {{x, k, p, standin::makeScalar(1.5), one}, 1, {"Korvel:Tessaly:BadSliceInput", badFirst}},
-        {{x, k, p, standin::makeScalar(NAN), one}, 1, {"Korvel:Tessaly:BadSliceInput", badFirst}},
-        {{x, k, p, standin::makeScalar(INFINITY), one}, 1, {"Korvel:Tessaly:BadSliceInput", badFirst}},
-        {{x, k, p, one, standin::makeScalar(-1)}, 1, {"Korvel:Tessaly:BadSliceInput", badCount}},
+         tableMessage(Msg::xSparse)},
+        {{x, standin::makeRow({1, 2}), p, one, one}, 1, tableMessage(Msg::kScalar)},
+        {{x, k, p, standin::makeRow({1, 2}), one}, 1, notScalars},
+        {{x, k, p, one, standin::makeArray(mxSINGLE_CLASS, 1, 1)}, 1, notScalars},
+        {{x, k, p, one, standin::makeArray(mxLOGICAL_CLASS, 1, 1)}, 1, notScalars},
+        {{x, k, p, standin::makeScalar(0), one}, 1, badFirst},
+        {{x, k, p, standin::makeScalar(1.5), one}, 1, badFirst},
+        {{x, k, p, standin::makeScalar(NAN), one}, 1, badFirst},
+        {{x, k, p, standin::makeScalar(INFINITY), one}, 1, badFirst},
+        {{x, k, p, one, standin::makeScalar(-1)}, 1, badCount},
         {{x, k, p, one, standin::makeTyped<int8_t>(mxINT8_CLASS, 1, 1, {-1})}, 1,
-         {"Korvel:Tessaly:BadSliceInput", badCount}},
+         badCount},
         {{x, k, p, standin::makeScalar(0x1p53), two}, 1,
-         {"Korvel:Tessaly:SliceOverflow", "The slice passes row 2^53, the last a double holds exactly; use uint64."}},
+         tableMessage(Msg::slicePastDouble)},
         {{x, k, p, standin::makeScalar(1e300), standin::makeScalar(0)}, 1,
-         {"Korvel:Tessaly:SliceOverflow", "The slice passes row 2^53, the last a double holds exactly; use uint64."}},
-        {{x, k, p, whole(UINT64_MAX), whole(2)}, 1, {"Korvel:Tessaly:SliceOverflow", "The slice passes row 2^64 - 1."}},
-        {{x, k, p, whole(1), standin::makeScalar(0x1p53 + 2)}, 1, {"Korvel:Tessaly:SliceOverflow", countInexact}},
-        {{x, k, p, one, standin::makeScalar(0x1p53 + 2)}, 1, {"Korvel:Tessaly:SliceOverflow", countInexact}},
-        {{x, k, p, whole(1), standin::makeScalar(0x1p53)}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},
-        {{x, k, p, whole(0x1p53), standin::makeScalar(2)}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},
-        {{x, k, p, standin::makeScalar(3), two}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},
-        {{x, k, p, standin::makeScalar(5), standin::makeScalar(0)}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},
-        {{x, standin::makeScalar(4), p, one, one}, 1, {"Korvel:Tessaly:SliceOutOfRange", past}},
+         tableMessage(Msg::slicePastDouble)},
+        {{x, k, p, whole(UINT64_MAX), whole(2)}, 1, tableMessage(Msg::slicePastUint64)},
+        {{x, k, p, whole(1), standin::makeScalar(0x1p53 + 2)}, 1, countInexact},
+        {{x, k, p, one, standin::makeScalar(0x1p53 + 2)}, 1, countInexact},
+        {{x, k, p, whole(1), standin::makeScalar(0x1p53)}, 1, past},
+        {{x, k, p, whole(0x1p53), standin::makeScalar(2)}, 1, past},
+        {{x, k, p, standin::makeScalar(3), two}, 1, past},
+        {{x, k, p, standin::makeScalar(5), standin::makeScalar(0)}, 1, past},
+        {{x, standin::makeScalar(4), p, one, one}, 1, past},
         {{x, k, standin::makeArray(mxCHAR_CLASS, 1, 1), one, one}, 2,
-         {"Korvel:Tessaly:BadPInput", "Input p must be a full numerical array."}},
+         tableMessage(Msg::pClass)},
     });
 }
 

@@ -147,7 +147,7 @@ std::vector<double> walkedOf(const std::vector<double> &x, const std::vector<dou
 {
     std::vector<double> out(static_cast<size_t>(c.count), -1.0);
     sliceProbabilities(doubles(x, 1, c.n), doubles(s, c.count, c.k), doubles(p, static_cast<int64_t>(p.size()), 1),
-                       c.first, hostScratch(), out.data(), Workers{threads, nullptr, 1});
+                       c.first, hostScratch(), out.data(), Workers{threads, nullptr, nullptr, 1});
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "call_expectations.h"
 #include "sample_errors.h"
 #include "standin.h"
+#include "table_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,11 @@ TEST(OrrimundSample, SeedsOfEveryNumericClass)
 
 // A 64-bit integer seed or m is read exactly: one past 2^53, which a double
 // would round to 2^53, is refused, not taken for its neighbour.
-TEST(OrrimundSample, SixtyFourBitIntegersPastTwoToThe53AreRefused)
+// The 64-bit classes are read as they are, never rounded through a double:
+// m past 2^53 is refused, and a seed of an integer class is taken whole to
+// its largest value (the seed rule), so that one past 2^53 draws as itself,
+// not as its neighbour 2^53.
+TEST(OrrimundSample, SixtyFourBitIntegersAreReadExactly)
 {
     const std::vector<double> p{0.5, 0.2, 0.7, 0.1};
     const auto call = [&](Array m, Array seed) {
@@ -126,16 +131,17 @@ TEST(OrrimundSample, SixtyFourBitIntegersPastTwoToThe53AreRefused)
         ASSERT_FALSE(same.error);
         EXPECT_EQ(standin::values<double>(same.outputs[0]), standin::values<double>(atTop.outputs[0]));
     }
-    const standin::Message badSeed{"Korvel:Tessaly:BadSeedInput", "Input seed must be a whole number from 0 to 2^53."};
-    const standin::Message badM{"Korvel:Tessaly:BadMInput", "Input m must be a whole number from 0 to 2^53."};
-    for (uint64_t v : {top + 1, ~uint64_t{0}}) {
-        EXPECT_EQ(expectError(call(makeScalar(5), uint64Of(v)), badSeed), "") << v;
+    for (Array seed : {uint64Of(top + 1), uint64Of(~uint64_t{0}), int64Of(static_cast<int64_t>(top + 1))}) {
+        const auto past = call(makeScalar(5), std::move(seed));
+        ASSERT_FALSE(past.error) << past.error->text;
+        EXPECT_NE(standin::values<double>(past.outputs[0]), standin::values<double>(atTop.outputs[0]));
+    }
+    const standin::Message badSeed = tableMessage(Msg::seedWhole), badM = tableMessage(Msg::mWhole);
+    EXPECT_EQ(expectError(call(makeScalar(5), int64Of(-1)), badSeed), "");
+    for (uint64_t v : {top + 1, ~uint64_t{0}})
         EXPECT_EQ(expectError(call(uint64Of(v), makeScalar(1)), badM), "") << v;
-    }
-    for (int64_t v : {static_cast<int64_t>(top + 1), int64_t{-1}}) {
-        EXPECT_EQ(expectError(call(makeScalar(5), int64Of(v)), badSeed), "") << v;
+    for (int64_t v : {static_cast<int64_t>(top + 1), int64_t{-1}})
         EXPECT_EQ(expectError(call(int64Of(v), makeScalar(1)), badM), "") << v;
-    }
 }
 
 // Each block of scratch a successful call takes, refused in turn.
@@ -151,7 +157,7 @@ TEST(OrrimundSample, EachRefusedScratchEndsTheCall)
         const auto result = drawn(p, 3, 10, 1);
         standin::failMallocAt(0);
         ASSERT_TRUE(result.error) << "malloc " << n;
-        EXPECT_EQ(result.error->id, "Korvel:Tessaly:NoMemory") << "malloc " << n;
+        EXPECT_EQ(result.error->id, messageRow(Msg::noMemory).id) << "malloc " << n;
     }
 }
 
@@ -163,7 +169,7 @@ TEST(OrrimundSample, AnInterruptEndsTheCall)
         const auto result = drawn(p, 300, 400, 1);
         standin::interruptAtPoll(0);
         ASSERT_TRUE(result.error) << "poll " << poll;
-        EXPECT_EQ(result.error->id, "Korvel:Tessaly:Interrupted");
+        EXPECT_EQ(*result.error, tableMessage(Msg::interrupted));
         EXPECT_GE(standin::interruptPolls(), poll);
     }
 }

@@ -22,7 +22,7 @@ namespace {
 using standin::makeColumn;
 using standin::makeScalar;
 
-const std::vector<DesignError> errors = designErrors("pik", "Korvel:Tessaly:BadPikInput", 1);
+const std::vector<DesignError> errors = designErrors(designPik, 1);
 
 std::vector<double> working(const std::vector<double> &pik, int k)
 {
