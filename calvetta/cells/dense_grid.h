@@ -5,7 +5,7 @@
 // (the latter in its row): four lookups in the table, no sort.
 #pragma once
 
-#include "lattice_facts.h"
+#include "field_model.h"
 #include "scratch.h"
 #include "worker_threads.h"
 

@@ -4,7 +4,7 @@
 // whatever its locations, however many items share a cell.
 #pragma once
 
-#include "lattice_facts.h"
+#include "field_model.h"
 #include "scratch.h"
 
 #include <cmath>

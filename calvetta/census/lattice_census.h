@@ -10,7 +10,7 @@
 // (lattice_index.h). Neither depends on the workers' threads.
 #pragma once
 
-#include "cells/lattice_facts.h"
+#include "field_model.h"
 #include "scratch.h"
 #include "worker_threads.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "lattice_census.h"
-#include "cells/lattice_facts.h"
+#include "field_model.h"
 
 #include <cstdint>
 #include <vector>

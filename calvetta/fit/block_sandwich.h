@@ -14,7 +14,7 @@
 // hold owned items give no covariance.
 #pragma once
 
-#include "cells/lattice_facts.h"
+#include "field_model.h"
 #include "scratch.h"
 #include "worker_threads.h"
 

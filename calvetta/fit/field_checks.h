@@ -17,7 +17,7 @@
 // and p = (1 + #{b : T_b >= T_observed}) / (B + 1).
 #pragma once
 
-#include "cells/lattice_facts.h"
+#include "field_model.h"
 #include "cells/lattice_index.h"
 #include "scratch.h"
 #include "worker_threads.h"

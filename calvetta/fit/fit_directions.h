@@ -10,7 +10,7 @@
 // either that combination (a residual of 0) or, as its residual, such a d.
 #pragma once
 
-#include "cells/lattice_facts.h"
+#include "field_model.h"
 
 #include <vector>
 

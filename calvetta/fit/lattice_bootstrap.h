@@ -11,7 +11,7 @@
 // Monte Carlo p-values.
 #pragma once
 
-#include "cells/lattice_facts.h"
+#include "field_model.h"
 #include "field_checks.h"
 #include "field_fit.h"
 #include "lattice_fit.h"

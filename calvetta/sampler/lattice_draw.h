@@ -11,7 +11,7 @@
 // CalvettaSample's weights and draws.
 #pragma once
 
-#include "cells/lattice_facts.h"
+#include "field_model.h"
 
 #include <cmath>
 #include <cstdint>

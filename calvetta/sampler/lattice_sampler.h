@@ -16,7 +16,7 @@
 // or sites. Both draw the same colours.
 #pragma once
 
-#include "cells/lattice_facts.h"
+#include "field_model.h"
 #include "scratch.h"
 #include "worker_threads.h"
 

@@ -5,7 +5,7 @@
 // order and, within a cell, in row order, so a cell's sites are one run.
 #pragma once
 
-#include "cells/lattice_facts.h"
+#include "field_model.h"
 #include "scratch.h"
 
 #include <cstdint>

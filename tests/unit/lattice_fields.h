@@ -3,7 +3,7 @@
 // (w, q, colour terms) the validations cover.
 #pragma once
 
-#include "cells/lattice_facts.h"
+#include "field_model.h"
 #include "lattice_model.h"
 #include "scratch.h"
 
