@@ -1,4 +1,6 @@
-## pkg install builds the modules silently: say so before it starts.
+## pkg install builds the modules silently: say so before it starts. The
+## times are those measured: pkg runs as many builds at once as
+## nproc ("overridable") allows (OMP_NUM_THREADS lowers it).
 function pre_install (desc)
-  printf ("tessaly %s: building the modules, about 20 s\n", desc.version);
+  printf ("tessaly %s: building the modules, about 15 s on many cores, a minute on one\n", desc.version);
 endfunction

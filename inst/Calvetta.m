@@ -1,5 +1,5 @@
 function varargout = Calvetta(varargin)
-%CALVETTA  Colour likelihood of items on a grid, given their neighbours' colours.
+%CALVETTA  Colour likelihood in a Potts model (Markov random field) on a grid.
 %
 %   Examples
 %      [L, P] = Calvetta([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1))

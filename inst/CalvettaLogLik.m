@@ -1,5 +1,5 @@
 function varargout = CalvettaLogLik(varargin)
-%CALVETTALOGLIK  Log pseudo-likelihood of a grid colour field, with its gradient and Hessian.
+%CALVETTALOGLIK  Log pseudo-likelihood of a Potts model (Markov random field) on a grid, with gradient and Hessian.
 %
 %   Examples
 %      [ll, g, H] = CalvettaLogLik([log(2) log(3)], [6; 2; 10; 5; 7], 3 * ones(5, 1))

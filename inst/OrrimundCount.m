@@ -1,5 +1,5 @@
 function varargout = OrrimundCount(varargin)
-%ORRIMUNDCOUNT  Number of K-element subsets (combinations) that Orrimund returns.
+%ORRIMUNDCOUNT  Number of K-element subsets (combinations) that Orrimund gives.
 %
 %   Examples
 %      c = OrrimundCount(5, 2)                  % 10, nchoosek(5, 2)

@@ -1,5 +1,5 @@
 function varargout = OrrimundInclusion(varargin)
-%ORRIMUNDINCLUSION  Inclusion probabilities (first order and joint) of the conditional Poisson design.
+%ORRIMUNDINCLUSION  Conditional Poisson (maximum entropy) sampling design: inclusion probabilities.
 %
 %   Examples
 %      pik = OrrimundInclusion([0.9; 0.5; 0.2; 0.1], 2)

@@ -1,5 +1,5 @@
 function varargout = OrrimundRank(varargin)
-%ORRIMUNDRANK  Row numbers (ranks) of K-element subsets in the order Orrimund returns them.
+%ORRIMUNDRANK  Row numbers (ranks) of K-element subsets in Orrimund's order.
 %
 %   Examples
 %      r = OrrimundRank(4, [1 2; 1 4; 3 4])       % [1; 3; 6]

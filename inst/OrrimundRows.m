@@ -1,5 +1,5 @@
 function varargout = OrrimundRows(varargin)
-%ORRIMUNDROWS  Any slice of the K-element subsets (combinations) of X and their probabilities.
+%ORRIMUNDROWS  Any slice of the combinations of X, with their probabilities.
 %
 %   Examples
 %      S = OrrimundRows(1:5, 3, [], 4, 3)        % rows 4..6 of nchoosek(1:5, 3)
@@ -15,12 +15,10 @@ function varargout = OrrimundRows(varargin)
 %        best = max(best, max(P));
 %      end
 %      % All 1.19e9 6-subsets of 100 items on a pool of workers (Octave's
-%      % parallel package; orrimund_slice.m must be a file on the path:
-%      %   function [best, P1, total] = orrimund_slice(first, count, p)
-%      %     [S, P] = OrrimundRows(uint8(1:100), 6, p, first, count);
-%      %     [P1, at] = max(P);  best = S(at, :);  total = sum(P);
-%      %   end
+%      % parallel package), each slice reduced by the shipped
+%      % examples/orrimund_slice.m (a worker's function must be in a file):
 %      pkg load parallel
+%      addpath(fullfile(fileparts(which('tessaly')), 'examples'))
 %      p = rand(100, 1);  c = OrrimundCount(100, 6);  width = 1e7;
 %      firsts = 1:width:c;  counts = min(width, c - firsts + 1);
 %      [best, P1, total] = parcellfun(4, @(f, n) orrimund_slice(f, n, p), ...

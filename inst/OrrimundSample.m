@@ -1,5 +1,5 @@
 function varargout = OrrimundSample(varargin)
-%ORRIMUNDSAMPLE  Random samples (draws) of fixed size K from the conditional Poisson design.
+%ORRIMUNDSAMPLE  Conditional Poisson (maximum entropy) sampling design: draws (random samples).
 %
 %   Examples
 %      R = OrrimundSample([0.9; 0.5; 0.2; 0.1], 2, 5, 1)

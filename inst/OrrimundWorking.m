@@ -1,5 +1,5 @@
 function varargout = OrrimundWorking(varargin)
-%ORRIMUNDWORKING  Working probabilities of the conditional Poisson design with given inclusion probabilities.
+%ORRIMUNDWORKING  Conditional Poisson (maximum entropy) sampling design: working probabilities.
 %
 %   Examples
 %      p = OrrimundWorking([0.8; 0.6; 0.4; 0.2], 2)

@@ -1,5 +1,5 @@
 function varargout = tessaly_selftest()
-%TESSALY_SELFTEST  Self-test: check the built tessaly modules against known results.
+%TESSALY_SELFTEST  Self-test of the built tessaly modules against known results.
 %
 %   Example
 %      tessaly_selftest()
@@ -40,7 +40,10 @@ function varargout = tessaly_selftest()
     'OrrimundCount: C(67, 33) exactly, in uint64', @exactCount
     'OrrimundRank: the first and last 6-subsets of 100 items', @firstAndLastRank
     'OrrimundRows: a slice is those rows of Orrimund, bit for bit', @sliceOfRows
+    'OrrimundRows: a slice''s P within its bound of the exact shares', @exactSliceShares
+    'OrrimundRows: row 2^60 of C(100, 50), by its rank', @farRow
     'OrrimundInclusion: pik and pikl are sums of Orrimund''s P', @inclusionFromRows
+    'OrrimundInclusion: pik and pikl within their bounds of 13ths', @exactInclusion
     'OrrimundWorking: gives back the p whose pik it is given', @workingRoundTrip
     'OrrimundSample: the draws of seed 42, the same everywhere', @seededDraws
     'Calvetta: five items of one colour, to 8 ulps', @fiveItems
@@ -49,8 +52,11 @@ function varargout = tessaly_selftest()
     'Calvetta: no items gives L = 1 and a 0-by-1 P', @noItems
     'Calvetta: too few params is Korvel:Tessaly:BadInput', @fewParams
     'CalvettaLogLik: ll is the sum of log(P) of Calvetta', @logLikOfCalvetta
+    'CalvettaLogLik: g and H against the definition', @logLikDerivatives
+    'CalvettaLogLik: owned stripes add up to the whole field', @ownedStripes
     'CalvettaSample: the colours of seed 7, the same everywhere', @seededColors
     'CalvettaFit: the gradient vanishes at the fitted weights', @fittedGradient
+    'CalvettaFit: naive se and ll are those of CalvettaLogLik', @fitsOwnSurface
     'CalvettaImage: an image row by row, and back', @imageRoundTrip
   };
   passed = 0;
@@ -174,6 +180,29 @@ function ok = sliceOfRows()
   ok = isequal(OrrimundRows(int8(1:10), 4, [], 100, 20), S(100:119, :));
 end
 
+% Odds 3, 1, 1/3, 1, 1/7 and 7 (21 times: whole numbers), so each row's
+% exact share is a ratio of whole numbers below 2^53, rounded once here;
+% the help's bound for a slice, (2N + 4d + 2) eps, and that rounding.
+function ok = exactSliceShares()
+  p = [0.75; 0.5; 0.25; 0.5; 0.125; 0.875];
+  odds = [63; 21; 7; 21; 3; 147];
+  S = Orrimund(1:6, 3, []);
+  weights = prod(odds(S), 2);
+  [rows, P] = OrrimundRows(1:6, 3, p, 5, 10);
+  want = weights(5:14) / sum(weights);
+  ok = isequal(rows, S(5:14, :)) && all(abs(P - want) <= (2 * 6 + 4 * 6 + 2 + 1) * eps * want);
+end
+
+% Row 2^60 of C(100, 50) = 1.0e29 rows: C(99 - j, 49 - j) >= 2^60 for
+% j < 28, so the row starts with items 1..28, and its other 22, less 28,
+% are row 2^60 of C(72, 22) = 1.8e18 < 2^64, which OrrimundRank can tell.
+function ok = farRow()
+  first = uint64(2)^60;
+  S = OrrimundRows(uint8(1:100), 50, [], first, 1);
+  ok = isa(S, 'uint8') && isequal(S(1:28), uint8(1:28)) ...
+       && OrrimundRank(uint64(72), S(29:50) - 28) == first;
+end
+
 % Every subset's P from Orrimund, summed over the rows that hold an item
 % (or a pair): the design's inclusion probabilities, to rounding.
 function ok = inclusionFromRows()
@@ -187,6 +216,19 @@ function ok = inclusionFromRows()
     end
     ok = ok && abs(pik(i) - sum(P(any(S == i, 2)))) <= 1e-14;
   end
+end
+
+% Odds 3, 1 and 1/3: the pairs weigh 3, 1 and 1/3, so pik = [12 10 4] / 13
+% and the pairs' pikl 9/13, 3/13 and 1/13; the help's bounds, B = (4 d +
+% 2 K + 8) eps for pik and 2048 (B + 2 eps) for pikl, and the rounding of
+% the 13ths here.
+function ok = exactInclusion()
+  [pik, pikl] = OrrimundInclusion([0.75; 0.5; 0.25], 2);
+  want = [12; 10; 4] / 13;
+  wantJoint = [12 9 3; 9 10 1; 3 1 4] / 13;
+  B = (4 * 3 + 2 * 2 + 8) * eps;
+  ok = all(abs(pik - want) <= (B + eps) * want) ...
+       && all(all(abs(pikl - wantJoint) <= (2048 * (B + 2 * eps) + eps) * wantJoint));
 end
 
 function ok = workingRoundTrip()
@@ -249,6 +291,45 @@ function ok = logLikOfCalvetta()
   ok = abs(ll - sum(log(P))) <= 1e-12 * abs(ll);
 end
 
+% The help's formulas written out: each item's law over the colours from
+% its neighbour counts, and the sums of the counts' means and covariances.
+function ok = logLikDerivatives()
+  cells = mod((1:300)' * 37, 420) + 1;
+  colors = mod((1:300)' * 11, 7) + 1;
+  params = [0.3 -0.45];
+  [ll, g, H] = CalvettaLogLik(params, cells, colors);
+  want = zeros(1, 6);
+  scale = zeros(1, 6);
+  for s = 1:numel(cells)
+    vertical = abs(cells - cells(s)) == 4;
+    horizontal = abs(cells - cells(s)) == 1 & ceil(cells / 4) == ceil(cells(s) / 4);
+    V = accumarray(colors(vertical), 1, [7 1]);
+    Hc = accumarray(colors(horizontal), 1, [7 1]);
+    e = params(1) * V + params(2) * Hc;
+    law = exp(e - max(e)) / sum(exp(e - max(e)));
+    k = colors(s);
+    EV = law' * V;
+    EH = law' * Hc;
+    terms = [log(law(k)), V(k) - EV, Hc(k) - EH, ...
+             -(law' * V.^2 - EV^2), -(law' * (V .* Hc) - EV * EH), -(law' * Hc.^2 - EH^2)];
+    want = want + terms;
+    scale = scale + abs(terms);
+  end
+  got = [ll, g(:)', H(1, 1), H(1, 2), H(2, 2)];
+  ok = H(1, 2) == H(2, 1) && all(abs(got - want) <= 1e-12 * scale);
+end
+
+% Rows 1..40 and 41..100 owned in turn, all items seen by both.
+function ok = ownedStripes()
+  cells = (1:400)';
+  colors = mod(floor(cells .^ 2 / 5), 7) + 1;
+  upper = ceil(cells / 4) <= 40;
+  [ll, g] = CalvettaLogLik([0.2 0.6], cells, colors);
+  [ll1, g1] = CalvettaLogLik([0.2 0.6], cells, colors, upper);
+  [ll2, g2] = CalvettaLogLik([0.2 0.6], cells, colors, ~upper);
+  ok = abs(ll1 + ll2 - ll) <= 1e-12 * abs(ll) && all(abs(g1 + g2 - g) <= 1e-9 * max(1, abs(g)));
+end
+
 function ok = seededColors()
   colors = CalvettaSample([0.45 0.8], (1:12)', ones(12, 1), 3, 7);
   ok = isequal(colors', [7 7 5 3 4 4 7 4 4 4 4 3]);
@@ -269,6 +350,16 @@ function ok = imageRoundTrip()
        isequaln(CalvettaImage(locations, colors, width, 2), [1 NaN 2; 3 4 NaN]);
 end
 
+function ok = fitsOwnSurface()
+  cells = mod((1:400)' * 37, 600) + 1;
+  colors = CalvettaSample([0.4 0.7], cells, mod((1:400)' * 11, 7) + 1, 20, 3);
+  [params, se, info] = CalvettaFit(cells, colors);
+  [ll, ~, H] = CalvettaLogLik(params, cells, colors);
+  naive = sqrt(diag(inv(-H)))';
+  ok = all(abs(se - naive) <= 1e-10 * naive) && isequal(info.naiveSE, se) ...
+       && abs(info.ll - ll) <= 1e-12 * abs(ll);
+end
+
 function twoOutputs(f, varargin)
   [~, ~] = f(varargin{:});
 end
@@ -282,7 +373,7 @@ function ok = raises(call, identifier)
   end
 end
 
-%!test
+%!test  # every check passes, and the count says how many
 %! printed = evalc ("ok = tessaly_selftest ();");
 %! assert (ok);
 %! checks = numel (regexp (printed, "(?m)^  \\S[^\\n]* ok$"));

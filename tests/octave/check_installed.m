@@ -1,7 +1,7 @@
 % What cmake --install put in a folder, as a user meets it there: every
 % module with its help, the package help with the version. Exits non-zero
 % on any failure.
-%   octave-cli --no-gui --norc check_installed.m FOLDER VERSION
+%   octave-cli --no-gui --norc --no-history check_installed.m FOLDER VERSION
 args = argv();
 [folder, version] = deal(args{1:2});
 addpath(folder);

@@ -1,7 +1,7 @@
 % The installed package as a user meets it, in a private prefix: install,
 % load, help, lookfor, pkg test, and results bit for bit those of the CMake
 % build's modules. One line per check; exits non-zero on any failure.
-%   octave-cli --no-gui --norc check_package.m TARBALL PREFIX CMAKE_MEXDIR VERSION
+%   octave-cli --no-gui --norc --no-history check_package.m TARBALL PREFIX CMAKE_MEXDIR VERSION
 1;
 
 function failed = check(failed, ok, what)
@@ -57,14 +57,45 @@ besides = @(name) exist(name) == 3 && exist(fullfile(fileparts(which(name)), [na
 failed = check(failed, isequal(indexed, registry) && all(cellfun(besides, registry)), ...
                sprintf("INDEX lists the %d modules, each installed with its help", numel(registry)));
 failed = check(failed, exist(fullfile(installed, "examples", "likely_subsets.m"), "file") == 2 ...
-                       && exist(fullfile(installed, "examples", "fitted_weights.m"), "file") == 2, ...
+                       && exist(fullfile(installed, "examples", "fitted_weights.m"), "file") == 2 ...
+                       && exist(fullfile(installed, "examples", "orrimund_slice.m"), "file") == 2, ...
                "the worked examples are installed");
-failed = check(failed, any(regexp(evalc("ok = tessaly_selftest();"), "\\n\\d+ passed, 0 failed\\n")) && ok, ...
-               "tessaly_selftest passes");
+tic; printed = evalc("ok = tessaly_selftest();"); selftestSeconds = toc;
+failed = check(failed, ok && any(regexp(printed, "\\n(\\d+) passed, 0 failed\\n$")), ...
+               sprintf("tessaly_selftest passes, in %.2f s", selftestSeconds));
+% Each check's line starts with the function it checks.
+checked = regexp(printed, "(?m)^  (\\w+):", "tokens");
+unchecked = setdiff(registry, [checked{:}]);
+failed = check(failed, isempty(unchecked), sprintf("tessaly_selftest checks each of the %d modules", numel(registry)));
+if (! isempty(unchecked))
+  printf("    it checks none of %s\n", strjoin(unchecked, ", "));
+end
 failed = check(failed, any(strfind(evalc("help Calvetta"), "given the colours of its neighbours")), "help Calvetta");
 failed = check(failed, any(strfind(evalc("help tessaly"), ["Version " version])), ...
                ["help tessaly shows version " version]);
 failed = check(failed, any(regexp(evalc("lookfor subsets"), "(^|\n)Orrimund\\s")), "lookfor subsets finds Orrimund");
+% The words users search by, and the functions of the package each must
+% find. A private install's lookfor reads the doc-cache pkg writes, which
+% keeps only the first 77 characters of each first help sentence.
+searches = {
+  "maximum entropy",     {"OrrimundInclusion", "OrrimundWorking", "OrrimundSample"}
+  "conditional Poisson", {"OrrimundInclusion", "OrrimundWorking", "OrrimundSample"}
+  "sampling design",     {"OrrimundInclusion", "OrrimundWorking", "OrrimundSample"}
+  "Potts",               {"Calvetta", "CalvettaLogLik", "CalvettaSample", "CalvettaFit"}
+  "Markov random field", {"Calvetta", "CalvettaLogLik", "CalvettaSample", "CalvettaFit"}
+  "pseudo-likelihood",   {"CalvettaLogLik", "CalvettaFit"}
+  "combinations",        {"Orrimund", "OrrimundCount", "OrrimundRows"}
+};
+provided = pkg("describe", "tessaly"){1}.provides;
+ours = [horzcat(cellfun(@(group) group.functions, provided, "UniformOutput", false){:}), {"tessaly_selftest"}];
+for i = 1:rows(searches)
+  found = intersect(lookfor(searches{i, 1}), ours);
+  failed = check(failed, isequal(found, sort(searches{i, 2})), ...
+                 sprintf("lookfor %s finds %s", searches{i, 1}, strjoin(sort(searches{i, 2}), ", ")));
+  if (! isequal(found, sort(searches{i, 2})))
+    printf("    it finds %s\n", strjoin(found, ", "));
+  end
+end
 failed = check(failed, any(strfind(evalc("news tessaly"), ["tessaly " version])), "news tessaly");
 
 % pkg test writes its log into the current folder and exits 0 whatever fails.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # make package's tarball as a user gets it, installed into a temporary prefix
 # (never the user's): it loads, finds its help, passes pkg test, exports only
-# mexFunction from each module and gives the CMake build's results bit for bit.
+# mexFunction from each module, gives the CMake build's results bit for bit,
+# is not much larger than the CMake build, and runs every help's examples;
+# and the version, the names and the layout the texts give are the tree's.
 #   tests/package/test_package.sh BUILD
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -25,4 +27,17 @@ for m in $modules; do
   fi
 done
 [ -n "$modules" ] || { echo "  no module installed FAILED"; status=1; }
+
+# The package's build keeps no debug info: its modules within 1.5 times the
+# size of the CMake build's.
+installed=$(cat $modules /dev/null | wc -c)
+cmake_built=$(cat "$build"/mex/*.mex | wc -c)
+if awk -v a="$installed" -v b="$cmake_built" 'BEGIN { exit !(b > 0 && a <= 1.5 * b) }'; then verdict=ok; else verdict=FAILED; status=1; fi
+printf "  %-66s %s\n" "installed modules $installed bytes, CMake's $cmake_built (at most 1.5x)" "$verdict"
+
+echo "the release's texts and the tree:"
+octave-cli --no-gui --norc --no-history "$here/check_release.m" "$root" || status=1
+
+echo "every help's examples, pasted into a fresh Octave in an empty folder:"
+octave-cli --no-gui --norc --no-history "$here/check_examples.m" "$prefix" "$root" || status=1
 exit $status
