@@ -2,15 +2,12 @@
 // bias of the estimates and how often the naive, sandwich and bootstrap 95%
 // intervals cover the truth, over fields drawn exactly (a transfer matrix
 // over the row states of a narrow strip, lattice_strip_model.h), for two
-// settings. Each field is fitted as CalvettaFit fits it (the census, Newton's
-// method, the block sandwich, the bootstrap from the observed field with
-// cluster updates), through the same kernels. A coverage count out of F
+// settings. Each field is fitted as CalvettaFit fits it (model_fit.h: the
+// census, Newton's method, the block sandwich, the bootstrap from the
+// observed field with cluster updates). A coverage count out of F
 // fields has a binomial spread of sqrt(0.95 0.05 / F), printed beside it.
 // Usage: bench_lattice_coverage [fields] [replicates] [threads].
-#include "census/lattice_census.h"
-#include "fit/block_sandwich.h"
-#include "fit/lattice_bootstrap.h"
-#include "fit/lattice_fit.h"
+#include "fit/model_fit.h"
 #include "lattice_strip_model.h"
 
 #include <chrono>
@@ -61,29 +58,22 @@ void run(const Setting &s, int fields, int64_t replicates, int threads)
     std::vector<double> locations;
     for (int64_t x = 1; x <= n; ++x)
         locations.push_back(static_cast<double>(x));
-    std::vector<uint32_t> codes(static_cast<size_t>(n));
     std::mt19937_64 g(20270105);
     Tally t(k);
     const auto started = std::chrono::steady_clock::now();
     for (int f = 0; f < fields; ++f) {
         const std::vector<double> colors = strip.draw(g);
-        const LatticeCensus census =
-            takeLatticeCensus(model, {n, locations.data(), colors.data(), nullptr}, scratch, codes.data(), workers);
-        const std::vector<double> zero(static_cast<size_t>(k), 0);
-        const LatticeFit fit = fitLattice(model, census, zero.data(), {1e-12, 100});
+        ModelFitTask task{model, n, locations.data(), colors.data(), {}, {1e-12, 100}, true, replicates, 20,
+                          static_cast<uint64_t>(f), 0.95};
+        task.census = task.sweeps = workers;
+        const ModelFit result = fitModel(task, scratch);
+        const LatticeFit &fit = result.fit;
         if (fit.end != FitEnd::converged) {
             ++t.failed;
             continue;
         }
-        const std::vector<double> scores = codeScores(model, fittedParams(model, fit, fit.params), census);
-        const BlockMeat meat =
-            blockMeat(SandwichTask{model, n, locations.data(), nullptr, scores.data(), k}, codes.data(), workers, scratch);
-        double v[maximumParameters * maximumParameters];
-        sandwichCovariance(meat, fit.hessian, fit.identified, k, v);
-        const LatticeBootstrapFits fits = latticeBootstrap(
-            {model, &fit, n, locations.data(), colors.data(), replicates, 20, static_cast<uint64_t>(f), {1e-12, 100}, false, {}},
-            workers, scratch);
-        const LatticeBootstrapSummary boot = summariseLattice(fits, fit, 0.95);
+        const double *v = result.sandwich.covariance;
+        const LatticeBootstrapSummary &boot = result.bootstrap.summary;
         ++t.fields;
         for (int p = 0; p < k; ++p) {
             const double x = fit.params[p], truth = s.truth[static_cast<size_t>(p)], sandwichSe = std::sqrt(v[p + p * k]);

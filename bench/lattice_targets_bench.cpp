@@ -108,10 +108,11 @@ int main(int argc, char **argv)
         takeLatticeCensus(model, {m, locations.data(), field.data(), nullptr}, scratch, smallCodes.data(), workers);
     const double zero[4] = {0, 0, 0, 0};
     const LatticeFit smallFit = fitLattice(model, smallCensus, zero, {1e-12, 100});
+    const FieldCheckWalk walk(model, m, locations.data(), field.data(), scratch);
     for (int64_t b : {1, 6})
         rows.push_back({"bootstrap, " + std::to_string(b) + " replicates at " + std::to_string(m), [&, b] {
                             latticeBootstrap({model, &smallFit, m, locations.data(), field.data(), b, 20, 1,
-                                              {1e-12, 100}, true, {}},
+                                              {1e-12, 100}, &walk, {}},
                                              workers, scratch);
                         }, {}});
     for (int round = 0; round < 5; ++round)

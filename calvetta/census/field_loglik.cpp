@@ -55,19 +55,19 @@ std::vector<double> codeLogs(double betaV, double betaH, const FieldCensus &cens
     return logs;
 }
 
-// Every item's P or ln P, by its code; the same on any threads.
+// Every item's P and ln P where asked, by its code; the same on any threads.
 template <typename Code>
 void putItemValues(const LogLikTask &task, const FieldCensus &census, const Code *codes)
 {
     std::vector<double> probabilities;
-    const bool p = task.values == ItemValues::probabilities;
-    const std::vector<double> logs = codeLogs(task.betaV, task.betaH, census, true, p ? &probabilities : nullptr);
-    const std::vector<double> &values = p ? probabilities : logs;
+    const ItemValues &out = task.items;
+    const std::vector<double> logs =
+        codeLogs(task.betaV, task.betaH, census, true, out.probabilities ? &probabilities : nullptr);
     const int64_t block = int64_t{1} << 18, blocks = (task.n + block - 1) / block;
     runTasks(Workers{task.workers.threads, nullptr}, threadsFor(task.workers, blocks, task.n * 8), blocks,
              [&](int64_t b, int) {
                  for (int64_t s = b * block; s < task.n && s < (b + 1) * block; ++s)
-                     task.items[s] = values[codes[s]];
+                     putItem(out, s, probabilities, logs, codes[s]);
              });
 }
 
@@ -87,7 +87,7 @@ LogLik logLikOf(const LogLikTask &task, Scratch scratch)
     for (int64_t s = 0; s < n; ++s)
         if (!task.owned || task.owned[s] != 0)
             ll += logs[codes[s]];
-    if (task.values != ItemValues::none)
+    if (task.items.wanted())
         putItemValues(task, census, codes);
     scratch.release(codes);
     return {ll, censusCurvature(task.betaV, task.betaH, census), false};

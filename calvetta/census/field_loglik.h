@@ -20,8 +20,7 @@ struct LogLikTask {
     const double *colors;
     const uint8_t *owned;     // n flags, nonzero for an owned item; null: all
     Workers workers = {};     // threads for the census, and its interrupt; the results are the same on any number
-    ItemValues values = ItemValues::none;
-    double *items = nullptr;  // n, written where values asks: every item's P (Calvetta's bits) or ln P (ll's terms)
+    ItemValues items = {};    // where asked, every item's P (Calvetta's bits) and ln P (ll's terms)
 };
 
 struct LogLik {

@@ -18,7 +18,7 @@ CodeValues codeValues(const LatticeLogLikTask &task, const LatticeCensus &census
 {
     const int64_t width = codeWidth(census);
     const size_t codes = census.patterns.size() * static_cast<size_t>(width);
-    CodeValues v{std::vector<double>(codes), std::vector<double>(task.values == ItemValues::probabilities ? codes : 0)};
+    CodeValues v{std::vector<double>(codes), std::vector<double>(task.items.probabilities ? codes : 0)};
     for (size_t p = 0; p < census.patterns.size(); ++p) {
         PatternLaw law;
         patternLaw(task.model, task.params, census.patterns[p], &law);
@@ -34,11 +34,11 @@ CodeValues codeValues(const LatticeLogLikTask &task, const LatticeCensus &census
 template <typename Code>
 void putItemValues(const LatticeLogLikTask &task, const Code *codes, const CodeValues &v)
 {
-    const std::vector<double> &values = task.values == ItemValues::probabilities ? v.probabilities : v.logs;
+    const ItemValues &out = task.items;
     runTasks(Workers{task.workers.threads, nullptr}, threadsFor(task.workers, denseBlocks(task.n), task.n * 8),
              denseBlocks(task.n), [&](int64_t b, int) {
                  for (int64_t s = b * denseBlock; s < denseBlockEnd(b, task.n); ++s)
-                     task.items[s] = values[codes[s]];
+                     putItem(out, s, v.probabilities, v.logs, codes[s]);
              });
 }
 
@@ -59,7 +59,7 @@ LatticeLogLik logLikOf(const LatticeLogLikTask &task, Scratch scratch)
     for (int64_t s = 0; s < n; ++s)
         if (!task.owned || task.owned[s] != 0)
             ll += values.logs[codes[s]];
-    if (task.values != ItemValues::none)
+    if (task.items.wanted())
         putItemValues(task, codes, values);
     scratch.release(codes);
     return {ll, censusCurvature(task.model, task.params, census), false};

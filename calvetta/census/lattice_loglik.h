@@ -20,8 +20,7 @@ struct LatticeLogLikTask {
     const double *colors;
     const uint8_t *owned;     // n flags, nonzero for an owned item; null: all
     Workers workers = {};
-    ItemValues values = ItemValues::none;
-    double *items = nullptr;  // n, written with every item's P or ln P (owned or not) where values asks
+    ItemValues items = {};    // every item's P and ln P, owned or not, where asked
 };
 
 struct LatticeLogLik {

@@ -90,6 +90,14 @@ FieldStatistics FieldCheckWalk::statistics(const uint8_t *color, const Workers &
     return all;
 }
 
+FieldStatistics FieldCheckWalk::observedStatistics(const Workers &workers) const
+{
+    std::vector<uint8_t> color(static_cast<size_t>(n_));
+    for (int64_t j = 0; j < n_; ++j)
+        color[index_[j].item] = index_[j].color;
+    return statistics(color.data(), workers);
+}
+
 namespace {
 
 double countDistance(double x, double mean) { return std::fabs(x - mean); }

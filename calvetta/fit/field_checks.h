@@ -43,6 +43,9 @@ public:
     // the same on any number of the workers' threads.
     FieldStatistics statistics(const uint8_t *color, const Workers &workers = {}) const;
 
+    // Those of the colours the walk was built from.
+    FieldStatistics observedStatistics(const Workers &workers = {}) const;
+
 private:
     LatticeModel model_;
     int64_t n_;

@@ -128,14 +128,10 @@ LatticeBootstrapFits latticeBootstrap(const LatticeBootstrapTask &task, const Wo
         fits.finished = false;
         return fits;
     }
-    {
-        const FieldCheckWalk walk(task.model, task.statistics ? task.n : 0, task.locations, task.colors, scratch);
-        for (int64_t r = 0; r < task.replicates && fits.finished; ++r) {
-            fits.finished = replicate(task, task.statistics ? &walk : nullptr, r, workers, scratch, &space, &fits) &&
-                            !(pollInterrupt(workers));
-            if (fits.finished && task.progress.replicate)
-                task.progress.replicate(task.progress.context, r + 1, task.replicates);
-        }
+    for (int64_t r = 0; r < task.replicates && fits.finished; ++r) {
+        fits.finished = replicate(task, task.checks, r, workers, scratch, &space, &fits) && !pollInterrupt(workers);
+        if (fits.finished && task.progress.replicate)
+            task.progress.replicate(task.progress.context, r + 1, task.replicates);
     }
     releaseReplicates(&space, scratch);
     return fits;

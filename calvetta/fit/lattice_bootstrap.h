@@ -8,7 +8,7 @@
 // then the fit from the estimate. The sampler's chain is built once. So the
 // replicates depend on the seed and the data only, never on the threads.
 // Each simulated field's statistics (field_checks.h) can be kept for the
-// Monte Carlo p-values.
+// Monte Carlo p-values, by a walk over the same locations.
 #pragma once
 
 #include "field_model.h"
@@ -32,7 +32,7 @@ struct LatticeBootstrapTask {
     uint64_t steps;
     uint64_t seed;
     FitSettings settings;
-    bool statistics;          // keep each field's statistics
+    const FieldCheckWalk *checks;  // where not null, each field's statistics are kept
     BootstrapProgress progress;
 };
 

@@ -278,13 +278,10 @@ TEST(CalvettaFit, ChecksInOrder)
         {1, {two, two, makeString("Tol"), one},
          tableMessage(Msg::unknownOption, "Tol")},
         {1, {two, two, makeString(""), one},
-         {"Korvel:Tessaly:UnknownOption",
-          "Unknown option '': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, Seed and Level."}},
+         tableMessage(Msg::unknownOption, "")},
         {1, {two, two, makeString("Seed"), one, makeString("Level"), one}, {badValue, "Level must be a scalar between 0 and 1."}},
         {1, {two, two, makeString(std::string(70, 'T')), one},
-         {"Korvel:Tessaly:UnknownOption", "Unknown option '" + std::string(64, 'T') +
-                                              "...': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, "
-                                              "Seed and Level."}},
+         tableMessage(Msg::unknownOption, (std::string(64, 'T') + "...").c_str())},
         {1, {two, two, makeString("Level"), standin::makeScalar(0.5), makeString("Tol"), one},
          tableMessage(Msg::unknownOption, "Tol")},
     };

@@ -59,7 +59,7 @@ TEST(LatticeBootstrap, ReplicatesAsDocumented)
             const LatticeFit estimate = fitOf(model, f, zero.data());
             ASSERT_EQ(estimate.end, FitEnd::converged) << s.name();
             const LatticeBootstrapTask task{model, &estimate, f.size(), f.locations.data(), f.colors.data(), 3, 4, 17,
-                                            {1e-12, 100}, false, {}};
+                                            {1e-12, 100}, nullptr, {}};
             const LatticeBootstrapFits fits = latticeBootstrap(task, Workers{}, plainScratch);
             ASSERT_TRUE(fits.finished);
             for (int64_t r = 0; r < 3; ++r) {

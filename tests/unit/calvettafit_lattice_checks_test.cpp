@@ -63,6 +63,9 @@ TEST(LatticeChecks, StatisticsAsDefined)
             EXPECT_EQ(got.lag2, expected.lag2) << s.name();
             EXPECT_EQ(got.vertical, expected.vertical) << s.name();
             EXPECT_EQ(got.horizontal, expected.horizontal) << s.name();
+            const FieldStatistics observed = walk.observedStatistics();
+            EXPECT_EQ(observed.diagonal, expected.diagonal) << s.name();
+            EXPECT_EQ(observed.vertical, expected.vertical) << s.name();
             // The walk serves other colours on the same locations.
             std::vector<uint8_t> other(color.rbegin(), color.rend());
             const FieldStatistics again = walk.statistics(other.data());

@@ -29,14 +29,16 @@ void expectClose(double actual, double expected, double tolerance, const std::st
 
 struct LogLikRun {
     LatticeLogLik result;
-    std::vector<double> items;
+    std::vector<double> probabilities, logs;
 };
 
-LogLikRun run(const LatticeSetting &s, const LatticeField &f, const uint8_t *owned, ItemValues values, Workers workers = {})
+LogLikRun run(const LatticeSetting &s, const LatticeField &f, const uint8_t *owned, bool items, Workers workers = {})
 {
-    LogLikRun r{{}, std::vector<double>(static_cast<size_t>(f.size()))};
+    const size_t n = items ? static_cast<size_t>(f.size()) : 0;
+    LogLikRun r{{}, std::vector<double>(n), std::vector<double>(n)};
+    const ItemValues values = items ? ItemValues{r.probabilities.data(), r.logs.data()} : ItemValues{};
     const LatticeLogLikTask task{modelOf(s.spec), paramsOf(s.theta), f.size(), f.locations.data(), f.colors.data(),
-                                 owned, workers, values, r.items.data()};
+                                 owned, workers, values};
     r.result = latticeLogLik(task, plainScratch);
     return r;
 }
@@ -52,8 +54,7 @@ void expectModel(const LatticeSetting &s, const LatticeField &f, const std::vect
     const lattice_model::Result m = lattice_model::logLik(s.spec, lattice_model::Params{s.theta}, f.size(),
                                                           f.locations.data(), f.colors.data(),
                                                           owned ? modelFlags.get() : nullptr);
-    const LogLikRun logs = run(s, f, owned ? flags.data() : nullptr, ItemValues::logarithms);
-    const LogLikRun probabilities = run(s, f, owned ? flags.data() : nullptr, ItemValues::probabilities);
+    const LogLikRun logs = run(s, f, owned ? flags.data() : nullptr, true);
     EXPECT_TRUE(sameBits(logs.result.ll, m.ll)) << what << ": ll " << logs.result.ll << ", model " << m.ll;
     const int k = s.spec.parameters();
     const double scale = 1e-12 * static_cast<double>(f.size());
@@ -65,8 +66,8 @@ void expectModel(const LatticeSetting &s, const LatticeField &f, const std::vect
     for (int64_t t = 0; t < f.size(); ++t) {
         const lattice_model::ItemTerms terms = lattice_model::item(s.spec, lattice_model::Params{s.theta}, f.size(),
                                                                    f.locations.data(), f.colors.data(), t);
-        EXPECT_TRUE(sameBits(logs.items[t], terms.logP)) << what << ": ln P of item " << t;
-        EXPECT_TRUE(sameBits(probabilities.items[t], terms.p)) << what << ": P of item " << t;
+        EXPECT_TRUE(sameBits(logs.logs[t], terms.logP)) << what << ": ln P of item " << t;
+        EXPECT_TRUE(sameBits(logs.probabilities[t], terms.p)) << what << ": P of item " << t;
     }
 }
 
@@ -105,7 +106,7 @@ TEST(LatticeLogLik, ColorsOutsideTheModelAndWeightsPastTheRange)
             expectModel(s, f, nullptr, s.name() + ", far weights");
             // Past the range but finite: the law's limit, a number (ll may
             // well pass -1e308, to -Inf).
-            const double ll = run(s, f, nullptr, ItemValues::none).result.ll;
+            const double ll = run(s, f, nullptr, false).result.ll;
             EXPECT_EQ(std::isnan(ll), !(std::isfinite(theta[0]) && std::isfinite(theta[1]))) << s.name() << ", " << theta[0];
         }
         if (base.spec.terms) {
@@ -172,12 +173,13 @@ TEST(LatticeLogLik, SameBitsOnAnyThreads)
     for (bool irregular : {false, true}) {
         LatticeField f = irregular ? randomLatticeField(g, s.spec, 700000, 600000, true) : fullLatticeField(g, s.spec, 140000);
         std::shuffle(f.locations.begin(), f.locations.end(), g);
-        const LogLikRun one = run(s, f, nullptr, ItemValues::logarithms);
+        const LogLikRun one = run(s, f, nullptr, true);
         for (int threads : {2, 5}) {
-            const LogLikRun many = run(s, f, nullptr, ItemValues::logarithms, Workers{threads, nullptr, 0});
+            const LogLikRun many = run(s, f, nullptr, true, Workers{threads, nullptr, 0});
             EXPECT_TRUE(sameBits(one.result.ll, many.result.ll)) << threads;
             EXPECT_EQ(0, std::memcmp(&one.result.curvature, &many.result.curvature, sizeof one.result.curvature));
-            EXPECT_EQ(one.items, many.items);
+            EXPECT_EQ(one.logs, many.logs);
+            EXPECT_EQ(one.probabilities, many.probabilities);
         }
     }
 }
