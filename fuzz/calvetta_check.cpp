@@ -1,4 +1,5 @@
 #include "calvetta_check.h"
+#include "table_messages.h"
 
 #include "calvetta_model.h"
 #include "fuzz_arrays.h"
@@ -13,9 +14,6 @@ namespace {
 
 using standin::Message;
 
-const char *const badInput = "Korvel:Tessaly:BadInput";
-const char *const callText = "Invalid calling method ... must have 3 right hand arguments "
-                             "(params, locations, colors) and no more than 2 left hand arguments";
 const char *const convertText = "Cannot get memory for a converted input.";
 
 // The model is 7 n n: beyond this many items only L's relation to P is checked.
@@ -30,17 +28,17 @@ std::optional<Message> inputError(const FuzzCall &call, size_t n)
 {
     const mxArray *params = call.inputs[0].get(), *locations = call.inputs[1].get(), *colors = call.inputs[2].get();
     if (unreadable(params))
-        return Message{badInput, "params must be a full numeric or logical array."};
+        return tableMessage(Msg::paramsClass);
     if (mxGetNumberOfElements(params) < 2)
-        return Message{badInput, "params must have at least two elements."};
+        return tableMessage(Msg::paramsCount);
     if (unreadable(locations))
-        return Message{badInput, "locations must be a full numeric or logical array."};
+        return tableMessage(Msg::locationsClass);
     if (mxGetN(locations) == 0)
-        return Message{badInput, "locations must have at least one column."};
+        return tableMessage(Msg::locationsColumns);
     if (unreadable(colors))
-        return Message{badInput, "colors must be a full numeric or logical array."};
+        return tableMessage(Msg::colorsClass);
     if (mxGetNumberOfElements(colors) < n)
-        return Message{badInput, "colors must have at least as many elements as locations has rows."};
+        return tableMessage(Msg::colorsCount);
     return std::nullopt;
 }
 
@@ -105,8 +103,7 @@ void checkSuccess(const FuzzCall &call, size_t n, const standin::CallResult &res
 // time mxMalloc is asked after them.
 void checkScratchFailure(const FuzzCall &call, const standin::CallResult &result)
 {
-    const bool indexRefused = call.failingMalloc == conversions(call) + 1 && result.error->id == "Korvel:Tessaly:NoMemory" &&
-                              result.error->text == "Cannot get memory for the cell index.";
+    const bool indexRefused = call.failingMalloc == conversions(call) + 1 && *result.error == tableMessage(Msg::noMemory, "Cannot get memory for the cell index.");
     if (!indexRefused)
         fuzzFailure("unexpected " + describe(result.error));
     require(result.outputs.empty(), "an error returned outputs");
@@ -118,7 +115,7 @@ void checkCalvetta(const FuzzCall &call, const standin::CallResult &result)
 {
     if (call.inputs.size() != 3 || call.outputCount > 2) {
         require(result.warnings.empty(), "Calvetta warned");
-        return require(expectError(result, {"", callText}));
+        return require(expectError(result, tableMessage(Msg::calvettaCall)));
     }
     const size_t n = mxGetM(call.inputs[1].get());
     const bool checked = n == 0 || !inputError(call, n);
@@ -127,7 +124,7 @@ void checkCalvetta(const FuzzCall &call, const standin::CallResult &result)
         if (const auto error = inputError(call, n))
             return require(expectError(result, *error));
         if (call.failingMalloc >= 1 && call.failingMalloc <= conversions(call))
-            return require(expectError(result, {"Korvel:Tessaly:NoMemory", convertText}));
+            return require(expectError(result, tableMessage(Msg::noMemory, convertText)));
     }
     if (result.error)
         return checkScratchFailure(call, result);

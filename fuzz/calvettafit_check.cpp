@@ -147,7 +147,7 @@ void checkErrors(const mxArray *info, const std::vector<double> &se, const std::
         }
         const double low = interval[2 * k], high = interval[2 * k + 1];
         if (std::isnan(se[k])) {
-            require(warned(warnings, "Korvel:Tessaly:BootstrapDegenerate"), "a bootstrap se NaN without its warning");
+            require(warned(warnings, messageRow(Msg::bootstrapDegenerate).id), "a bootstrap se NaN without its warning");
             require(std::isnan(low) && std::isnan(high), "a bootstrap se NaN beside an interval");
             continue;
         }

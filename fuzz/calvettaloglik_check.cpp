@@ -1,4 +1,5 @@
 #include "calvettaloglik_check.h"
+#include "table_messages.h"
 
 #include "calvetta_exact_model.h"
 #include "calvetta_loglik_model.h"
@@ -15,8 +16,6 @@ namespace {
 
 using standin::Message;
 
-const char *const callText = "CalvettaLogLik takes 3 or 4 inputs (params, locations, colors, owned) "
-                             "and gives at most 3 outputs (ll, g, H).";
 
 // The model is 7 n n: beyond this many items only the shapes are checked.
 const size_t modelLimit = 300;
@@ -26,14 +25,14 @@ const mxArray *input(const FuzzCall &call, int i) { return call.inputs[static_ca
 // The help's table of owned, one rule a row: where the rule is broken, its text.
 struct Rule {
     bool (*broken)(const FuzzCall &call, size_t n);
-    const char *text;
+    Msg message;
 };
 
 const Rule ownedRules[] = {
     {[](const FuzzCall &c, size_t) { return !mxIsLogical(input(c, 3)) || mxIsSparse(input(c, 3)); },
-     "owned must be a full logical array."},
+     Msg::ownedClass},
     {[](const FuzzCall &c, size_t n) { return mxGetNumberOfElements(input(c, 3)) != n; },
-     "owned must have one element for each row of locations."},
+     Msg::ownedCount},
 };
 
 std::optional<Message> inputError(const FuzzCall &call, size_t n)
@@ -43,7 +42,7 @@ std::optional<Message> inputError(const FuzzCall &call, size_t n)
     if (call.inputs.size() == 4)
         for (const Rule &rule : ownedRules)
             if (rule.broken(call, n))
-                return Message{"Korvel:Tessaly:BadInput", rule.text};
+                return tableMessage(rule.message);
     return std::nullopt;
 }
 
@@ -63,7 +62,7 @@ std::optional<Message> scratchError(const FuzzCall &call, size_t n)
                                          : nullptr;
     if (!text)
         return std::nullopt;
-    return Message{"Korvel:Tessaly:NoMemory", text};
+    return tableMessage(Msg::noMemory, text);
 }
 
 std::vector<double> firstDoubles(const mxArray *a, size_t count)
@@ -141,7 +140,7 @@ void checkCalvettaLogLik(const FuzzCall &call, const standin::CallResult &result
 {
     if (call.inputs.size() < 3 || call.inputs.size() > 4 || call.outputCount > 3) {
         require(result.warnings.empty(), "CalvettaLogLik warned");
-        return require(expectError(result, {"Korvel:Tessaly:BadNInput", callText}));
+        return require(expectError(result, tableMessage(Msg::logLikCall)));
     }
     const size_t n = mxGetM(input(call, 1));
     const auto badInput = inputError(call, n);

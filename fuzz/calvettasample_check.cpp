@@ -15,8 +15,6 @@ namespace {
 
 using standin::Message;
 
-const char *const callText = "CalvettaSample takes 5 inputs (params, locations, colors0, sweeps, seed) "
-                             "and gives 1 output (colors).";
 
 // The model is 7 n n a sweep: beyond these only the shapes and ranges are checked.
 const size_t modelItems = 60;
@@ -75,7 +73,7 @@ std::optional<Message> scratchError(const FuzzCall &call, size_t n)
                                  : nullptr;
     if (!text)
         return std::nullopt;
-    return Message{"Korvel:Tessaly:NoMemory", text};
+    return tableMessage(Msg::noMemory, text);
 }
 
 bool sameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -144,7 +142,7 @@ namespace {
 std::optional<Message> expectedError(const FuzzCall &call)
 {
     if (call.inputs.size() != 5 || call.outputCount > 1)
-        return Message{"Korvel:Tessaly:BadNInput", callText};
+        return tableMessage(Msg::sampleCall);
     const size_t n = mxGetM(input(call, 1));
     if (auto error = fieldInputError(call, n))
         return error;

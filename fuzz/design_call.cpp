@@ -1,4 +1,5 @@
 #include "design_call.h"
+#include "table_messages.h"
 
 #include "design_model.h"
 #include "fuzz_check.h"
@@ -51,9 +52,9 @@ namespace {
 
 bool documentedError(const standin::CallResult &result)
 {
-    static const std::string ids[] = {"Korvel:Tessaly:BadNInput", "Korvel:Tessaly:BadPInput",
-                                      "Korvel:Tessaly:BadPikInput", "Korvel:Tessaly:BadKInput",
-                                      "Korvel:Tessaly:NotConverged"};
+    static const std::string ids[] = {messageRow(Msg::inputsRequired).id, messageRow(Msg::pVectorClass).id,
+                                      messageRow(Msg::pikVectorClass).id, messageRow(Msg::designK).id,
+                                      messageRow(Msg::workingNotConverged).id};
     for (const auto &id : ids)
         if (result.error->id == id)
             return true;

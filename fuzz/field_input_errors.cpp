@@ -1,6 +1,7 @@
 #include "field_input_errors.h"
 
 #include "fuzz_arrays.h"
+#include "table_messages.h"
 
 namespace {
 
@@ -13,17 +14,17 @@ const mxArray *input(const FuzzCall &call, int i) { return call.inputs[static_ca
 // The help's table, one rule a row: where the rule is broken, its text.
 struct Rule {
     bool (*broken)(const FuzzCall &call, size_t n);
-    const char *text;
+    Msg message;
 };
 
 const Rule fieldRules[] = {
-    {[](const FuzzCall &c, size_t) { return unreadable(input(c, 0)); }, "params must be a full numeric or logical array."},
-    {[](const FuzzCall &c, size_t) { return mxGetNumberOfElements(input(c, 0)) < 2; }, "params must have at least two elements."},
-    {[](const FuzzCall &c, size_t) { return unreadable(input(c, 1)); }, "locations must be a full numeric or logical array."},
-    {[](const FuzzCall &c, size_t) { return mxGetN(input(c, 1)) == 0; }, "locations must have at least one column."},
-    {[](const FuzzCall &c, size_t) { return unreadable(input(c, 2)); }, "colors must be a full numeric or logical array."},
+    {[](const FuzzCall &c, size_t) { return unreadable(input(c, 0)); }, Msg::paramsClass},
+    {[](const FuzzCall &c, size_t) { return mxGetNumberOfElements(input(c, 0)) < 2; }, Msg::paramsCount},
+    {[](const FuzzCall &c, size_t) { return unreadable(input(c, 1)); }, Msg::locationsClass},
+    {[](const FuzzCall &c, size_t) { return mxGetN(input(c, 1)) == 0; }, Msg::locationsColumns},
+    {[](const FuzzCall &c, size_t) { return unreadable(input(c, 2)); }, Msg::colorsClass},
     {[](const FuzzCall &c, size_t n) { return mxGetNumberOfElements(input(c, 2)) < n; },
-     "colors must have at least as many elements as locations has rows."},
+     Msg::colorsCount},
 };
 
 }  // namespace
@@ -33,6 +34,6 @@ std::optional<Message> fieldInputError(const FuzzCall &call, size_t n)
     if (n > 0)
         for (const Rule &rule : fieldRules)
             if (rule.broken(call, n))
-                return Message{"Korvel:Tessaly:BadInput", rule.text};
+                return tableMessage(rule.message);
     return std::nullopt;
 }

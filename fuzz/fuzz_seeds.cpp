@@ -58,8 +58,8 @@ int main(int argc, char **argv)
         return 2;
     }
     int faults = 0, count = 0;
-    for (const auto &table : {orrimundSeeds(), calvettaSeeds(), calvettaLogLikSeeds(), calvettaSampleSeeds(),
-                               calvettaFitSeeds(), calvettaImageSeeds()})
+    for (const auto &table : {orrimundSeeds(), orrimundCountSeeds(), orrimundRankSeeds(), calvettaSeeds(),
+                               calvettaLogLikSeeds(), calvettaSampleSeeds(), calvettaFitSeeds(), calvettaImageSeeds()})
         for (const Seed &seed : table) {
             faults += !handleSeed(seed, argv[2], write);
             ++count;

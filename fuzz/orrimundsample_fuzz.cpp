@@ -5,6 +5,7 @@
 // with p = 1 and none with p = 0, the same on a second call, and whose first
 // rows are the draws of a smaller m.
 #include "design_call.h"
+#include "table_messages.h"
 #include "fuzz_check.h"
 
 #include <cmath>
@@ -32,9 +33,9 @@ Draws drawsOf(const uint8_t *data, size_t size)
 
 bool documentedError(const standin::CallResult &result)
 {
-    static const std::string ids[] = {"Korvel:Tessaly:BadNInput", "Korvel:Tessaly:BadPInput",
-                                      "Korvel:Tessaly:BadKInput", "Korvel:Tessaly:BadMInput",
-                                      "Korvel:Tessaly:BadSeedInput"};
+    static const std::string ids[] = {messageRow(Msg::inputsRequired).id, messageRow(Msg::pVectorClass).id,
+                                      messageRow(Msg::designK).id, messageRow(Msg::mWhole).id,
+                                      messageRow(Msg::seedWhole).id};
     for (const auto &id : ids)
         if (result.error->id == id)
             return true;

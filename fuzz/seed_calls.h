@@ -15,6 +15,8 @@ struct Seed {
 
 std::vector<Seed> orrimundSeeds();
 std::vector<Seed> calvettaSeeds();
+std::vector<Seed> orrimundCountSeeds();
+std::vector<Seed> orrimundRankSeeds();
 std::vector<Seed> joined(std::vector<Seed> first, const std::vector<Seed> &second);
 
 struct Shape {

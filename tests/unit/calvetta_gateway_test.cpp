@@ -153,30 +153,27 @@ TEST(Calvetta, InputsItCannotRead)
     const Array cell = standin::makeArray(mxCELL_CLASS, 2, 1);
     const Array chars = standin::makeArray(mxCHAR_CLASS, 2, 1);
     const Array sparse = standin::makeSparse(2, 1, 1);
-    const char *const paramsClass = "params must be a full numeric or logical array.";
-    const char *const locationsClass = "locations must be a full numeric or logical array.";
-    const char *const colorsClass = "colors must be a full numeric or logical array.";
     const struct {
         std::vector<Array> inputs;
-        const char *text;
+        Msg message;
     } cases[] = {
-        {{cell, locations, colors}, paramsClass},
-        {{chars, locations, colors}, paramsClass},
-        {{standin::makeSparse(1, 2, 2), locations, colors}, paramsClass},
-        {{makeRow({ln2}), locations, colors}, "params must have at least two elements."},
-        {{makeDouble(0, 0, {}), locations, colors}, "params must have at least two elements."},
-        {{params, cell, colors}, locationsClass},
-        {{params, chars, colors}, locationsClass},
-        {{params, sparse, colors}, locationsClass},
-        {{params, makeDouble(2, 0, {}), colors}, "locations must have at least one column."},
-        {{params, locations, cell}, colorsClass},
-        {{params, locations, sparse}, colorsClass},
-        {{params, locations, makeColumn({1})}, "colors must have at least as many elements as locations has rows."},
+        {{cell, locations, colors}, Msg::paramsClass},
+        {{chars, locations, colors}, Msg::paramsClass},
+        {{standin::makeSparse(1, 2, 2), locations, colors}, Msg::paramsClass},
+        {{makeRow({ln2}), locations, colors}, Msg::paramsCount},
+        {{makeDouble(0, 0, {}), locations, colors}, Msg::paramsCount},
+        {{params, cell, colors}, Msg::locationsClass},
+        {{params, chars, colors}, Msg::locationsClass},
+        {{params, sparse, colors}, Msg::locationsClass},
+        {{params, makeDouble(2, 0, {}), colors}, Msg::locationsColumns},
+        {{params, locations, cell}, Msg::colorsClass},
+        {{params, locations, sparse}, Msg::colorsClass},
+        {{params, locations, makeColumn({1})}, Msg::colorsCount},
         {{params, makeDouble(3, 2, {1, 5, 9, 1, 1, 1}), makeRow({1, 1})},
-         "colors must have at least as many elements as locations has rows."},
+         Msg::colorsCount},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(expectError(standin::call(mexFunction, 2, c.inputs), {"Korvel:Tessaly:BadInput", c.text}), "");
+        EXPECT_EQ(expectError(standin::call(mexFunction, 2, c.inputs), tableMessage(c.message)), "");
 }
 
 TEST(Calvetta, NoItemsReadsNothing)
@@ -276,7 +273,7 @@ TEST(Calvetta, ScratchMemory)
         const auto result = calvetta(params, ints, ints);
         standin::failMallocAt(0);
         ASSERT_TRUE(result.error) << failing;
-        EXPECT_EQ(*result.error, (Message{"Korvel:Tessaly:NoMemory", texts[failing - 1]}));
+        EXPECT_EQ(*result.error, tableMessage(Msg::noMemory, texts[failing - 1]));
         EXPECT_EQ(result.scratchHeld, static_cast<size_t>(failing - 1));
     }
 }
@@ -375,8 +372,7 @@ namespace {
 // location, or a call refused on its inputs does not.
 TEST(Calvetta, RowOfLocationsWarns)
 {
-    const Message rowLocations{"Korvel:Tessaly:RowVectorLocations",
-                               "locations is a row vector: it is one item. Use locations(:) for one item per element."};
+    const Message rowLocations = tableMessage(Msg::rowVectorLocations);
     const Array params = makeRow({1, 1});
     const auto row = calvetta(params, makeRow({1, 2, 5, 6}), makeRow({1, 1, 1, 1}));
     ASSERT_FALSE(row.error);

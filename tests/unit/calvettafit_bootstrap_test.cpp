@@ -330,7 +330,7 @@ TEST(CalvettaFitBootstrap, ReplicatesAtInfinityThroughTheGateway)
     EXPECT_TRUE(std::isinf(s.se[0]) || std::isinf(s.se[1]));
     for (int w = 0; w < 2; ++w)
         EXPECT_TRUE(sameBits(se[static_cast<size_t>(w)], s.se[w])) << w;
-    EXPECT_EQ(warningIds(r), std::vector<std::string>{"Korvel:Tessaly:BootstrapAtInfinity"});
+    EXPECT_EQ(warningIds(r), std::vector<std::string>{messageRow(Msg::bootstrapAtInfinity).id});
 }
 
 // Replicates stopped by MaxIterations are left out, counted and warned of:
@@ -353,12 +353,12 @@ TEST(CalvettaFitBootstrap, FailedReplicatesAreLeftOut)
         const std::vector<double> se = standin::asDoubles(r.outputs[1].get());
         EXPECT_GT(failed, 0) << most;
         ASSERT_FALSE(r.warnings.empty());
-        EXPECT_EQ(r.warnings[0].id, "Korvel:Tessaly:BootstrapFailed");
+        EXPECT_EQ(r.warnings[0].id, messageRow(Msg::bootstrapFailed).id);
         if (most == 0) {
             EXPECT_EQ(failed, 20);
             EXPECT_TRUE(std::isnan(se[0]) && std::isnan(se[1]));
-            EXPECT_EQ(warningIds(r), (std::vector<std::string>{"Korvel:Tessaly:BootstrapFailed",
-                                                               "Korvel:Tessaly:BootstrapDegenerate"}));
+            EXPECT_EQ(warningIds(r), (std::vector<std::string>{messageRow(Msg::bootstrapFailed).id,
+                                                               messageRow(Msg::bootstrapDegenerate).id}));
         } else {
             EXPECT_LT(failed, 19);
             EXPECT_TRUE(se[0] > 0 && std::isfinite(se[0]) && se[1] > 0 && std::isfinite(se[1]));
@@ -389,7 +389,7 @@ TEST(CalvettaFitBootstrap, ScratchRefused)
         const CallResult r = bootstrapCall(locations, colors, options);
         standin::failMallocAt(0);
         ASSERT_TRUE(r.error) << failing;
-        EXPECT_EQ(r.error->id, "Korvel:Tessaly:NoMemory");
+        EXPECT_EQ(r.error->id, messageRow(Msg::noMemory).id);
         EXPECT_NE(std::find(documented.begin(), documented.end(), r.error->text), documented.end()) << r.error->text;
         seen.push_back(r.error->text);
     }

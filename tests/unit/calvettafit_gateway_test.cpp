@@ -26,10 +26,6 @@ using standin::makeRow;
 using standin::makeString;
 using standin::Message;
 
-const char *const badInput = "Korvel:Tessaly:BadInput";
-const char *const badValue = "Korvel:Tessaly:BadOptionValue";
-const char *const callText = "CalvettaFit takes 2 or more inputs (locations, colors, params0, then name/value "
-                             "options) and gives at most 3 outputs (params, se, info).";
 
 struct Field {
     std::vector<double> locations, colors;
@@ -180,36 +176,27 @@ TEST(CalvettaFit, AToleranceTooFineStalls)
     EXPECT_EQ(infoNumber(r, "converged"), 0);
     EXPECT_LT(iterations, 20);
     ASSERT_EQ(r.warnings.size(), 1u);
-    EXPECT_EQ(r.warnings[0], (Message{"Korvel:Tessaly:NotConverged",
-                                      "The fit did not converge (stalled after " + std::to_string(iterations) +
-                                          " iterations): params are the last iterate."}));
+    EXPECT_EQ(r.warnings[0], tableMessage(Msg::fitNotConverged, "stalled", iterations, iterations == 1 ? "" : "s"));
     const FieldFit converged = kernelFit(f, 0, 0);
     ASSERT_EQ(converged.end, FitEnd::converged);
     EXPECT_NEAR(numbers(r, 0)[0], converged.params[0], 1e-12);
     EXPECT_NEAR(numbers(r, 0)[1], converged.params[1], 1e-12);
 }
 
-// The warning's text with the kernel's direction.
-std::string atInfinity(const Field &f)
+// The warning with the kernel's direction.
+Message atInfinity(const Field &f)
 {
     const FieldFit fit = kernelFit(f, 0, 0);
     EXPECT_EQ(fit.end, FitEnd::atInfinity);
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "The log pseudo-likelihood has no finite maximum: it rises for ever along (betaV, betaH) = "
-                  "(%.4g, %.4g). params are +-Inf along it (NaN where it is 0).",
-                  fit.direction[0], fit.direction[1]);
-    return text;
+    return tableMessage(Msg::maximumAtInfinity, fit.direction[0], fit.direction[1]);
 }
 
 // Fields with no finite answer: a warning with an identifier, info says so.
 TEST(CalvettaFit, FieldsWithoutAFiniteAnswer)
 {
     const double nan = std::nan("");
-    const char *const oneWeight = "The field does not identify betaV: no vertical neighbours tell colours apart. "
-                                  "It is NaN, with an infinite standard error.";
-    const char *const bothWeights = "The field does not identify the weights: no neighbours tell colours apart, or "
-                                    "only one combination of the weights. Both are NaN, with infinite standard errors.";
+    const Message oneWeight = tableMessage(Msg::unidentifiedOne, "betaV", "vertical");
+    const Message bothWeights = tableMessage(Msg::unidentifiedBoth);
     const struct {
         const char *what;
         Field field;
@@ -218,16 +205,16 @@ TEST(CalvettaFit, FieldsWithoutAFiniteAnswer)
         double params[2];
     } cases[] = {
         {"no vertical pair", {{1, 2, 3, 4, 1, 2, 3, 4}, {1, 1, 2, 1, 2, 2, 1, 1}},
-         {"Korvel:Tessaly:Unidentified", oneWeight},
+         oneWeight,
          "converged", {nan, 0}},
         {"no pair at all", {{1, 10, 20}, {1, 2, 3}},
-         {"Korvel:Tessaly:Unidentified", bothWeights},
+         bothWeights,
          "unidentified", {nan, nan}},
         {"no items", {{}, {}},
-         {"Korvel:Tessaly:Unidentified", bothWeights},
+         bothWeights,
          "unidentified", {nan, nan}},
         {"every pair agrees", {{1, 2, 5, 6, 9, 10}, {3, 3, 3, 3, 3, 3}},
-         {"Korvel:Tessaly:MaximumAtInfinity", atInfinity({{1, 2, 5, 6, 9, 10}, {3, 3, 3, 3, 3, 3}})},
+         atInfinity({{1, 2, 5, 6, 9, 10}, {3, 3, 3, 3, 3, 3}}),
          "maximum at infinity", {INFINITY, INFINITY}},
     };
     for (const auto &c : cases) {
@@ -261,15 +248,15 @@ TEST(CalvettaFit, ChecksInOrder)
         std::vector<Array> inputs;
         Message error;
     } cases[] = {
-        {1, {two}, {"Korvel:Tessaly:BadNInput", callText}},
-        {4, {two, two}, {"Korvel:Tessaly:BadNInput", callText}},
-        {1, {cell, cell, cell, one}, {badInput, "params0 must be a full numeric or logical array."}},
-        {1, {cell, cell, sparse}, {badInput, "params0 must be a full numeric or logical array."}},
-        {1, {cell, cell, one, one}, {badInput, "params0 must have at least two elements."}},
-        {1, {cell, cell, nanStart, one}, {badInput, "The first two elements of params0 must be finite."}},
-        {1, {cell, cell, start, one}, {badInput, "locations must be a full numeric or logical array."}},
-        {1, {two, sparse, start, one}, {badInput, "colors must be a full numeric or logical array."}},
-        {1, {two, one, start, one}, {badInput, "colors must have at least as many elements as locations has rows."}},
+        {1, {two}, tableMessage(Msg::fitCall)},
+        {4, {two, two}, tableMessage(Msg::fitCall)},
+        {1, {cell, cell, cell, one}, tableMessage(Msg::startClass)},
+        {1, {cell, cell, sparse}, tableMessage(Msg::startClass)},
+        {1, {cell, cell, one, one}, tableMessage(Msg::startCount)},
+        {1, {cell, cell, nanStart, one}, tableMessage(Msg::startFinite)},
+        {1, {cell, cell, start, one}, tableMessage(Msg::locationsClass)},
+        {1, {two, sparse, start, one}, tableMessage(Msg::colorsClass)},
+        {1, {two, one, start, one}, tableMessage(Msg::colorsCount)},
         {1, {two, two, start, name}, tableMessage(Msg::optionPairs)},
         {1, {two, two, name}, tableMessage(Msg::optionPairs)},
         {1, {two, two, start, one, name}, tableMessage(Msg::optionName)},
@@ -279,7 +266,7 @@ TEST(CalvettaFit, ChecksInOrder)
          tableMessage(Msg::unknownOption, "Tol")},
         {1, {two, two, makeString(""), one},
          tableMessage(Msg::unknownOption, "")},
-        {1, {two, two, makeString("Seed"), one, makeString("Level"), one}, {badValue, "Level must be a scalar between 0 and 1."}},
+        {1, {two, two, makeString("Seed"), one, makeString("Level"), one}, tableMessage(Msg::optionValue, "Level", "a scalar between 0 and 1")},
         {1, {two, two, makeString(std::string(70, 'T')), one},
          tableMessage(Msg::unknownOption, (std::string(64, 'T') + "...").c_str())},
         {1, {two, two, makeString("Level"), standin::makeScalar(0.5), makeString("Tol"), one},
@@ -357,7 +344,7 @@ TEST(CalvettaFit, ScratchMemory)
         standin::failMallocAt(static_cast<int>(failing));
         const CallResult result = standin::call(mexFunction, 3, inputs);
         standin::failMallocAt(0);
-        EXPECT_EQ(expectError(result, {"Korvel:Tessaly:NoMemory", texts[failing - 1]}), "") << failing;
+        EXPECT_EQ(expectError(result, tableMessage(Msg::noMemory, texts[failing - 1])), "") << failing;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "calvetta_extreme_fields.h"
 #include "calvetta_loglik_model.h"
 #include "standin.h"
+#include "table_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,6 @@ using standin::Message;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
-const char *const badInput = "Korvel:Tessaly:BadInput";
-const char *const callText = "CalvettaLogLik takes 3 or 4 inputs (params, locations, colors, owned) "
-                             "and gives at most 3 outputs (ll, g, H).";
 
 struct Field {
     std::vector<double> locations, colors;
@@ -354,20 +352,20 @@ TEST(CalvettaLogLik, ChecksInOrder)
         std::vector<Array> inputs;
         Message error;
     } cases[] = {
-        {1, {params, two}, {"Korvel:Tessaly:BadNInput", callText}},
-        {1, {params, two, two, owned, owned}, {"Korvel:Tessaly:BadNInput", callText}},
-        {4, {params, two, two}, {"Korvel:Tessaly:BadNInput", callText}},
-        {1, {cell, two, cell, one}, {badInput, "params must be a full numeric or logical array."}},
-        {1, {sparse, two, two}, {badInput, "params must be a full numeric or logical array."}},
-        {1, {one, two, cell, one}, {badInput, "params must have at least two elements."}},
-        {1, {params, cell, cell, one}, {badInput, "locations must be a full numeric or logical array."}},
-        {1, {params, noColumns, cell, one}, {badInput, "locations must have at least one column."}},
-        {1, {params, two, sparse, one}, {badInput, "colors must be a full numeric or logical array."}},
-        {1, {params, two, one, one}, {badInput, "colors must have at least as many elements as locations has rows."}},
-        {1, {params, two, two, two}, {badInput, "owned must be a full logical array."}},
-        {1, {params, two, two, standin::makeSparse(2, 1, 1)}, {badInput, "owned must be a full logical array."}},
-        {1, {params, two, two, wide}, {badInput, "owned must have one element for each row of locations."}},
-        {1, {params, two, two, logicalColumn({true})}, {badInput, "owned must have one element for each row of locations."}},
+        {1, {params, two}, tableMessage(Msg::logLikCall)},
+        {1, {params, two, two, owned, owned}, tableMessage(Msg::logLikCall)},
+        {4, {params, two, two}, tableMessage(Msg::logLikCall)},
+        {1, {cell, two, cell, one}, tableMessage(Msg::paramsClass)},
+        {1, {sparse, two, two}, tableMessage(Msg::paramsClass)},
+        {1, {one, two, cell, one}, tableMessage(Msg::paramsCount)},
+        {1, {params, cell, cell, one}, tableMessage(Msg::locationsClass)},
+        {1, {params, noColumns, cell, one}, tableMessage(Msg::locationsColumns)},
+        {1, {params, two, sparse, one}, tableMessage(Msg::colorsClass)},
+        {1, {params, two, one, one}, tableMessage(Msg::colorsCount)},
+        {1, {params, two, two, two}, tableMessage(Msg::ownedClass)},
+        {1, {params, two, two, standin::makeSparse(2, 1, 1)}, tableMessage(Msg::ownedClass)},
+        {1, {params, two, two, wide}, tableMessage(Msg::ownedCount)},
+        {1, {params, two, two, logicalColumn({true})}, tableMessage(Msg::ownedCount)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(expectError(standin::call(mexFunction, c.outputs, c.inputs), c.error), "") << c.error.text;
@@ -395,7 +393,7 @@ TEST(CalvettaLogLik, ScratchMemory)
         standin::failMallocAt(failing);
         const auto result = standin::call(mexFunction, 3, inputs);
         standin::failMallocAt(0);
-        EXPECT_EQ(expectError(result, {"Korvel:Tessaly:NoMemory", texts[failing - 1]}), "") << failing;
+        EXPECT_EQ(expectError(result, tableMessage(Msg::noMemory, texts[failing - 1])), "") << failing;
     }
 }
 

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -120,14 +119,15 @@ TEST(Edge, AMessageWithNoIdentifier)
 
 TEST(Edge, TheRecordAsksOnceAndOnlyForLargeWork)
 {
-    setenv("OMP_NUM_THREADS", "3", 1);
     CallRecord call;
-    EXPECT_EQ(workersFor(&call, threadedWorkMinimum - 1).threads, 1);
-    EXPECT_EQ(call.threads, 0);
+    {
+        const standin::ThreadSetting three("3");
+        EXPECT_EQ(workersFor(&call, threadedWorkMinimum - 1).threads, 1);
+        EXPECT_EQ(call.threads, 0);
+        EXPECT_EQ(workersFor(&call, threadedWorkMinimum).threads, 3);
+    }
+    const standin::ThreadSetting five("5");
     EXPECT_EQ(workersFor(&call, threadedWorkMinimum).threads, 3);
-    setenv("OMP_NUM_THREADS", "5", 1);
-    EXPECT_EQ(workersFor(&call, threadedWorkMinimum).threads, 3);
-    unsetenv("OMP_NUM_THREADS");
 }
 
 // The record of a call that polls once, under a host whose flag is raised.

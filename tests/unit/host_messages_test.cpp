@@ -9,6 +9,7 @@
 #include <dirent.h>
 
 #include <fstream>
+#include <cctype>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -62,12 +63,64 @@ std::string pattern(const char *text)
     return std::regex_replace(out, std::regex(" "), R"(\s+)");
 }
 
+// A help's comment text with its white space made single spaces.
 std::string joined(const Help &help)
 {
     std::string text;
     for (const std::string &line : help.lines)
-        text += line + " ";
+        for (char c : line + " ")
+            if (!std::isspace(static_cast<unsigned char>(c)) || (!text.empty() && text.back() != ' '))
+                text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
     return text;
+}
+
+// A row's text cut at its conversions, each piece literal.
+std::vector<std::string> pieces(const char *text)
+{
+    static const std::regex conversion(R"(%(\.\d+)?(lld|d|s|g))");
+    std::vector<std::string> out;
+    const std::string t = text;
+    for (std::sregex_token_iterator part(t.begin(), t.end(), conversion, -1), end; part != end; ++part)
+        out.push_back(*part);
+    return out;
+}
+
+// Whether text holds the row's text at `at`, a conversion standing for up
+// to a line's worth of anything: found piece by piece, without a regex over
+// the whole help (std::regex recurses per character, past the stack of a
+// Windows thread on a help this long).
+bool holdsAt(const std::string &text, size_t at, const std::vector<std::string> &parts)
+{
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i == 0) {
+            if (text.compare(at, parts[0].size(), parts[0]) != 0)
+                return false;
+            at += parts[0].size();
+            continue;
+        }
+        const size_t found = text.find(parts[i], at);
+        if (found == std::string::npos || found - at > 80)
+            return false;
+        at = found + parts[i].size();
+    }
+    return true;
+}
+
+bool holds(const std::string &text, const MessageRow &row)
+{
+    const std::vector<std::string> parts = pieces(row.text);
+    const std::string lead = row.id ? std::string(row.id) : parts.front();
+    for (size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+        size_t start = at;
+        if (row.id) {
+            start = at + lead.size();
+            while (start < text.size() && (text[start] == ' ' || text[start] == '(' || text[start] == '"'))
+                ++start;
+        }
+        if (holdsAt(text, start, parts))
+            return true;
+    }
+    return false;
 }
 
 // The entries of a help's tables: "Korvel:Tessaly:Id  Text", the text going
@@ -101,11 +154,13 @@ TEST(Messages, EveryRowIsInAHelpWithItsIdentifier)
 {
     const std::vector<Help> helps = readHelps();
     ASSERT_GT(helps.size(), 10u);
+    std::vector<std::string> texts;
+    for (const Help &help : helps)
+        texts.push_back(joined(help));
     for (const MessageRow &row : messageTable) {
-        const std::regex wanted((row.id ? escaped(row.id) + R"([\s("]+)" : std::string()) + pattern(row.text));
         bool found = false;
-        for (const Help &help : helps)
-            found = found || std::regex_search(joined(help), wanted);
+        for (const std::string &text : texts)
+            found = found || holds(text, row);
         EXPECT_TRUE(found) << (row.id ? row.id : "(no identifier)") << "  " << row.text;
     }
 }

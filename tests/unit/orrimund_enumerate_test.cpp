@@ -5,6 +5,7 @@
 #include "enumerate/enumerate_wide.h"
 #include "host_scratch.h"
 #include "standin.h"
+#include "table_messages.h"
 #include "subset_model.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ TEST(Enumerators, GeneralReportsEachFailedAllocation)
         const auto result = runEnumeration(source, 4, 8, 6, got);
         standin::failMallocAt(0);
         ASSERT_TRUE(result.error);
-        EXPECT_EQ(*result.error, (standin::Message{"Korvel:Tessaly:NoMemory", messages[failing - 1]}));
+        EXPECT_EQ(*result.error, tableMessage(Msg::noMemory, messages[failing - 1]));
         // What was taken before the failure is left for the host to reclaim.
         EXPECT_EQ(result.scratchHeld, static_cast<size_t>(failing - 1));
     }

@@ -25,7 +25,7 @@ using standin::Array;
 using standin::Message;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
-const Message badP{"Korvel:Tessaly:BadPInput", "Input p must be a full numerical array."};
+const Message badP = tableMessage(Msg::pClass);
 
 
 // The rule as it reads: products in item order, the total in row order.
@@ -158,8 +158,7 @@ TEST(Probabilities, WorkedCases)
 // once p has passed its check; never with one output or one element.
 TEST(Probabilities, RowPWarnsWhenPIsMade)
 {
-    const Message rowP{"Korvel:Tessaly:RowVectorP",
-                       "p is a row vector: only p(1) counts. Use p(:) for one probability per item."};
+    const Message rowP = tableMessage(Msg::rowVectorP);
     const Array x = standin::makeRow({1, 2, 3});
     const struct {
         const char *what;

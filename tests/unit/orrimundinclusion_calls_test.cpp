@@ -2,6 +2,7 @@
 // the help's table of them, the classes p may have, scratch on every path.
 #include "design_errors.h"
 #include "standin.h"
+#include "table_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(OrrimundInclusion, RefusedScratchEndsTheCall)
             EXPECT_EQ(result.scratchHeld, 0u);
             break;
         }
-        EXPECT_EQ(result.error->id, "Korvel:Tessaly:NoMemory") << "malloc " << n;
+        EXPECT_EQ(result.error->id, messageRow(Msg::noMemory).id) << "malloc " << n;
         ASSERT_LT(n, 40);
     }
     EXPECT_GT(n, 4);
