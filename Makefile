@@ -112,3 +112,5 @@ figures: build
 	  figureFile = "$(CURDIR)/doc/likely_subsets.png"; run("$(CURDIR)/inst/examples/likely_subsets.m")'
 	$(OCTAVE) --path $(abspath $(BUILD))/mex --eval 'warning("off", "Octave:gnuplot-graphics"); \
 	  figureFile = "$(CURDIR)/doc/fitted_weights.png"; run("$(CURDIR)/inst/examples/fitted_weights.m")'
+	$(OCTAVE) --path $(abspath $(BUILD))/mex --eval 'warning("off", "Octave:gnuplot-graphics"); \
+	  figureFile = "$(CURDIR)/doc/survey_total.png"; run("$(CURDIR)/inst/examples/survey_total.m")'

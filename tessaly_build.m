@@ -68,6 +68,7 @@ function tessaly_build(outdir)
   copyHelp(fullfile(helpFolder, 'examples', 'likely_subsets.m'), fullfile(outdir, 'examples'));
   copyHelp(fullfile(helpFolder, 'examples', 'fitted_weights.m'), fullfile(outdir, 'examples'));
   copyHelp(fullfile(helpFolder, 'examples', 'orrimund_slice.m'), fullfile(outdir, 'examples'));
+  copyHelp(fullfile(helpFolder, 'examples', 'survey_total.m'), fullfile(outdir, 'examples'));
   writeReleaseHelp(fullfile(root, 'src', 'Contents.m.in'), release, {modules.name}, helpFolder, outdir);
 end
 

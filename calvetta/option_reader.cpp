@@ -1,42 +1,11 @@
 #include "option_reader.h"
 
-#include <cctype>
-#include <cstdio>
-#include <cstring>
-
-namespace {
-
-// Octave never reclaims mxArrayToString's block, not even when the call then
-// ends in an error: the text is copied out and given back at once.
-OptionName copiedText(const mxArray *row)
+OptionText optionName(const mxArray *name)
 {
-    char *text = mxArrayToString(row);
-    if (!text)
-        fail(Msg::noMemory, "Cannot get memory for an option name.");
-    OptionName copy;
-    const size_t length = std::strlen(text);
-    std::snprintf(copy.text, sizeof copy.text, "%.64s%s", text, length > 64 ? "..." : "");
-    mxFree(text);
-    return copy;
-}
-
-bool characterRow(const mxArray *a) { return mxIsChar(a) && mxGetM(a) <= 1 && mxGetNumberOfDimensions(a) <= 2; }
-
-}  // namespace
-
-OptionName optionName(const mxArray *name)
-{
-    if (!characterRow(name))
+    OptionText copy;
+    if (!optionTextOf(name, copy, "Cannot get memory for an option name."))
         fail(Msg::optionName);
-    return copiedText(name);
-}
-
-bool sameName(const char *given, const char *name)
-{
-    for (; *given && *name; ++given, ++name)
-        if (std::tolower(static_cast<unsigned char>(*given)) != std::tolower(static_cast<unsigned char>(*name)))
-            return false;
-    return *given == *name;
+    return copy;
 }
 
 double optionScalar(const mxArray *value, const char *name, const char *what)
@@ -69,11 +38,11 @@ bool optionFlag(const mxArray *value, const char *name)
 
 int optionChoice(const mxArray *value, const char *name, const char *const *choices, int count, const char *what)
 {
-    if (!characterRow(value) || mxGetNumberOfElements(value) > 16)
+    OptionText given;
+    if (mxGetNumberOfElements(value) > 16 || !optionTextOf(value, given, "Cannot get memory for an option name."))
         fail(Msg::optionValue, name, what);
-    const OptionName given = copiedText(value);
     for (int i = 0; i < count; ++i)
-        if (sameName(given.text, choices[i]))
+        if (sameOptionName(given.text, choices[i]))
             return i;
     fail(Msg::optionValue, name, what);
 }

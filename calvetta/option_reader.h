@@ -5,6 +5,7 @@
 #pragma once
 
 #include "edge.h"
+#include "option_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,16 +16,8 @@ struct OptionRule {
     void (*read)(const mxArray *value, Options *options);
 };
 
-// The name as the host holds it, a row of characters, copied out: its first
-// 64 characters, marked where cut.
-struct OptionName {
-    char text[72];
-};
-
 // Ends the call with Msg::optionName unless name is a character row.
-OptionName optionName(const mxArray *name);
-
-bool sameName(const char *given, const char *name);
+OptionText optionName(const mxArray *name);
 
 // count inputs at pairs, as name, value, name, value ...: pairs first, then
 // each name and its value in turn; `unknown` is raised with a name no rule
@@ -36,10 +29,10 @@ void readOptionPairs(const mxArray *const *pairs, int count, const OptionRule<Op
     if (count % 2 != 0)
         fail(Msg::optionPairs);
     for (int i = 0; i < count; i += 2) {
-        const OptionName name = optionName(pairs[i]);
+        const OptionText name = optionName(pairs[i]);
         const OptionRule<Options> *rule = nullptr;
         for (const OptionRule<Options> &r : rules)
-            if (!rule && sameName(name.text, r.name))
+            if (!rule && sameOptionName(name.text, r.name))
                 rule = &r;
         if (!rule)
             fail(unknown, name.text);

@@ -9,6 +9,13 @@ function varargout = OrrimundInclusion(varargin)
 %      % pik = [8/9; 5/9; 5/9], pikl = [8/9 4/9 4/9; 4/9 5/9 1/9; 4/9 1/9 5/9]
 %      % 10000 items: no product of them fits in a double, pi still sums to K
 %      pik = OrrimundInclusion(rand(10000, 1), 1000);  sum(pik)
+%      % pi and pi_ij of a sample's units only, without the d-by-d matrix:
+%      p = rand(100000, 1);  units = OrrimundSample(p, 100, 1, 1);
+%      [pik, pikl] = OrrimundInclusion(p, 100, units);    % 100-by-1, 100-by-100
+%      % p read as target inclusion probabilities, not working ones:
+%      x = (1:20)';  pik = 10 * x / sum(x);
+%      OrrimundInclusion(pik, 10, 'Given', 'inclusion') ./ pik   % all 1
+%      OrrimundInclusion(pik, 10) ./ pik    % unit 1 drawn 0.884 times as often
 %
 %   pik = OrrimundInclusion(p, K) returns the first-order inclusion
 %   probabilities of the design that draws each item j independently with
@@ -19,6 +26,26 @@ function varargout = OrrimundInclusion(varargin)
 %   listing the rows. [pik, pikl] = OrrimundInclusion(p, K) also returns the
 %   d-by-d joint probabilities pikl(i, j), the chance that i and j are both
 %   in the sample, with pikl(i, i) = pik(i).
+%
+%   [pik, pikl] = OrrimundInclusion(p, K, units) returns them for the units
+%   listed alone, in the order given: pik(r) of unit units(r), k-by-1, and
+%   pikl(r, s) of units(r) and units(s), k-by-k, k = numel(units), as
+%   pik_all(units) and pikl_all(units, units) of the whole design's, without
+%   forming its d-by-d matrix (80 GB at d = 1e5). units is a vector of whole
+%   numbers from 1 to d, any order, repeats allowed (a unit with itself
+%   gives its pik). pik is the same bits as the whole design's; pikl is
+%   within the same bound as the d-by-d matrix's (below).
+%
+%   OrrimundInclusion(..., 'Given', g) says what p is. 'working', the
+%   default (a bare call means this, as it always has): p are the working
+%   probabilities of the design, as above. 'inclusion': p are the target
+%   inclusion probabilities pik of the design wanted (summing to K, as
+%   OrrimundTargets gives them), and the working probabilities are found
+%   from them first, as OrrimundWorking finds them, with its checks and
+%   errors; the result is then pik again to about 1e-14, and pikl is that
+%   design's. The two differ: with x = (1:20)' and pik = 10 * x / sum(x),
+%   the design with working probabilities pik includes unit 1 only 0.884
+%   times as often as pik(1) says.
 %
 %   p is a vector of d values in [0, 1] of any numeric class or logical
 %   (converted to double); K a whole number from the count of p == 1 to the
@@ -63,6 +90,18 @@ function varargout = OrrimundInclusion(varargin)
 %   closer pairs, ties, and pairs too small to compare in double, take the
 %   sum e(K-2; w without i, j) itself, formed along the items in order of
 %   their odds at O(K) a pair.
+%   Listed units. The closed form serves the pairs it serves for the
+%   d-by-d matrix. The others take the row e(t; w) of the whole design and
+%   the expansion of e(K-2; w without i, j) in it, alternating sums in
+%   powers of w(i) and w(j) (or of their inverses) that never divide by
+%   w(j) - w(i) and hold ties too; each is used where it loses at most 10
+%   bits (its terms' sizes over its sum at most 1024), as the closed form
+%   is, which holds for pairs away from pik = 1/2. The pairs left (close
+%   odds near pik = 1/2) take the sum itself: the row is kept as a tree of
+%   the products over runs of items in order of odds, so that the product
+%   of all items but a few runs costs a few products of rows and the pair
+%   is walked over its own run alone. Units of equal odds are exchangeable:
+%   each pair of runs of equal odds is made once.
 %
 %   Cost. pik: O(d K) time, O(sqrt(d) K) memory (the products of the
 %   items after each block of sqrt(d) items are kept, and the rest made
@@ -72,6 +111,11 @@ function varargout = OrrimundInclusion(varargin)
 %   machine): at d = 1000, K = 100, pik in about 0.5 ms and pikl in 4.5 to
 %   6.5 ms as the machine is loaded (1.5 to 2 ms of it Octave making and
 %   copying the d-by-d result); at d = 10000, K = 1000, pik in about 0.03 s.
+%   Listed units: pik as above for the listed units alone, then the row
+%   (O(d K) once, in parallel runs), O(k^2) for the pairs, and memory O(K)
+%   besides that of pik and the k-by-k result. Measured here: 2000 units of
+%   a sample of 1e4 at d = 1e5 in about 0.85 s on 8 threads, where the
+%   d-by-d matrix would take 80 GB.
 %
 %   Threads. Where d K passes about a million (pik), or d about 500
 %   (pikl), the blocks of items and the pairs are shared among threads, as
@@ -93,10 +137,26 @@ function varargout = OrrimundInclusion(varargin)
 %      Korvel:Tessaly:BadPInput  Input p must lie in [0, 1].
 %      Korvel:Tessaly:BadKInput  Input K is smaller than the number of items with p = 1.
 %      Korvel:Tessaly:BadKInput  Input K is larger than the number of items with p > 0.
+%   where units are given (a third input that is not char):
+%      Korvel:Tessaly:BadUnitsInput  Input units must be a full real numerical vector.
+%      Korvel:Tessaly:BadUnitsInput  Input units must be a vector.
+%      Korvel:Tessaly:BadUnitsInput  Input units must hold whole numbers from 1 to numel(p).
+%   then the option:
+%      Korvel:Tessaly:BadOption  Options must come in name/value pairs.
+%      Korvel:Tessaly:BadOption  Each option name must be a character row.
+%      Korvel:Tessaly:UnknownOption  Unknown option 'NAME': the options are Given.
+%      Korvel:Tessaly:BadOptionValue  Given must be 'working' or 'inclusion'.
+%   where Given is 'inclusion', as OrrimundWorking checks pik:
+%      Korvel:Tessaly:BadPInput  Input p must sum to K.
+%      Korvel:Tessaly:BadPInput  Input p scaled to sum K reaches 1 outside the items with p = 1.
+%      Korvel:Tessaly:NotConverged  Working probabilities did not converge.
+%   and while computing:
+%      Korvel:Tessaly:TooLargeOutput  Output would be too large.
+%                                (k^2 past what the host's arrays hold)
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the ... (where a host returns)
 %      Korvel:Tessaly:Interrupted  The call was interrupted.
 %
-%   See also Orrimund, OrrimundWorking.
+%   See also Orrimund, OrrimundWorking, OrrimundTargets, OrrimundSample, OrrimundEstimate.
 
   error('Korvel:Tessaly:NotBuilt', 'OrrimundInclusion is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
 end
@@ -134,7 +194,38 @@ end
 %! assert (all (isfinite (pik)));
 %! assert (sum (pik), 1000, 1e-9);
 
+%!test  # listed units: the whole design's entries, in the order given
+%! p = [0.9; 0.5; 0.5; 0.2; 0.1; 1; 0; 0.5 + 1e-12];
+%! [pik, pikl] = OrrimundInclusion (p, 4);
+%! units = [3 8 1 3 6 7 2];
+%! [lik, likl] = OrrimundInclusion (p, 4, units);
+%! assert (lik, pik(units));
+%! assert (likl, pikl(units, units), -1e-12);
+%! assert (likl, likl');
+%! assert (OrrimundInclusion (p, 4, []), zeros (0, 1));
+%! assert (OrrimundInclusion (p, 4, int8 (units')), pik(units));
+
+%!test  # Given 'inclusion': the design with those targets
+%! x = (1:20)';  pik = 10 * x / sum (x);
+%! assert (OrrimundInclusion (pik, 10, "Given", "inclusion"), pik, -1e-13);
+%! assert (OrrimundInclusion (pik, 10) (1) / pik(1), 0.8842, 1e-4);
+%! p = OrrimundWorking (pik, 10);
+%! [a, b] = OrrimundInclusion (pik, 10, [4 2], "given", "INCLUSION");
+%! [c, d] = OrrimundInclusion (p, 10, [4 2]);
+%! assert ({a, b}, {c, d});
+%! [~, full] = OrrimundInclusion (pik, 10, "Given", "inclusion");
+%! assert (full([4 2], [4 2]), d, -1e-12);
+%! assert (OrrimundInclusion (p, 10, "Given", "working"), OrrimundInclusion (p, 10));
+
 %!error <2 inputs required.> OrrimundInclusion ([0.5 0.5])
+%!error <Input units must be a full real numerical vector.> OrrimundInclusion ([0.5 0.5], 1, {1})
+%!error <Input units must be a vector.> OrrimundInclusion ([0.5 0.5], 1, [1 2; 1 2])
+%!error <whole numbers from 1 to numel\(p\)> OrrimundInclusion ([0.5 0.5], 1, [1 3])
+%!error <whole numbers from 1 to numel\(p\)> OrrimundInclusion ([0.5 0.5], 1, 0)
+%!error <name/value pairs> OrrimundInclusion ([0.5 0.5], 1, "Given")
+%!error <Unknown option 'Variance'> OrrimundInclusion ([0.5 0.5], 1, "Variance", "syg")
+%!error <Given must be 'working' or 'inclusion'> OrrimundInclusion ([0.5 0.5], 1, [1 2], "Given", 1)
+%!error <Input p must sum to K.> OrrimundInclusion ([0.5 0.7], 1, "Given", "inclusion")
 %!error <At most 2 outputs allowed.> [a, b, c] = OrrimundInclusion ([0.5 0.5], 1)
 %!error id=Korvel:Tessaly:BadPInput OrrimundInclusion ("ab", 1)
 %!error <must be a vector> OrrimundInclusion (0.5 * ones (2), 1)
@@ -147,6 +238,16 @@ end
 %!demo
 %! ## Each item's chance to be among the 2 drawn, and each pair's.
 %! [pik, pikl] = OrrimundInclusion ([0.9; 0.5; 0.2; 0.1], 2)
+
+%!demo
+%! ## A sample of 1000 of 100000 units: the pi_ij of its pairs alone.
+%! rand ("seed", 1);
+%! p = 0.001 + 0.02 * rand (100000, 1);
+%! units = OrrimundSample (p, 1000, 1, 1);
+%! tic; [pik, pikl] = OrrimundInclusion (p, 1000, units); t = toc;
+%! ratio = pikl ./ (pik * pik');  ratio = ratio(! eye (1000));
+%! printf ("%.2f s for a %d-by-%d pikl; pikl ./ (pik pik') from %.4f to %.4f\n", t, rows (pikl), columns (pikl), ...
+%!         min (ratio), max (ratio));
 
 %!demo
 %! ## Ten thousand items: the chances sum to K, no product underflows.

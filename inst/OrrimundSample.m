@@ -10,6 +10,12 @@ function varargout = OrrimundSample(varargin)
 %      accumarray(R(:), 1, [6 1])' / 1e5        % close to pik'
 %      % 10000 items, 1000 drawn: no product of the odds fits in a double
 %      R = OrrimundSample(rand(10000, 1), 1000, 10, 3);
+%      % Draws with target inclusion probabilities pik, not working ones:
+%      x = (1:20)';  pik = 10 * x / sum(x);
+%      R = OrrimundSample(pik, 10, 1e5, 7, 'Given', 'inclusion');
+%      accumarray(R(:), 1, [20 1])' ./ (1e5 * pik')  % close to 1 for all 20
+%      R = OrrimundSample(pik, 10, 1e5, 7);          % pik read as working:
+%      accumarray(R(:), 1, [20 1])' ./ (1e5 * pik')  % unit 1 at about 0.884
 %
 %   R = OrrimundSample(p, K, m, seed) returns m independent draws of the
 %   design that draws each item j independently with chance p(j) and keeps
@@ -21,7 +27,19 @@ function varargout = OrrimundSample(varargin)
 %   item i is in a draw with chance OrrimundInclusion(p, K)(i). Items with
 %   p = 1 are in every draw, items with p = 0 in none. Only the odds
 %   w = p / (1 - p) count, up to a common factor; to draw with given
-%   inclusion probabilities pik, pass p = OrrimundWorking(pik, K).
+%   inclusion probabilities pik, pass p = OrrimundWorking(pik, K), or pik
+%   itself with 'Given', 'inclusion'.
+%
+%   R = OrrimundSample(..., 'Given', g) says what p is. 'working', the
+%   default (a bare call means this, as it always has, and keeps its
+%   draws): p are the working probabilities, as above. 'inclusion': p are
+%   the target inclusion probabilities pik of the design wanted (summing
+%   to K, as OrrimundTargets gives them), and the draws are those of
+%   OrrimundSample(OrrimundWorking(pik, K), K, m, seed), the working
+%   probabilities found as OrrimundWorking finds them, with its checks and
+%   errors. Passing pik without the option draws another design, silently:
+%   with x = (1:20)' and pik = 10 * x / sum(x), unit 1 comes 0.884 times as
+%   often as pik(1) says.
 %
 %   p is a vector of d values in [0, 1] of any numeric class or logical
 %   (converted to double); K a whole number from the count of p == 1 to the
@@ -92,12 +110,21 @@ function varargout = OrrimundSample(varargin)
 %      Korvel:Tessaly:BadNInput  Input seed must be a numerical scalar.
 %      Korvel:Tessaly:BadSeedInput  Input seed must be a whole number, 0 or more, and at most 2^53
 %                                   unless of an integer class such as uint64.
+%      Korvel:Tessaly:BadOption  Options must come in name/value pairs.
+%      Korvel:Tessaly:BadOption  Each option name must be a character row.
+%      Korvel:Tessaly:UnknownOption  Unknown option 'NAME': the options are Given.
+%      Korvel:Tessaly:BadOptionValue  Given must be 'working' or 'inclusion'.
+%   where Given is 'inclusion', as OrrimundWorking checks pik:
+%      Korvel:Tessaly:BadPInput  Input p must sum to K.
+%      Korvel:Tessaly:BadPInput  Input p scaled to sum K reaches 1 outside the items with p = 1.
+%      Korvel:Tessaly:NotConverged  Working probabilities did not converge.
+%   and while drawing:
 %      Korvel:Tessaly:TooLargeOutput  Output would be too large.
 %                                      (m * K past what the host's arrays hold)
 %      Korvel:Tessaly:NoMemory  Cannot get memory for the ... (where a host returns)
 %      Korvel:Tessaly:Interrupted  The call was interrupted.
 %
-%   See also Orrimund, OrrimundInclusion, OrrimundWorking, OrrimundRank.
+%   See also Orrimund, OrrimundInclusion, OrrimundWorking, OrrimundTargets, OrrimundEstimate, OrrimundRank.
 
   error('Korvel:Tessaly:NotBuilt', 'OrrimundSample is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
 end
@@ -149,7 +176,20 @@ end
 %! z2 = sum ((counts - 200 * pik) .^ 2 ./ (200 * pik .* (1 - pik)));
 %! assert (z2 > quantile_at (2000, -3.719) && z2 < quantile_at (2000, 3.719));
 
+%!test  # Given 'inclusion' draws OrrimundWorking's design; 'working' is the bare call
+%! x = (1:20)';  pik = 10 * x / sum (x);
+%! R = OrrimundSample (pik, 10, 200, 3, "Given", "inclusion");
+%! assert (R, OrrimundSample (OrrimundWorking (pik, 10), 10, 200, 3));
+%! assert (OrrimundSample (pik, 10, 200, 3, "Given", "working"), OrrimundSample (pik, 10, 200, 3));
+%! R = OrrimundSample ([1 0 0.5 0.5], 2, 50, 1, "Given", "inclusion");  # certain and impossible units kept so
+%! assert (R(:, 1), ones (50, 1));
+%! assert (all (R(:, 2) == 3 | R(:, 2) == 4));
+
 %!error <4 inputs required.> OrrimundSample ([0.5 0.5], 1, 1)
+%!error <name/value pairs> OrrimundSample ([0.5 0.5], 1, 1, 1, "Given")
+%!error <Unknown option 'given2'> OrrimundSample ([0.5 0.5], 1, 1, 1, "given2", "working")
+%!error <Given must be 'working' or 'inclusion'> OrrimundSample ([0.5 0.5], 1, 1, 1, "Given", "w")
+%!error <Input p must sum to K.> OrrimundSample ([0.5 0.7], 1, 1, 1, "Given", "inclusion")
 %!error <At most 1 output allowed.> [a, b] = OrrimundSample ([0.5 0.5], 1, 1, 1)
 %!error id=Korvel:Tessaly:BadPInput OrrimundSample ("ab", 1, 1, 1)
 %!error <must be a vector> OrrimundSample (0.5 * ones (2), 1, 1, 1)

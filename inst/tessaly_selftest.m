@@ -46,6 +46,8 @@ function varargout = tessaly_selftest()
     'OrrimundInclusion: pik and pikl within their bounds of 13ths', @exactInclusion
     'OrrimundWorking: gives back the p whose pik it is given', @workingRoundTrip
     'OrrimundSample: the draws of seed 42, the same everywhere', @seededDraws
+    'OrrimundTargets: certainty units at 1, the rest rescaled', @cappedTargets
+    'OrrimundEstimate: the total unbiased over every sample', @unbiasedTotal
     'Calvetta: five items of one colour, to 8 ulps', @fiveItems
     'Calvetta: weights times counts near 300 (fused builds fail)', @nearThreeHundred
     'Calvetta: 1000 items against the definition, to 8 ulps', @againstDefinition
@@ -239,6 +241,18 @@ end
 function ok = seededDraws()
   R = OrrimundSample([0.15; 0.92; 0.35; 0.5; 0.01; 0.77], 3, 4, 42);
   ok = isequal(R, [2 4 6; 1 2 4; 2 4 6; 1 2 6]);
+end
+
+function ok = cappedTargets()
+  ok = isequal(OrrimundTargets([1; 1; 1; 1; 20], 2), [0.25; 0.25; 0.25; 0.25; 1]);
+end
+
+% Every sample of 2 of 4 units with its probability: the totals average to the truth.
+function ok = unbiasedTotal()
+  p = [0.15; 0.92; 0.35; 0.5];  y = [3; 1; 4; 1.5];
+  [S, P] = Orrimund(1:4, 2, p);
+  [T, se] = OrrimundEstimate(p, 2, S, y, 'Given', 'working');
+  ok = abs(P' * T - sum(y)) <= 1e-13 * sum(y) && all(se > 0);
 end
 
 function ok = fiveItems()

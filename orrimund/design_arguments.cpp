@@ -16,13 +16,13 @@ void checkVector(const mxArray *a, const DesignNames &names)
 }
 
 // K as a count, capped just above d: a larger K fails the same later check.
-int64_t sizeOf(const mxArray *k, int64_t d)
+int64_t sizeOf(const mxArray *k, int64_t d, const DesignNames &names)
 {
     if (!mxIsDouble(k) || !realScalar(k))
-        fail(Msg::kScalar);
+        fail(names.sizeScalar);
     uint64_t value = 0;
     if (readWhole(k, {0, HUGE_VAL, UINT64_MAX}, &value) != Whole::within)
-        fail(Msg::designK);
+        fail(names.sizeWhole);
     return value > static_cast<uint64_t>(d) ? d + 1 : static_cast<int64_t>(value);
 }
 
@@ -52,12 +52,18 @@ void checkValues(const DesignInput &in, const DesignNames &names)
 
 DesignInput readDesign(const mxArray *const inputs[], const DesignNames &names)
 {
+    const DesignInput in = readVectorAndSize(inputs, names);
+    checkValues(in, names);
+    return in;
+}
+
+DesignInput readVectorAndSize(const mxArray *const inputs[], const DesignNames &names)
+{
     checkVector(inputs[0], names);
     DesignInput in;
     in.d = static_cast<int64_t>(mxGetNumberOfElements(inputs[0]));
-    in.k = sizeOf(inputs[1], in.d);
+    in.k = sizeOf(inputs[1], in.d, names);
     in.values = doublesOf(inputs[0], in.d);
-    checkValues(in, names);
     return in;
 }
 

@@ -32,22 +32,38 @@ uint64_t positionOf(T value, uint64_t n)
     return position - 1;
 }
 
-// Row i of R into positions, 0-based; ends the call unless they are K
-// increasing positions in 0..n-1.
+// Row i of R as K increasing positions in 0..n-1, into positions where
+// given; ends the call unless it is one.
 template <typename T>
 void readRow(const T *r, int64_t rows, int64_t k, int64_t i, uint64_t n, uint64_t *positions)
 {
+    uint64_t previous = 0;
     for (int64_t t = 0; t < k; ++t) {
-        positions[t] = positionOf(r[t * rows + i], n);
-        if (positions[t] == n || (t > 0 && positions[t] <= positions[t - 1]))
+        const uint64_t position = positionOf(r[t * rows + i], n);
+        if (position == n || (t > 0 && position <= previous))
             fail(Msg::rRow);
+        previous = position;
+        if (positions)
+            positions[t] = position;
     }
 }
 
-// One row's positions at a time; a bad row ends the call, and the host
-// discards the column and reclaims the scratch.
+// Every row before any scratch: a bad row is the caller's error whatever
+// the host can spare, as the help orders them.
+void checkRows(const ArrayView &r, uint64_t n)
+{
+    visitElements(r, [&](const auto *data) {
+        for (int64_t i = 0; i < r.rows; ++i)
+            readRow(data, r.rows, r.cols, i, n, nullptr);
+    });
+}
+
+// One row's positions at a time. With no rows nothing is taken: R may have
+// more columns than any scratch could hold.
 void rankRows(const ArrayView &r, const CountClass &c, mxArray *column)
 {
+    if (r.rows == 0)
+        return;
     const uint64_t k = static_cast<uint64_t>(r.cols);
     auto *positions = static_cast<uint64_t *>(takeScratch(k * sizeof(uint64_t), "Cannot get memory for a row."));
     visitElements(r, [&](const auto *data) {
@@ -69,6 +85,7 @@ MEX_GATEWAY mexFunction(int outputCount, mxArray *outputs[], int inputCount, con
     const int64_t k = static_cast<int64_t>(mxGetN(inputs[1]));
     countWithin(c, k);
     const ArrayView r = viewOf(inputs[1]);
+    checkRows(r, c.n);
     outputs[0] = countColumn(c, r.rows);
     rankRows(r, c, outputs[0]);
 }

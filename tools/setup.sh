@@ -12,7 +12,7 @@ demo=(cmake make g++ octave liboctave-dev)
 bench=("${demo[@]}" libbenchmark-dev)
 test=("${bench[@]}" gnuplot-nox libgmp-dev googletest libgtest-dev clang libclang-rt-14-dev llvm-14 valgrind octave-parallel
       g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine64)
-peers=(python3-numpy r-base-core r-cran-sampling)
+peers=(python3-numpy r-base-core r-cran-sampling r-cran-survey)
 
 need="${1:-test}"
 case "$need" in

@@ -55,3 +55,4 @@ done
 echo "Each time is the median of up to three runs (fewer once 10 s are spent), in"
 echo "parentheses as a multiple of Orrimund's; every tool builds the whole matrix."
 bash "$here/run_design_peers.sh" "$mexdir"
+bash "$here/run_survey_peers.sh" "$mexdir"

@@ -234,10 +234,12 @@ bool scaledInclusion(const FreeItems &items, Scratch scratch, const Workers &wor
     s.pi = pi;
     s.notPi = notPi;
     // About 2^19 steps of a coefficient for each thread at least, since fewer
-    // do not pay for starting it,
-    // and no more than keep workspaces as large as the stores, or 64 MB.
+    // do not pay for starting it, and no more than keep workspaces as large
+    // as the stores, or 512 MB: at d = 1e5, K = 1e4 a workspace is 50 MB,
+    // and with the stores' 100 MB as the bound one thread made pi in 3.4 s
+    // where eight make it in 0.8 s.
     const int64_t steps = s.m * static_cast<int64_t>(s.width), space = s.blocks.length * static_cast<int64_t>(s.width) * 16;
-    const int64_t roomFor = std::max<int64_t>(s.blocks.count * static_cast<int64_t>(s.width) * 32, int64_t(1) << 26) / space;
+    const int64_t roomFor = std::max<int64_t>(s.blocks.count * static_cast<int64_t>(s.width) * 32, int64_t(1) << 29) / space;
     const int threads = static_cast<int>(std::min({static_cast<int64_t>(threadsFor(workers, s.blocks.count, steps * 16)),
                                                    std::max<int64_t>(1, steps >> 19), std::max<int64_t>(1, roomFor)}));
     const bool shared = threads > 1;

@@ -1,6 +1,6 @@
 // The errors of OrrimundSample in the order they are checked: those of the
 // other design functions for (p, K), each call given a valid m and seed,
-// then m, seed and the size of R.
+// then m, seed, the option and the size of R.
 #pragma once
 
 #include "design_errors.h"
@@ -32,6 +32,18 @@ inline std::vector<DesignError> sampleErrors()
         {"seed infinite", 1, {p, one, one, makeScalar(INFINITY)}, seedWhole},
         {"seed not whole", 1, {p, one, one, makeScalar(0.5)}, seedWhole},
         {"seed past 2^53 in a double", 1, {p, one, one, makeScalar(0x1p53 + 2)}, seedWhole},
+        {"an option without a value", 1, {p, one, one, one, makeString("Given")}, tableMessage(Msg::optionPairs)},
+        {"an option name not text", 1, {p, one, one, one, one, one}, tableMessage(Msg::optionName)},
+        {"an unknown option", 1, {p, one, one, one, makeString("NAME"), makeString("working")},
+         tableMessage(Msg::designUnknownOption, "NAME", "Given")},
+        {"Given neither", 1, {p, one, one, one, makeString("Given"), makeString("work")},
+         tableMessage(Msg::optionValue, "Given", "'working' or 'inclusion'")},
+        {"targets not summing to K", 1,
+         {makeColumn({0.5, 0.25, 0.5}), one, one, one, makeString("Given"), makeString("inclusion")},
+         tableMessage(Msg::pSum)},
+        {"a target reaching 1", 1,
+         {makeColumn({1 - 1e-12, 0.5, 0.5 - 1e-10}), two, one, one, makeString("Given"), makeString("inclusion")},
+         tableMessage(Msg::pReachesOne)},
         {"m K past the host's arrays", 1, {p, two, makeScalar(0x1p30), one},
          tableMessage(Msg::tooLargeOutput)},
     };

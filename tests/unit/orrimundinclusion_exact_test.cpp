@@ -4,6 +4,7 @@
 #include "design/design_items.h"
 #include "design/inclusion.h"
 #include "design/joint_inclusion.h"
+#include "design_cases.h"
 #include "design_model.h"
 #include "standin.h"
 
@@ -22,9 +23,8 @@ namespace {
 
 using standin::makeColumn;
 
-// The bounds the help states, in units of eps = 2^-52.
-double piBound(int d, int k) { return (4.0 * d + 2.0 * k + 8) * 0x1p-52; }
-double jointBound(int d, int k) { return 2048 * (piBound(d, k) + 0x1p-51); }
+double piBound(int d, int k) { return designPiBound(d, k); }
+double jointBound(int d, int k) { return designJointBound(d, k); }
 
 struct Computed {
     std::vector<double> pi, pikl;
@@ -66,41 +66,15 @@ void expectExact(const std::string &what, const std::vector<double> &p)
 
 TEST(OrrimundInclusion, ExactOnHardCases)
 {
-    const double tiny = 1e-300, nearOne = 1 - 0x1p-53;
-    const struct {
-        const char *what;
-        std::vector<double> p;
-    } cases[] = {
-        {"one item", {0.3}},
-        {"worked", {0.9, 0.5, 0.2, 0.1}},
-        {"all tied", {0.3, 0.3, 0.3, 0.3, 0.3, 0.3}},
-        {"tied pairs", {0.2, 0.2, 0.7, 0.7, 0.45, 0.45, 0.9}},
-        {"near-ties by one ulp", {0.5, 0.5 + 0x1p-53, 0.5 - 0x1p-54, 0.25, 0.25 + 0x1p-54, 0.8}},
-        {"near-ties by 1e-9", {0.4, 0.4 + 1e-9, 0.4 + 2e-9, 0.6, 0.6 - 1e-9, 0.1}},
-        {"near-ties near 1", {nearOne, 1 - 0x1p-52, 1 - 0x1p-50, 0.999999, 0.5, 0.2}},
-        {"near-ties near 0", {1e-12, 1.0000001e-12, 2e-12, 0.5, 0.6, 1e-3}},
-        {"extreme odds", {tiny, 1e-200, 0.5, nearOne, 1 - 1e-10, 1e-30, 0.99}},
-        {"subnormal p", {4.9e-324, 1e-310, 0.5, 0.5, 0.7}},
-        {"zeros and ones", {0, 1, 0.5, 0.25, 1, 0, 0.75}},
-        {"only zeros and ones", {0, 1, 1, 0}},
-    };
-    for (const auto &c : cases)
+    for (const DesignCase &c : hardDesignCases())
         expectExact(c.what, c.p);
 }
 
 TEST(OrrimundInclusion, ExactOnRandomCases)
 {
     std::mt19937_64 random(20261231);
-    std::uniform_real_distribution<double> uniform(0, 1), exponent(-40, 0);
-    for (int n = 0; n < 40; ++n) {
-        const int d = 2 + n % 11;
-        std::vector<double> p(d);
-        for (double &x : p)
-            x = n % 3 == 0 ? std::pow(10.0, exponent(random)) : uniform(random);
-        if (n % 4 == 1)
-            p[d - 1] = p[0];  // a tie among random values
-        expectExact("random case " + std::to_string(n), p);
-    }
+    for (int n = 0; n < 40; ++n)
+        expectExact("random case " + std::to_string(n), randomDesignP(n, random));
 }
 
 // Two groups of equal odds: pi of each from the binomial sums, in logs.

@@ -84,13 +84,32 @@ TEST(RankGateway, ChecksInOrder)
     });
 }
 
-// The row scratch comes from the host, and a refusal is the host's error.
+// The row scratch comes from the host, and a refusal is the host's error;
+// a bad row is the caller's error first, as the help orders them, and with
+// no rows nothing is asked of the host, however many columns R has.
 TEST(RankGateway, RefusedScratch)
 {
+    const standin::Array five = standin::makeScalar(5);
     standin::failMallocAt(1);
-    const auto result = standin::call(mexFunction, 1, {standin::makeScalar(5), standin::makeRow({1, 2})});
+    const auto refused = standin::call(mexFunction, 1, {five, standin::makeRow({1, 2})});
+    const auto badRow = standin::call(mexFunction, 1, {five, standin::makeRow({2, 1})});
+    const auto noRows = standin::call(mexFunction, 1, {five, standin::makeDouble(0, 2, {})});
     standin::failMallocAt(0);
-    EXPECT_EQ(expectError(result, tableMessage(Msg::noMemory, "Cannot get memory for a row.")), "");
+    EXPECT_EQ(expectError(refused, tableMessage(Msg::noMemory, "Cannot get memory for a row.")), "");
+    EXPECT_EQ(expectError(badRow, tableMessage(Msg::rRow)), "");
+    ASSERT_FALSE(noRows.error);
+    EXPECT_EQ(standin::dimensions(noRows.outputs[0].get()), (std::vector<int64_t>{0, 1}));
+}
+
+TEST(RankGateway, NoRowsOfManyColumnsTakeNoScratch)
+{
+    const int64_t columns = int64_t{1} << 40;
+    const auto result = standin::call(mexFunction, 1, {uint64Scalar(uint64_t(columns) + 1),
+                                                       standin::makeArrayDims(mxDOUBLE_CLASS, {0, columns})});
+    ASSERT_FALSE(result.error) << result.error->text;
+    EXPECT_EQ(mxGetClassID(result.outputs[0].get()), mxUINT64_CLASS);
+    EXPECT_EQ(standin::dimensions(result.outputs[0].get()), (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(result.scratchTaken, 0u);
 }
 
 }  // namespace
