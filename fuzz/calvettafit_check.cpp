@@ -300,15 +300,32 @@ bool tooLongToFuzz(const FuzzCall &call)
     return false;
 }
 
+// An error of the options' reading: their pairs, a name, a value, or a
+// name's copy refused.
+bool optionFamily(const Message &m)
+{
+    for (Msg which : {Msg::optionPairs, Msg::optionName, Msg::optionValue, Msg::unknownOption})
+        if (m.id == messageRow(which).id)
+            return true;
+    return m == tableMessage(Msg::noMemory, "Cannot get memory for an option name.");
+}
+
 void checkCalvettaFit(const FuzzCall &call, const standin::CallResult &result)
 {
     require(result.textsHeld == 0, "an option name's text left for a host that never reclaims it");
-    if (result.error)
-        return require(documentedError(*result.error), ("an undocumented " + describe(result.error)).c_str());
-    require(call.inputs.size() >= 2, "a call of too few inputs succeeded");
-    const size_t n = mxGetM(input(call, 0));
     FieldOptions options;
     const auto optionFault = optionError(call, startGiven(call) ? 3 : 2, OptionSet::fit, &options);
+    if (result.error) {
+        require(documentedError(*result.error), ("an undocumented " + describe(result.error)).c_str());
+        // The options are read after the positional inputs: an error of
+        // theirs is the first the rules give.
+        if (optionFamily(*result.error) && call.inputs.size() >= 2)
+            require(optionFault && sameOptionError(result.error, *optionFault),
+                    ("expected " + describe(optionFault) + ", got " + describe(result.error)).c_str());
+        return;
+    }
+    require(call.inputs.size() >= 2, "a call of too few inputs succeeded");
+    const size_t n = mxGetM(input(call, 0));
     require(!optionFault, ("a call succeeded past " + describe(optionFault)).c_str());
     requirePreconditions(call, n, options);
     require(result.scratchHeld == 0, "a successful call still holds scratch");

@@ -76,7 +76,7 @@ std::optional<Message> scratchError(const FuzzCall &call, size_t n, const FieldO
     int copies = 0;
     for (int i = 0; i < 3; ++i)
         copies += mxGetClassID(input(call, i)) != mxDOUBLE_CLASS;
-    const int k = call.failingMalloc;
+    const int k = call.failingMalloc - options.copies;
     const char *text = k <= copies       ? "Cannot get memory for a converted input."
                        : k == copies + 1 ? "Cannot get memory for the count patterns."
                        : k == copies + 2 ? "Cannot get memory for the cell index."

@@ -32,6 +32,8 @@ bool realNumericScalar(const mxArray *a)
 // A whole number from 0 to most (the 64-bit integer classes: from 0).
 bool wholeUpTo(const mxArray *a, double most)
 {
+    if (!realNumericScalar(a))
+        return false;
     const double v = elementAsDouble(a, 0);
     if (mxGetClassID(a) == mxUINT64_CLASS || mxGetClassID(a) == mxINT64_CLASS)
         return v >= 0;
@@ -93,7 +95,7 @@ std::optional<Message> scratchError(const FuzzCall &call, size_t n, const FieldO
     int copies = 0;
     for (int i = 0; i < 3; ++i)
         copies += mxGetClassID(input(call, i)) != mxDOUBLE_CLASS;
-    const int k = call.failingMalloc - copies;
+    const int k = call.failingMalloc - options.copies - copies;
     const char *text = k <= 0   ? "Cannot get memory for a converted input."
                        : k == 1 ? "Cannot get memory for the drawn colors."
                        : k <= 9 ? "Cannot get memory for the sampler's sites."
@@ -204,7 +206,8 @@ void checkCalvettaSample(const FuzzCall &call, const standin::CallResult &result
     FieldOptions options;
     const std::optional<Message> error = expectedError(call, &options);
     // The warning comes once every input passes, before anything is taken.
-    const bool passed = !error || error->text.rfind("Cannot get memory", 0) == 0;
+    const bool passed = !error || (error->text.rfind("Cannot get memory", 0) == 0 &&
+                                   !(*error == tableMessage(Msg::noMemory, "Cannot get memory for an option name.")));
     require(result.warnings == (passed ? rowLocationsWarnings(input(call, 1)) : std::vector<Message>{}),
             "CalvettaSample's warnings");
     if (error)

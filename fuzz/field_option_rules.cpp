@@ -48,6 +48,16 @@ bool flag(const mxArray *a)
     return x == 0 || x == 1;
 }
 
+// A text's copy, the call's allocation number ++copies: true where that
+// one is refused.
+bool copyRefused(const FuzzCall &call, FieldOptions *o) { return ++o->copies == call.failingMalloc; }
+
+const Message &refusedCopy()
+{
+    static const Message m = tableMessage(Msg::noMemory, "Cannot get memory for an option name.");
+    return m;
+}
+
 // The index of the choice a char row names, or -1.
 int choice(const mxArray *a, const std::vector<std::string> &choices)
 {
@@ -63,9 +73,12 @@ int choice(const mxArray *a, const std::vector<std::string> &choices)
 Message bad(const char *name, const char *what) { return tableMessage(Msg::optionValue, name, what); }
 
 // One option's value: its error, or none with the options set.
-std::optional<Message> readValue(const std::string &name, const mxArray *v, FieldOptions *o)
+std::optional<Message> readValue(const FuzzCall &call, const std::string &name, const mxArray *v, FieldOptions *o)
 {
     const double x = realScalar(v) ? elementAsDouble(v, 0) : NAN;
+    const bool copied = (name == "output" || name == "display") && characterRow(v) && mxGetNumberOfElements(v) <= 16;
+    if (copied && copyRefused(call, o))
+        return refusedCopy();
     if (name == "width") {
         if (!whole(v, 1, 0x1p31 - 1, INT32_MAX))
             return bad("Width", "a whole number from 1 to 2^31 - 1");
@@ -148,6 +161,8 @@ std::optional<Message> optionError(const FuzzCall &call, size_t first, OptionSet
         const mxArray *name = call.inputs[i].get();
         if (!characterRow(name))
             return tableMessage(Msg::optionName);
+        if (copyRefused(call, options))
+            return refusedCopy();
         const std::string text = standin::textOf(name).value_or("");
         const std::string key = lower(text);
         bool known = false;
@@ -155,7 +170,7 @@ std::optional<Message> optionError(const FuzzCall &call, size_t first, OptionSet
             known = known || n == key;
         if (!known)
             return tableMessage(unknownOf(set), (text.substr(0, 64) + (text.size() > 64 ? "..." : "")).c_str());
-        if (auto error = readValue(key, call.inputs[i + 1].get(), options))
+        if (auto error = readValue(call, key, call.inputs[i + 1].get(), options))
             return error;
     }
     return std::nullopt;

@@ -17,9 +17,11 @@ struct FieldOptions {
     uint64_t firstSweep = 0;   // CalvettaSample's FirstSweep
     double bootstrap = 0;      // CalvettaFit's Bootstrap
     bool sandwich = false, display = false;
+    int copies = 0;            // names and choices copied out of the host, an allocation each
 };
 
-// The pairs of inputs first, first + 1, ...
+// The pairs of inputs first, first + 1, ...; each name or choice copied out
+// of the host is an allocation, refused where it is the call's failing one.
 std::optional<standin::Message> optionError(const FuzzCall &call, size_t first, OptionSet set, FieldOptions *options);
 
 // The error the call gave is the one expected: exactly, but for an unknown

@@ -191,6 +191,17 @@ void countSorted(const LatticeModel &model, const LatticeEntry *index, int64_t n
     }
 }
 
+// The dense way's tables grow as (q + 1)^5 (every pair of vertical and of
+// horizontal neighbours' colours, each with the site's): left to it only
+// where they are no larger than the items, or small in any case, so that a
+// few items of many colours take no megabytes.
+bool denseTablesFit(const LatticeModel &model, int64_t n)
+{
+    const PairTable pairs = pairTable(model.colors);
+    const int64_t entries = int64_t{pairs.p2} * pairs.p2 * (model.colors + 1);
+    return entries <= std::max<int64_t>(n, 4096);
+}
+
 }  // namespace
 
 template <typename Code>
@@ -201,7 +212,7 @@ LatticeCensus takeLatticeCensus(const LatticeModel &model, const LatticeItems &i
     census.colors = model.colors;
     DenseGrid grid;
     bool interrupted = false;
-    census.dense = way != CensusWay::sorted &&
+    census.dense = way != CensusWay::sorted && (way == CensusWay::dense || denseTablesFit(model, items.n)) &&
                    findDenseGrid(model, items.n, items.locations, items.colors, scratch, workers, &grid, &interrupted);
     if (census.dense) {
         interrupted = !countDense(model, items, grid, workers, codes, &census);

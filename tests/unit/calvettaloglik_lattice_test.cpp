@@ -162,6 +162,16 @@ TEST(LatticeCensus, WhatIsNoDenseGrid)
     const LatticeField grid{{1, 2, 3, 4}, {1, 1, 1, 1}};
     std::vector<uint32_t> codes;
     EXPECT_TRUE(censusBy(s, grid, CensusWay::either, &codes).dense);
+    // At 16 colours the dense way's tables hold 17 * 153^2 entries: a full
+    // grid of fewer items is walked, one of as many takes the table.
+    LatticeSetting many = s;
+    many.spec = {7, 16, true};
+    std::mt19937_64 g(24);
+    for (const auto &[rows, dense] : {std::pair<int64_t, bool>{6, false}, {397953 / 7 - 1, false}, {397953 / 7 + 1, true}}) {
+        const LatticeField f = fullLatticeField(g, many.spec, rows);
+        EXPECT_EQ(dense, censusBy(many, f, CensusWay::either, &codes).dense) << rows << " rows";
+        EXPECT_TRUE(censusBy(many, f, CensusWay::dense, &codes).dense) << rows << " rows";
+    }
 }
 
 // The same census and ll on any number of threads, and the tasks small

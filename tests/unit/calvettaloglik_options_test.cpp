@@ -63,8 +63,10 @@ TEST(CalvettaLogLikOptions, AnyModelIsThePlainModels)
         // The odd colours are owned by none, so that ll is finite.
         std::vector<double> colors = f.colors;
         for (size_t i = 0; i < colors.size(); ++i)
-            if (colors[i] > s.spec.colors)
-                flags[i] = owned[i] = false;
+            if (colors[i] > s.spec.colors) {
+                flags[i] = false;
+                owned[i] = false;
+            }
         const lattice_model::Result m = lattice_model::logLik(s.spec, {s.theta}, f.size(), f.locations.data(),
                                                               f.colors.data(), flags.get());
         const std::vector<Array> in = join(join(fieldInputs(s.theta, f), {logical(owned)}), optionsOf(s.spec));
