@@ -114,3 +114,5 @@ figures: build
 	  figureFile = "$(CURDIR)/doc/fitted_weights.png"; run("$(CURDIR)/inst/examples/fitted_weights.m")'
 	$(OCTAVE) --path $(abspath $(BUILD))/mex --eval 'warning("off", "Octave:gnuplot-graphics"); \
 	  figureFile = "$(CURDIR)/doc/survey_total.png"; run("$(CURDIR)/inst/examples/survey_total.m")'
+	$(OCTAVE) --path $(abspath $(BUILD))/mex --eval 'warning("off", "Octave:gnuplot-graphics"); \
+	  figureFile = "$(CURDIR)/doc/field_image.png"; run("$(CURDIR)/inst/examples/field_image.m")'

@@ -69,6 +69,7 @@ function tessaly_build(outdir)
   copyHelp(fullfile(helpFolder, 'examples', 'fitted_weights.m'), fullfile(outdir, 'examples'));
   copyHelp(fullfile(helpFolder, 'examples', 'orrimund_slice.m'), fullfile(outdir, 'examples'));
   copyHelp(fullfile(helpFolder, 'examples', 'survey_total.m'), fullfile(outdir, 'examples'));
+  copyHelp(fullfile(helpFolder, 'examples', 'field_image.m'), fullfile(outdir, 'examples'));
   writeReleaseHelp(fullfile(root, 'src', 'Contents.m.in'), release, {modules.name}, helpFolder, outdir);
 end
 

@@ -30,10 +30,7 @@ void checkFieldInputs(const mxArray *params, const mxArray *locations, const mxA
         fail(Msg::colorsCount);
 }
 
-namespace {
-
-// The real data itself when it is double, else a converted copy in scratch.
-const double *asDoubles(const mxArray *a, int64_t count, void **copy)
+const double *readDoubles(const mxArray *a, int64_t count, void **copy)
 {
     *copy = nullptr;
     if (mxIsDouble(a))
@@ -45,18 +42,16 @@ const double *asDoubles(const mxArray *a, int64_t count, void **copy)
     return converted;
 }
 
-}  // namespace
-
 FieldInputs readFieldInputs(const mxArray *params, const mxArray *locations, const mxArray *colors)
 {
     FieldInputs in{0.0, 0.0, static_cast<int64_t>(mxGetM(locations)), nullptr, nullptr, {nullptr, nullptr, nullptr}};
     if (in.n == 0)
         return in;
-    const double *weights = asDoubles(params, 2, &in.copies[0]);
+    const double *weights = readDoubles(params, 2, &in.copies[0]);
     in.betaV = weights[0];
     in.betaH = weights[1];
-    in.locations = asDoubles(locations, in.n, &in.copies[1]);
-    in.colors = asDoubles(colors, in.n, &in.copies[2]);
+    in.locations = readDoubles(locations, in.n, &in.copies[1]);
+    in.colors = readDoubles(colors, in.n, &in.copies[2]);
     return in;
 }
 

@@ -29,3 +29,8 @@ FieldInputs readFieldInputs(const mxArray *params, const mxArray *locations, con
 
 // Gives back the converted copies, on the way out of a successful call.
 void releaseFieldInputs(FieldInputs *inputs);
+
+// The first count elements of a numeric or logical array as doubles: its
+// real data itself where it is double, else a converted copy in scratch
+// (*copy, to give back; null for none).
+const double *readDoubles(const mxArray *a, int64_t count, void **copy);

@@ -1,29 +1,10 @@
 #include "fit_options.h"
 
-#include "edge.h"
-#include "option_text.h"
+#include "model_options.h"
 
 #include <cmath>
 
 namespace {
-
-// A real scalar, or the call ends naming the option and what it must be.
-double scalarValue(const mxArray *value, const char *name, const char *what)
-{
-    if (!realScalar(value))
-        fail(Msg::optionValue, name, what);
-    return mxGetScalar(value);
-}
-
-// A whole number within range, or the call ends as scalarValue does.
-uint64_t wholeValue(const mxArray *value, const char *name, const WholeRange &range, const char *what)
-{
-    scalarValue(value, name, what);
-    uint64_t whole = 0;
-    if (readWhole(value, range, &whole) != Whole::within)
-        fail(Msg::optionValue, name, what);
-    return whole;
-}
 
 // Counts to most, exact in any class.
 constexpr WholeRange upTo(double most) { return {0, most, static_cast<uint64_t>(most)}; }
@@ -31,7 +12,7 @@ constexpr WholeRange upTo(double most) { return {0, most, static_cast<uint64_t>(
 void readTolerance(const mxArray *value, FitOptions *options)
 {
     const char *what = "a positive finite scalar";
-    const double x = scalarValue(value, "Tolerance", what);
+    const double x = optionScalar(value, "Tolerance", what);
     if (!(x > 0 && std::isfinite(x)))
         fail(Msg::optionValue, "Tolerance", what);
     options->settings.tolerance = x;
@@ -40,69 +21,58 @@ void readTolerance(const mxArray *value, FitOptions *options)
 void readMaxIterations(const mxArray *value, FitOptions *options)
 {
     options->settings.maxIterations =
-        static_cast<int>(wholeValue(value, "MaxIterations", upTo(1e6), "a whole number from 0 to 1e6"));
+        static_cast<int>(optionWhole(value, "MaxIterations", upTo(1e6), "a whole number from 0 to 1e6"));
 }
 
 void readBootstrap(const mxArray *value, FitOptions *options)
 {
-    options->replicates = static_cast<int64_t>(wholeValue(value, "Bootstrap", upTo(1e6), "a whole number from 0 to 1e6"));
+    options->replicates = static_cast<int64_t>(optionWhole(value, "Bootstrap", upTo(1e6), "a whole number from 0 to 1e6"));
 }
 
 void readBurnIn(const mxArray *value, FitOptions *options)
 {
-    options->burnIn = static_cast<int64_t>(wholeValue(value, "BurnIn", upTo(1e9), "a whole number from 0 to 1e9"));
+    options->burnIn = static_cast<int64_t>(optionWhole(value, "BurnIn", upTo(1e9), "a whole number from 0 to 1e9"));
 }
 
 void readSeed(const mxArray *value, FitOptions *options)
 {
-    options->seed = wholeValue(value, "Seed", seedRange, TESSALY_SEED_RULE);
+    options->seed = optionWhole(value, "Seed", seedRange, TESSALY_SEED_RULE);
 }
 
 void readLevel(const mxArray *value, FitOptions *options)
 {
     const char *what = "a scalar between 0 and 1";
-    const double x = scalarValue(value, "Level", what);
+    const double x = optionScalar(value, "Level", what);
     if (!(x > 0 && x < 1))
         fail(Msg::optionValue, "Level", what);
     options->level = x;
 }
 
-struct Option {
-    const char *name;
-    void (*read)(const mxArray *value, FitOptions *options);
-};
+void readSandwich(const mxArray *value, FitOptions *options) { options->sandwich = optionFlag(value, "Sandwich"); }
 
-const Option optionTable[] = {{"Tolerance", readTolerance}, {"MaxIterations", readMaxIterations},
-                              {"Bootstrap", readBootstrap}, {"BurnIn", readBurnIn},
-                              {"Seed", readSeed},           {"Level", readLevel}};
-
-OptionText optionName(const mxArray *name)
+void readDisplay(const mxArray *value, FitOptions *options)
 {
-    OptionText copy;
-    if (!optionTextOf(name, copy, "Cannot get memory for an option name."))
-        fail(Msg::optionName);
-    return copy;
+    const char *const choices[] = {"off", "iter"};
+    options->display = optionChoice(value, "Display", choices, 2, "'off' or 'iter'") == 1;
 }
 
-// The option of that name; the call ends where none has it.
-const Option &findOption(const char *name)
-{
-    for (const Option &option : optionTable)
-        if (sameOptionName(name, option.name))
-            return option;
-    fail(Msg::unknownOption, name);
-}
+const OptionRule<FitOptions> fitRules[] = {{"Tolerance", readTolerance},
+                                           {"MaxIterations", readMaxIterations},
+                                           {"Bootstrap", readBootstrap},
+                                           {"BurnIn", readBurnIn},
+                                           {"Seed", readSeed},
+                                           {"Level", readLevel},
+                                           {"Width", widthOption<FitOptions>},
+                                           {"ColorCount", colorCountOption<FitOptions>},
+                                           {"ColorTerms", colorTermsOption<FitOptions>},
+                                           {"Sandwich", readSandwich},
+                                           {"Display", readDisplay}};
 
 }  // namespace
 
 FitOptions readFitOptions(const mxArray *const *pairs, int count)
 {
-    FitOptions options{{1e-12, 100}, 0, 20, 0, 0.95};
-    if (count % 2 != 0)
-        fail(Msg::optionPairs);
-    for (int i = 0; i < count; i += 2) {
-        const OptionText name = optionName(pairs[i]);
-        findOption(name.text).read(pairs[i + 1], &options);
-    }
+    FitOptions options;
+    readOptionPairs(pairs, count, fitRules, Msg::unknownOption, &options);
     return options;
 }

@@ -1,23 +1,29 @@
-// What CalvettaFit hands back: params and se as 1 x 2 rows, and info, a
+// What CalvettaFit hands back: params and se as 1 x k rows, and info, a
 // struct whose fields say how the fit ended (help CalvettaFit lists them).
 #pragma once
 
-#include "fit/field_bootstrap.h"
-#include "fit/field_fit.h"
+#include "fit/model_fit.h"
+#include "fit_options.h"
 #include "mex_api.h"
 
 #include <cstdint>
 
-mxArray *weightRow(const double values[2]);
+mxArray *parameterRow(int k, const double *values);
 
-// What a bootstrap gives; null pointers where none ran.
-struct BootstrapReport {
-    const BootstrapFits *fits;
-    const BootstrapSummary *summary;
+// se and its covariance: the bootstrap's where it ran, else the sandwich's
+// where it ran, else the naive ones.
+struct FitErrors {
+    double se[maximumParameters];
+    double covariance[maximumParameters * maximumParameters];
 };
 
-// The struct info; patterns is the number of distinct count patterns.
-mxArray *fitInfo(const FieldFit &fit, int64_t patterns, BootstrapReport bootstrap);
+FitErrors fitErrors(const ModelFit &result);
+
+// The struct info.
+mxArray *fitInfo(const ModelFit &result, const FitErrors &errors, const FitOptions &options);
 
 // The text info.stop gives for an end.
 const char *stopReason(FitEnd end);
+
+// "betaV", "betaH", "alpha_c" of parameter i (0-based).
+void parameterName(int i, char *name, size_t size);

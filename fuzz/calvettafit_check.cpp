@@ -3,7 +3,9 @@
 
 #include "calvetta_exact_model.h"
 #include "calvetta_loglik_model.h"
+#include "field_option_rules.h"
 #include "fuzz_arrays.h"
+#include "lattice_model.h"
 #include "field_warnings.h"
 #include "fuzz_check.h"
 
@@ -37,6 +39,13 @@ const Message documented[] = {
     tableMessage(Msg::optionValue, "BurnIn", "a whole number from 0 to 1e9"),
     tableMessage(Msg::optionValue, "Seed", TESSALY_SEED_RULE),
     tableMessage(Msg::optionValue, "Level", "a scalar between 0 and 1"),
+    tableMessage(Msg::optionValue, "Width", "a whole number from 1 to 2^31 - 1"),
+    tableMessage(Msg::optionValue, "ColorCount", "a whole number from 2 to 16"),
+    tableMessage(Msg::optionValue, "ColorTerms", "true or false"),
+    tableMessage(Msg::optionValue, "Sandwich", "true or false"),
+    tableMessage(Msg::optionValue, "Display", "'off' or 'iter'"),
+    tableMessage(Msg::startAlphas),
+    tableMessage(Msg::fitReference),
     tableMessage(Msg::noMemory, "Cannot get memory for an option name."),
     tableMessage(Msg::noMemory, "Cannot get memory for a converted input."),
     tableMessage(Msg::noMemory, "Cannot get memory for the count patterns."),
@@ -53,6 +62,9 @@ bool documentedError(const Message &m)
     for (const Message &row : documented)
         if (m == row)
             return true;
+    for (int k = 3; k <= 17; ++k)
+        if (m == tableMessage(Msg::startTerms, k) || m == tableMessage(Msg::fitLatticeColors, k - 1))
+            return true;
     // Any name in the place of the table's %s.
     const std::string format = messageRow(Msg::unknownOption).text;
     const std::string unknown = format.substr(0, format.find("%s")), options = format.substr(format.find("%s") + 2);
@@ -67,15 +79,18 @@ bool readable(const mxArray *a) { return (isNumericClass(mxGetClassID(a)) || mxI
 
 bool startGiven(const FuzzCall &call) { return call.inputs.size() >= 3 && !mxIsChar(input(call, 2)); }
 
+bool isDefault(const lattice_model::Spec &spec) { return spec.width == 4 && spec.colors == 7 && !spec.terms; }
+
 // What a successful call must have been given.
-void requirePreconditions(const FuzzCall &call, size_t n)
+void requirePreconditions(const FuzzCall &call, size_t n, const FieldOptions &options)
 {
     require(call.inputs.size() >= 2 && call.outputCount <= 3, "a call of the wrong counts succeeded");
     if (startGiven(call)) {
         const mxArray *p = input(call, 2);
-        require(readable(p) && mxGetNumberOfElements(p) >= 2 && std::isfinite(elementAsDouble(p, 0)) &&
-                    std::isfinite(elementAsDouble(p, 1)),
-                "a bad params0 was taken");
+        const size_t k = static_cast<size_t>(options.spec.parameters());
+        require(readable(p) && mxGetNumberOfElements(p) >= k, "a bad params0 was taken");
+        for (size_t i = 0; i < k; ++i)
+            require(std::isfinite(elementAsDouble(p, i)), "a params0 not finite was taken");
     }
     if (n == 0)
         return;
@@ -84,7 +99,7 @@ void requirePreconditions(const FuzzCall &call, size_t n)
             "unreadable locations or colors were taken");
     for (size_t s = 0; s < n; ++s) {
         const int64_t c = calvetta_model::rounded(elementAsDouble(colors, s));
-        require(c >= 1 && c <= 7, "a colour outside 1..7 was fitted");
+        require(c >= 1 && c <= options.spec.colors, "a colour outside 1..q was fitted");
     }
 }
 
@@ -97,29 +112,38 @@ std::vector<double> doublesOf(const mxArray *a, size_t rows, size_t cols, const 
 struct Info {
     bool converged;
     std::string stop;
-    std::vector<double> direction, identified;
+    std::vector<double> direction, identified, absent;
 };
 
-Info infoOf(const mxArray *info, const std::vector<double> &params, const std::vector<double> &se)
+Info infoOf(const mxArray *info, const std::vector<double> &params, const std::vector<double> &se,
+            const FieldOptions &options)
 {
+    const size_t k = params.size();
     require(info && mxIsStruct(info) && mxGetNumberOfElements(info) == 1, "info is not a struct");
     const mxArray *converged = mxGetField(info, 0, "converged"), *stop = mxGetField(info, 0, "stop");
     require(converged && mxIsLogical(converged) && stop, "info.converged or info.stop");
     Info i{elementAsDouble(converged, 0) != 0, standin::textOf(stop).value_or(""),
-           doublesOf(mxGetField(info, 0, "direction"), 1, 2, "info.direction"),
-           standin::asDoubles(mxGetField(info, 0, "identified"))};
+           doublesOf(mxGetField(info, 0, "direction"), 1, k, "info.direction"),
+           standin::asDoubles(mxGetField(info, 0, "identified")), standin::asDoubles(mxGetField(info, 0, "absent"))};
     const char *stops[] = {"converged", "iteration limit", "stalled", "maximum at infinity", "unidentified"};
     require(std::find(std::begin(stops), std::end(stops), i.stop) != std::end(stops), "info.stop is no reason");
     require(i.converged == (i.stop == "converged"), "converged disagrees with stop");
-    require(i.identified.size() == 2, "info.identified");
-    doublesOf(mxGetField(info, 0, "gradient"), 2, 1, "info.gradient");
-    for (int k = 0; k < 2; ++k) {
-        if (i.stop == "maximum at infinity")
-            require(std::isinf(params[k]) == (i.direction[k] != 0), "params off the direction to infinity");
-        else if (i.identified[k] == 0)
-            require(std::isnan(params[k]) && se[k] == INFINITY, "an unidentified weight is not NaN, se Inf");
+    require(i.identified.size() == k, "info.identified");
+    require(i.absent.size() == static_cast<size_t>(options.spec.colors), "info.absent");
+    doublesOf(mxGetField(info, 0, "gradient"), k, 1, "info.gradient");
+    doublesOf(mxGetField(info, 0, "covariance"), k, k, "info.covariance");
+    for (size_t j = 0; j < k; ++j) {
+        const bool absent = j >= 2 && i.absent[j - 1] != 0;
+        require(!absent || options.spec.terms, "a colour absent without colour terms");
+        if (absent)
+            require(params[j] == -INFINITY && std::isnan(se[j]) && i.identified[j] == 0,
+                    "an absent colour's alpha is not -Inf, its se NaN");
+        else if (i.stop == "maximum at infinity")
+            require(std::isinf(params[j]) == (i.direction[j] != 0), "params off the direction to infinity");
+        else if (i.identified[j] == 0)
+            require(std::isnan(params[j]) && se[j] == INFINITY, "an unidentified weight is not NaN, se Inf");
         else if (i.converged)
-            require(std::isfinite(params[k]), "a converged weight is not finite");
+            require(std::isfinite(params[j]), "a converged weight is not finite");
     }
     return i;
 }
@@ -133,16 +157,20 @@ bool warned(const std::vector<Message> &warnings, const char *id)
 // where a replicate is at infinity in that weight), or NaN, interval too,
 // with the warning that says its replicates were too few or all one; a
 // bootstrap interval ordered and within the replicates.
-void checkErrors(const mxArray *info, const std::vector<double> &se, const std::vector<Message> &warnings)
+void checkErrors(const mxArray *info, const Info &fit, const std::vector<double> &se, const std::vector<Message> &warnings)
 {
+    const size_t parameters = se.size();
     const mxArray *table = mxGetField(info, 0, "replicates");
-    require(table && mxGetClassID(table) == mxDOUBLE_CLASS && mxGetN(table) == 2, "info.replicates");
+    require(table && mxGetClassID(table) == mxDOUBLE_CLASS && mxGetN(table) == parameters, "info.replicates");
     const size_t replicates = mxGetM(table);
     const std::vector<double> fits = standin::asDoubles(table),
-                              interval = doublesOf(mxGetField(info, 0, "interval"), 2, 2, "info.interval");
-    for (size_t k = 0; k < 2; ++k) {
+                              interval = doublesOf(mxGetField(info, 0, "interval"), 2, parameters, "info.interval");
+    const bool fewBlocks = warned(warnings, messageRow(Msg::fewBlocks).id);
+    for (size_t k = 0; k < parameters; ++k) {
+        if (fit.identified[k] == 0)
+            continue;
         if (replicates == 0) {
-            require(se[k] > 0, "a converged weight's naive se is not > 0");
+            require(se[k] > 0 || (fewBlocks && std::isnan(se[k])), "a converged weight's naive or sandwich se is not > 0");
             continue;
         }
         const double low = interval[2 * k], high = interval[2 * k + 1];
@@ -232,6 +260,29 @@ void checkLogLik(const FuzzCall &call, const Items &items, const std::vector<dou
     require(sameBits(ll, model) || std::fabs(ll - model) <= tolerance, "info.ll is not CalvettaLogLik's ll");
 }
 
+// Under any other model: info.ll is the lattice model's ll where the fit
+// left it (a parameter not fitted at 0, an absent colour's at -Inf), to the
+// rounding of the two sums.
+void checkLatticeLogLik(const FuzzCall &call, const Items &items, const FieldOptions &options,
+                        const std::vector<double> &params, const Info &info, double ll)
+{
+    if (info.stop == "unidentified")
+        return;
+    const bool start = info.stop == "maximum at infinity";
+    std::vector<double> at(params.size());
+    for (size_t j = 0; j < at.size(); ++j) {
+        const bool absent = j >= 2 && info.absent[j - 1] != 0;
+        at[j] = absent ? -INFINITY
+                : start ? (startGiven(call) ? elementAsDouble(input(call, 2), j) : 0)
+                : info.identified[j] ? params[j] : 0;
+    }
+    const auto n = static_cast<int64_t>(items.locations.size());
+    const double model =
+        lattice_model::logLik(options.spec, {at}, n, items.locations.data(), items.colors.data(), nullptr).ll;
+    require(sameBits(ll, model) || std::fabs(ll - model) <= 1e-12 * static_cast<double>(n + 1) * (1 + std::fabs(model)),
+            "info.ll is not the lattice model's ll");
+}
+
 }  // namespace
 
 bool tooLongToFuzz(const FuzzCall &call)
@@ -249,30 +300,54 @@ bool tooLongToFuzz(const FuzzCall &call)
     return false;
 }
 
+// An error of the options' reading: their pairs, a name, a value, or a
+// name's copy refused.
+bool optionFamily(const Message &m)
+{
+    for (Msg which : {Msg::optionPairs, Msg::optionName, Msg::optionValue, Msg::unknownOption})
+        if (m.id == messageRow(which).id)
+            return true;
+    return m == tableMessage(Msg::noMemory, "Cannot get memory for an option name.");
+}
+
 void checkCalvettaFit(const FuzzCall &call, const standin::CallResult &result)
 {
     require(result.textsHeld == 0, "an option name's text left for a host that never reclaims it");
-    if (result.error)
-        return require(documentedError(*result.error), ("an undocumented " + describe(result.error)).c_str());
+    FieldOptions options;
+    const auto optionFault = optionError(call, startGiven(call) ? 3 : 2, OptionSet::fit, &options);
+    if (result.error) {
+        require(documentedError(*result.error), ("an undocumented " + describe(result.error)).c_str());
+        // The options are read after the positional inputs: an error of
+        // theirs is the first the rules give.
+        if (optionFamily(*result.error) && call.inputs.size() >= 2)
+            require(optionFault && sameOptionError(result.error, *optionFault),
+                    ("expected " + describe(optionFault) + ", got " + describe(result.error)).c_str());
+        return;
+    }
     require(call.inputs.size() >= 2, "a call of too few inputs succeeded");
     const size_t n = mxGetM(input(call, 0));
-    requirePreconditions(call, n);
+    require(!optionFault, ("a call succeeded past " + describe(optionFault)).c_str());
+    requirePreconditions(call, n, options);
     require(result.scratchHeld == 0, "a successful call still holds scratch");
     const std::vector<Message> row = rowLocationsWarnings(input(call, 0));
     require(row.empty() || (!result.warnings.empty() && result.warnings.front() == row.front()),
             "a row of locations did not warn first");
-    const std::vector<double> params = doublesOf(result.outputs[0].get(), 1, 2, "params");
+    const size_t k = static_cast<size_t>(options.spec.parameters());
+    const std::vector<double> params = doublesOf(result.outputs[0].get(), 1, k, "params");
     if (call.outputCount < 3)
         return;
-    const std::vector<double> se = doublesOf(result.outputs[1].get(), 1, 2, "se");
-    const Info info = infoOf(result.outputs[2].get(), params, se);
+    const std::vector<double> se = doublesOf(result.outputs[1].get(), 1, k, "se");
+    const Info info = infoOf(result.outputs[2].get(), params, se, options);
     if (info.converged)
-        checkErrors(result.outputs[2].get(), se, result.warnings);
-    const bool options = call.inputs.size() > (startGiven(call) ? 3u : 2u);
+        checkErrors(result.outputs[2].get(), info, se, result.warnings);
     if (n == 0 || n > modelLimit)
         return;
+    if (!isDefault(options.spec))
+        return checkLatticeLogLik(call, itemsOf(call, n), options, params, info,
+                                  doublesOf(mxGetField(result.outputs[2].get(), 0, "ll"), 1, 1, "info.ll")[0]);
+    const bool hasOptions = call.inputs.size() > (startGiven(call) ? 3u : 2u);
     const Items items = itemsOf(call, n);
-    if (info.converged && !options)
+    if (info.converged && !hasOptions)
         checkMaximum(items, params, info);
     if (info.stop == "maximum at infinity")
         checkRise(items, info);

@@ -17,10 +17,6 @@ ArrayDescription items(const std::vector<double> &values, mxClassID cls = mxDOUB
     return full(cls, column(static_cast<int64_t>(values.size())), values);
 }
 
-ArrayDescription text(const std::string &s)
-{
-    return full(mxCHAR_CLASS, row(static_cast<int64_t>(s.size())), std::vector<double>(s.begin(), s.end()));
-}
 
 }  // namespace
 
@@ -50,5 +46,18 @@ std::vector<Seed> calvettaFitSeeds()
         {corpus, "no_items", call(3, {doubles(column(0)), full(mxCELL_CLASS, scalar())})},
         {corpus, "nan_start", call(1, {items({1, 5}), items({1, 1}), doubles(row(2), {0, NAN})})},
         {corpus, "bad_call", call(3, {items({1})})},
+        // The grid, the model and the checks as options.
+        {corpus, "lattice_terms", call(3, {grid, gridColors, text("Width"), scalarValue(6), text("ColorCount"), scalarValue(3), text("ColorTerms"),
+                                           full(mxLOGICAL_CLASS, scalar(), {1})})},
+        {corpus, "lattice_start", call(3, {grid, gridColors, doubles(row(4), {0.1, 0.2, -0.3, 0.4}), text("colorcount"), scalarValue(3),
+                                           text("colorterms"), scalarValue(1), text("Sandwich"), scalarValue(1)})},
+        {corpus, "absent_colour", call(3, {grid, gridColors, text("ColorCount"), scalarValue(5), text("ColorTerms"), scalarValue(1)})},
+        {corpus, "no_reference", call(3, {items({1, 2, 5, 6, 9}), items({2, 3, 2, 3, 3}), text("ColorCount"), scalarValue(3), text("ColorTerms"), scalarValue(1)})},
+        {corpus, "sandwich_few_blocks", call(3, {items({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), items({1, 1, 2, 3, 1, 2, 2, 3, 3, 2, 1, 1}),
+                                                 text("ColorCount"), scalarValue(3), text("Sandwich"), scalarValue(1)})},
+        {corpus, "bootstrap_checks", call(3, {grid, gridColors, text("Bootstrap"), scalarValue(3), text("Width"), scalarValue(5), text("Display"), text("iter")})},
+        {corpus, "width_one", call(3, {grid, gridColors, text("Width"), scalarValue(1)})},
+        {corpus, "start_too_short", call(3, {grid, gridColors, start, text("ColorTerms"), scalarValue(1)})},
+        {corpus, "bad_display", call(3, {grid, gridColors, text("Display"), text("final")})},
     };
 }

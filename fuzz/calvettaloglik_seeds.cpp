@@ -48,5 +48,20 @@ std::vector<Seed> calvettaLogLikSeeds()
         {corpus, "index_refused", call(3, {weights(0.3, 0.2), items({1, 5, 9}, mxUINT8_CLASS), items({1, 2, 1})}, 3)},
         {corpus, "no_items", call(3, {full(mxCELL_CLASS, scalar()), doubles(column(0)), sparse(3, 0, 0), flags({})})},
         {corpus, "bad_call", call(3, {weights(0, 0), items({1})})},
+        // The grid and the model as options.
+        {corpus, "lattice_terms", call(3, {doubles(row(4), {0.4, -0.3, 0.2, -0.5}), doubles(column(60)), doubles(column(60), {1, 2, 3, 3, 1}, Fill::repeat),
+                                           text("Width"), scalarValue(3), text("colorcount"), scalarValue(3), text("ColorTerms"), full(mxLOGICAL_CLASS, scalar(), {1})})},
+        {corpus, "lattice_owned_p", call(1, {weights(0.5, 0.2), grid, doubles(column(300), {1, 2}, Fill::repeat), full(mxLOGICAL_CLASS, column(300), {1, 0, 1}, Fill::repeat),
+                                             text("Width"), scalarValue(5), text("ColorCount"), scalarValue(2), text("Output"), text("P")})},
+        {corpus, "defaults_logp", call(1, {weights(0.3, 0.6), five, threes, text("WIDTH"), scalarValue(4), text("Output"), text("logP")})},
+        {corpus, "width_one", call(3, {weights(0.3, 0.6), items({1, 2, 3, 4, 5, 6}), items({1, 1, 2, 2, 1, 2}), text("Width"), scalarValue(1), text("ColorCount"), scalarValue(2)})},
+        {corpus, "impossible_colour", call(3, {doubles(row(4), {0.2, 0.1, 0, -inf}), items({1, 2, 5, 6, 7}), items({1, 2, 1, 3, 2}),
+                                               text("ColorCount"), scalarValue(3), text("ColorTerms"), scalarValue(1)})},
+        {corpus, "sixteen_colours", call(3, {doubles(row(17), {0.3, 0.3, 0.1, -0.1, 0.2}, Fill::halves), doubles(column(40)), doubles(column(40), {1, 16, 9, 3}, Fill::repeat),
+                                             text("ColorCount"), scalarValue(16), text("ColorTerms"), scalarValue(1), text("Width"), scalarValue(7)})},
+        {corpus, "params_too_short", call(1, {weights(0, 0), five, threes, text("ColorTerms"), scalarValue(1)})},
+        {corpus, "bad_width", call(1, {weights(0, 0), five, threes, text("Width"), scalarValue(0.5)})},
+        {corpus, "unknown_option", call(1, {weights(0, 0), five, threes, flags({1, 1, 1, 1, 1}), text("Colors"), scalarValue(3)})},
+        {corpus, "past_owned", call(1, {weights(0, 0), five, threes, flags({1, 1, 1, 1, 1}), scalarValue(3)})},
     };
 }

@@ -1,5 +1,5 @@
-// CalvettaSample's seeds, each of four inputs (the harness gives the fourth
-// as both sweeps and seed): parity and greedy classes, shared and crowded
+// CalvettaSample's seeds, most of four inputs (the harness gives the fourth
+// as both sweeps and seed), those of the options of five and more: parity and greedy classes, shared and crowded
 // cells, colors0 of other classes and sizes, no sweeps, weights past the
 // exponent's range or all subnormal, each check refused, the scratch refusals in their
 // order, and calls it refuses or reads nothing for.
@@ -48,5 +48,21 @@ std::vector<Seed> calvettaSampleSeeds()
         {corpus, "sites_refused", call(1, {weights(0.3, 0.2), items({1, 5, 9}), items({1, 2, 1}), scalarValue(2)}, 4)},
         {corpus, "no_items", call(1, {full(mxCELL_CLASS, scalar()), doubles(column(0)), sparse(3, 0, 0), scalarValue(1)})},
         {corpus, "bad_call", call(1, {weights(0, 0), items({1})})},
+        // Five inputs, then the grid, the model and the first sweep as options.
+        {corpus, "lattice_terms", call(1, {doubles(row(4), {0.4, 0.8, -0.5, 0.3}), doubles(column(60)), doubles(column(60), {1, 2, 3}, Fill::repeat),
+                                           scalarValue(2), scalarValue(7), text("Width"), scalarValue(6), text("ColorCount"), scalarValue(3),
+                                           text("colorterms"), full(mxLOGICAL_CLASS, scalar(), {1})})},
+        {corpus, "first_sweep", call(1, {weights(0.45, 0.8), grid, gridColors, scalarValue(1), scalarValue(3), text("FirstSweep"), scalarValue(99)})},
+        {corpus, "first_sweep_uint64", call(1, {weights(0.45, 0.8), five, threes, scalarValue(2), scalarValue(3), text("FirstSweep"),
+                                                full(mxUINT64_CLASS, scalar(), {0x1p60})})},
+        {corpus, "width_one_greedy", call(1, {weights(0.2, -0.3), items({1, 1.4, 2, 3, 4, 4}), items({1, 2, 1, 2, 2, 1}), scalarValue(3), scalarValue(5),
+                                              text("Width"), scalarValue(1), text("ColorCount"), scalarValue(2)})},
+        {corpus, "impossible_colour", call(1, {doubles(row(3), {0.3, 0.3, -std::numeric_limits<double>::infinity()}), five, threes, scalarValue(2), scalarValue(1),
+                                               text("ColorCount"), scalarValue(2), text("ColorTerms"), scalarValue(1)})},
+        {corpus, "alpha_nan", call(1, {doubles(row(3), {0.3, 0.3, std::numeric_limits<double>::quiet_NaN()}), five, threes, scalarValue(2), scalarValue(1),
+                                       text("ColorCount"), scalarValue(2), text("ColorTerms"), scalarValue(1)})},
+        {corpus, "bad_first_sweep", call(1, {weights(0, 0), five, threes, scalarValue(2), scalarValue(1), text("FirstSweep"), scalarValue(-1)})},
+        {corpus, "unknown_option", call(1, {weights(0, 0), five, threes, scalarValue(2), scalarValue(1), text("Output"), text("P")})},
+        {corpus, "past_seed", call(1, {weights(0, 0), five, threes, scalarValue(2), scalarValue(1), scalarValue(1)})},
     };
 }

@@ -5,6 +5,7 @@
 
 #include "call_expectations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +41,9 @@ std::vector<double> column(const mxArray *a, size_t n)
     return v;
 }
 
+// owned, where the fourth input is not an option's name.
+bool ownedGiven(const FuzzCall &call) { return call.inputs.size() >= 4 && !mxIsChar(call.inputs[3].get()); }
+
 std::vector<Array> tiled(const FuzzCall &call, size_t n)
 {
     const std::vector<double> locations = column(call.inputs[1].get(), n), colors = column(call.inputs[2].get(), n);
@@ -51,13 +55,19 @@ std::vector<Array> tiled(const FuzzCall &call, size_t n)
         const size_t copy = bigLocations.size() / n;
         bigLocations.push_back(locations[s] + static_cast<double>(copy) * stride);
         bigColors.push_back(colors[(s + copy) % n]);
-        if (call.inputs.size() == 4)
+        if (ownedGiven(call))
             bigOwned.push_back(elementAsDouble(call.inputs[3].get(), s));
     }
-    std::vector<Array> inputs{standin::makeConverted(mxDOUBLE_CLASS, 2, 1, column(call.inputs[0].get(), 2)),
+    const mxArray *params = call.inputs[0].get();
+    const size_t weights = std::max<size_t>(2, std::min<size_t>(mxGetNumberOfElements(params), 17));
+    std::vector<Array> inputs{standin::makeConverted(mxDOUBLE_CLASS, static_cast<int64_t>(weights), 1,
+                                                     column(params, weights)),
                               standin::makeColumn(bigLocations), standin::makeColumn(bigColors)};
-    if (call.inputs.size() == 4)
+    if (ownedGiven(call))
         inputs.push_back(standin::makeConverted(mxLOGICAL_CLASS, static_cast<int64_t>(tiledItems), 1, bigOwned));
+    // The options as given: the model and the output they choose.
+    for (size_t i = ownedGiven(call) ? 4 : 3; i < call.inputs.size(); ++i)
+        inputs.push_back(call.inputs[i]);
     return inputs;
 }
 

@@ -48,9 +48,10 @@ T pick(Fields &f, T value, const T (&table)[N])
     return chosen < N ? table[chosen] : value;
 }
 
-// Biased towards the calls that get past the argument checks.
+// Biased towards the calls that get past the argument checks; the long
+// calls carry the field functions' name/value options.
 const int outputCounts[] = {2, 2, 2, 1, 0, 3, 2, 1};
-const int inputCounts[] = {3, 3, 3, 3, 0, 1, 2, 4};
+const int inputCounts[] = {3, 3, 3, 3, 0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 const int failingMallocs[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5};
 
 const mxClassID otherClasses[] = {

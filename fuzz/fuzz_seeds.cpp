@@ -4,6 +4,7 @@
 // Either way each seed must decode back to the call it was written from.
 #include "fuzz_format.h"
 #include "calvettafit_seeds.h"
+#include "calvettaimage_seeds.h"
 #include "calvettaloglik_seeds.h"
 #include "calvettasample_seeds.h"
 #include "seed_calls.h"
@@ -58,7 +59,7 @@ int main(int argc, char **argv)
     }
     int faults = 0, count = 0;
     for (const auto &table : {orrimundSeeds(), orrimundCountSeeds(), orrimundRankSeeds(), calvettaSeeds(),
-                               calvettaLogLikSeeds(), calvettaSampleSeeds(), calvettaFitSeeds()})
+                               calvettaLogLikSeeds(), calvettaSampleSeeds(), calvettaFitSeeds(), calvettaImageSeeds()})
         for (const Seed &seed : table) {
             faults += !handleSeed(seed, argv[2], write);
             ++count;

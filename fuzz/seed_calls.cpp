@@ -66,6 +66,11 @@ ArrayDescription doubles(const Shape &shape, const std::vector<double> &values, 
 
 ArrayDescription scalarValue(double value) { return doubles(scalar(), {value}); }
 
+ArrayDescription text(const std::string &s)
+{
+    return full(mxCHAR_CLASS, row(static_cast<int64_t>(s.size())), std::vector<double>(s.begin(), s.end()));
+}
+
 // An edge the table lacks is given an index past it: the seed then fails its
 // round trip, named.
 ArrayDescription withImaginary(ArrayDescription a, double edge)

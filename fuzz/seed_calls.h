@@ -36,6 +36,8 @@ Shape nd(std::vector<int64_t> dims);
 ArrayDescription full(mxClassID cls, const Shape &shape, const std::vector<double> &values = {}, Fill fill = Fill::count);
 ArrayDescription doubles(const Shape &shape, const std::vector<double> &values = {}, Fill fill = Fill::count);
 ArrayDescription scalarValue(double value);
+// A char row, as the interpreter makes 'text': an option's name or value.
+ArrayDescription text(const std::string &s);
 // Every imaginary element set to an edge value.
 ArrayDescription withImaginary(ArrayDescription a, double edge);
 ArrayDescription sparse(int64_t rows, int64_t cols, int64_t nonzeros, const std::vector<double> &values = {});

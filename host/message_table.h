@@ -110,22 +110,42 @@ enum class Msg {
     sweepsWhole,
     sampleSeedScalar,
     sampleSeedWhole,
+    // Their grid and model, as options.
+    paramsTerms,
+    alphasSample,
+    unknownLogLikOption,
+    unknownSampleOption,
     // CalvettaFit.
     startClass,
     startCount,
     startFinite,
+    startTerms,
+    startAlphas,
     optionPairs,
     optionName,
     unknownOption,
     optionValue,
     fitColors,
+    fitLatticeColors,
+    fitReference,
     maximumAtInfinity,
+    maximumAtInfinityAlong,
     fitNotConverged,
     unidentifiedOne,
     unidentifiedBoth,
+    unidentifiedSome,
+    fewBlocks,
     bootstrapFailed,
     bootstrapAtInfinity,
     bootstrapDegenerate,
+    // CalvettaImage.
+    imageCall,
+    imageClass,
+    imageWidth,
+    imageRows,
+    imagePixels,
+    imageOutside,
+    imageShared,
 };
 
 struct MessageRow {
@@ -250,19 +270,38 @@ inline constexpr MessageRow messageTable[] = {
     {Msg::sweepsWhole, "Korvel:Tessaly:BadSweeps", "sweeps must be a whole number, 0 or more."},
     {Msg::sampleSeedScalar, "Korvel:Tessaly:BadSeed", "seed must be a real numeric scalar."},
     {Msg::sampleSeedWhole, "Korvel:Tessaly:BadSeed", "seed must be " TESSALY_SEED_RULE "."},
+    {Msg::paramsTerms, "Korvel:Tessaly:BadInput",
+     "With ColorTerms, params must have at least ColorCount + 1 = %d elements: [betaV betaH alpha_2 ... alpha_q]."},
+    {Msg::alphasSample, "Korvel:Tessaly:BadInput",
+     "With ColorTerms, each alpha (params(3:ColorCount + 1)) must be finite or -Inf."},
+    {Msg::unknownLogLikOption, "Korvel:Tessaly:UnknownOption",
+     "Unknown option '%s': the options are Width, ColorCount, ColorTerms and Output."},
+    {Msg::unknownSampleOption, "Korvel:Tessaly:UnknownOption",
+     "Unknown option '%s': the options are Width, ColorCount, ColorTerms and FirstSweep."},
 
     {Msg::startClass, "Korvel:Tessaly:BadInput", "params0 must be a full numeric or logical array."},
     {Msg::startCount, "Korvel:Tessaly:BadInput", "params0 must have at least two elements."},
     {Msg::startFinite, "Korvel:Tessaly:BadInput", "The first two elements of params0 must be finite."},
+    {Msg::startTerms, "Korvel:Tessaly:BadInput",
+     "With ColorTerms, params0 must have at least ColorCount + 1 = %d elements: [betaV betaH alpha_2 ... alpha_q]."},
+    {Msg::startAlphas, "Korvel:Tessaly:BadInput", "With ColorTerms, each alpha (params0(3:ColorCount + 1)) must be finite."},
     {Msg::optionPairs, "Korvel:Tessaly:BadOption", "Options must come in name/value pairs."},
     {Msg::optionName, "Korvel:Tessaly:BadOption", "Each option name must be a character row."},
     {Msg::unknownOption, "Korvel:Tessaly:UnknownOption",
-     "Unknown option '%s': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, Seed and Level."},
+     "Unknown option '%s': the options are Tolerance, MaxIterations, Bootstrap, BurnIn, Seed, Level, Width, "
+     "ColorCount, ColorTerms, Sandwich and Display."},
     {Msg::optionValue, "Korvel:Tessaly:BadOptionValue", "%s must be %s."},
     {Msg::fitColors, "Korvel:Tessaly:BadInput", "Every colour must be 1..7 (after rounding) to fit the field."},
+    {Msg::fitLatticeColors, "Korvel:Tessaly:BadInput", "Every colour must be 1..%d (after rounding) to fit the field."},
+    {Msg::fitReference, "Korvel:Tessaly:BadInput",
+     "With ColorTerms, colour 1 is the reference (alpha_1 = 0) and some item must have it: number the colours so "
+     "that colour 1 is present."},
     {Msg::maximumAtInfinity, "Korvel:Tessaly:MaximumAtInfinity",
      "The log pseudo-likelihood has no finite maximum: it rises for ever along (betaV, betaH) = (%.4g, %.4g). "
      "params are +-Inf along it (NaN where it is 0)."},
+    {Msg::maximumAtInfinityAlong, "Korvel:Tessaly:MaximumAtInfinity",
+     "The log pseudo-likelihood has no finite maximum: it rises for ever along info.direction. params are +-Inf "
+     "along it (NaN where it is 0)."},
     {Msg::fitNotConverged, "Korvel:Tessaly:NotConverged",
      "The fit did not converge (%s after %d iteration%s): params are the last iterate."},
     {Msg::unidentifiedOne, "Korvel:Tessaly:Unidentified",
@@ -271,6 +310,12 @@ inline constexpr MessageRow messageTable[] = {
     {Msg::unidentifiedBoth, "Korvel:Tessaly:Unidentified",
      "The field does not identify the weights: no neighbours tell colours apart, or only one combination of the "
      "weights. Both are NaN, with infinite standard errors."},
+    {Msg::unidentifiedSome, "Korvel:Tessaly:Unidentified",
+     "The field does not identify %s: ll is the same along some combination of them. Each is NaN, with an infinite "
+     "standard error (info.identified)."},
+    {Msg::fewBlocks, "Korvel:Tessaly:FewBlocks",
+     "The sandwich needs at least %lld blocks that hold items, and the field has %lld: its se is NaN (help "
+     "CalvettaFit)."},
     {Msg::bootstrapFailed, "Korvel:Tessaly:BootstrapFailed",
      "%lld of %lld bootstrap fits did not converge: se and info.interval come from the others."},
     {Msg::bootstrapAtInfinity, "Korvel:Tessaly:BootstrapAtInfinity",
@@ -279,6 +324,18 @@ inline constexpr MessageRow messageTable[] = {
     {Msg::bootstrapDegenerate, "Korvel:Tessaly:BootstrapDegenerate",
      "The bootstrap fits give %s fewer than two distinct values, too few for a spread: se and info.interval are NaN "
      "there (help CalvettaFit)."},
+
+    {Msg::imageCall, "Korvel:Tessaly:BadNInput",
+     "CalvettaImage takes 1 input (img) and gives at most 3 outputs (locations, colors, width), or takes 3 or 4 "
+     "inputs (locations, colors, width, rows) and gives 1 output (img)."},
+    {Msg::imageClass, "Korvel:Tessaly:BadInput", "img must be a real, full numeric or logical matrix."},
+    {Msg::imageWidth, "Korvel:Tessaly:BadInput", "width must be a whole number from 1 to 2^31 - 1."},
+    {Msg::imageRows, "Korvel:Tessaly:BadInput", "rows must be a whole number from 0 to 2^31 - 1."},
+    {Msg::imagePixels, "Korvel:Tessaly:BadInput", "The image must have at most 2^48 pixels (rows * width)."},
+    {Msg::imageOutside, "Korvel:Tessaly:BadInput",
+     "Item %lld lies outside the image: each item's cell (its location rounded) must be 1 to rows * width."},
+    {Msg::imageShared, "Korvel:Tessaly:BadInput",
+     "Item %lld is on the cell of an earlier item: an image holds one colour a pixel."},
 };
 
 constexpr size_t messageCount = sizeof messageTable / sizeof messageTable[0];

@@ -94,7 +94,15 @@ function varargout = Calvetta(varargin)
 %   host that does gets Korvel:Tessaly:NoMemory ("Cannot get memory for the
 %   cell index.").
 %
-%   See also Orrimund.
+%   Other grids and models. Calvetta reads only this grid, four cells wide,
+%   seven colours and no colour terms. CalvettaLogLik, CalvettaSample and
+%   CalvettaFit take any width, up to 16 colours and a log-weight for each
+%   colour as options ('Width', 'ColorCount', 'ColorTerms'); with the
+%   defaults they give Calvetta's P and ll bit for bit, and
+%   CalvettaLogLik(..., 'Output', 'P') gives each item's P under any of
+%   them. CalvettaImage turns an image matrix into items and back.
+%
+%   See also Orrimund, CalvettaLogLik, CalvettaImage.
 
   error('Korvel:Tessaly:NotBuilt', 'Calvetta is not built yet: run tessaly_build in the tessaly sources, or in Octave install the tessaly package (pkg install).');
 end

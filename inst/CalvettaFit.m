@@ -12,6 +12,15 @@ function varargout = CalvettaFit(varargin)
 %      % Errors and 90% intervals from a parametric bootstrap of 200 fields:
 %      [params, se, info] = CalvettaFit(locations, colors, 'Bootstrap', 200, 'Level', 0.9);
 %      info.interval   % [lower; upper], one column a weight
+%      % An image of 3 colours of unequal shares, 120 pixels wide: a colour
+%      % term each, the block sandwich's errors, and a check of the fit
+%      img = CalvettaSample([0.3 0.5 -1 -2], (1:120 * 90)', ones(120 * 90, 1), 50, 1, ...
+%                           'Width', 120, 'ColorCount', 3, 'ColorTerms', true);
+%      [locations, colors, width] = CalvettaImage(reshape(img, 120, 90).');
+%      model = {'Width', width, 'ColorCount', 3, 'ColorTerms', true};
+%      [params, se, info] = CalvettaFit(locations, colors, model{:}, 'Sandwich', true)
+%      [~, ~, info] = CalvettaFit(locations, colors, model{:}, 'Bootstrap', 19);
+%      info.pValues   % Monte Carlo p-values of statistics the model does not fit
 %
 %   params = CalvettaFit(locations, colors) is the 1 x 2 row [betaV betaH]
 %   that maximises the log pseudo-likelihood of the field,
@@ -23,7 +32,9 @@ function varargout = CalvettaFit(varargin)
 %
 %   params = CalvettaFit(locations, colors, params0) starts from params0
 %   (default [0 0]), which, like Calvetta's params, needs at least two
-%   elements, the first two finite; further elements are ignored. ll is
+%   elements, the first two finite; further elements are ignored. With
+%   ColorTerms params is 1 x (q + 1), [betaV betaH alpha_2 ... alpha_q],
+%   and params0 needs q + 1 elements, every alpha finite (default zeros). ll is
 %   concave, so the start changes the path, not the maximum.
 %
 %   The method. The neighbours of every item are counted once; the items
@@ -35,11 +46,15 @@ function varargout = CalvettaFit(varargin)
 %   falls below Tolerance. Near the maximum, where the sum ll cannot show
 %   a rise that small, a step is judged by the slopes at its two ends.
 %
-%   [params, se] = CalvettaFit(...) also gives the standard errors, a 1 x 2
-%   row: without a bootstrap the naive ones, sqrt(diag(inv(-H))) at params.
-%   They are called naive because the items' terms are not independent:
-%   for a pseudo-likelihood they under-cover. With 'Bootstrap', B > 0 they
-%   are the bootstrap's (below); info.naiveSE always has the naive ones.
+%   [params, se] = CalvettaFit(...) also gives the standard errors, a row
+%   as params: without a bootstrap or sandwich the naive ones,
+%   sqrt(diag(inv(-H))) at params. They are called naive because the items'
+%   terms are not independent: for a pseudo-likelihood they under-cover
+%   (on exact fields, 95% intervals covered 82% to 88% of the time where
+%   the weights were positive). With 'Sandwich', true they are the block
+%   sandwich's (below), and with 'Bootstrap', B > 0 the bootstrap's, which
+%   both covered 91% to 96%; info.naiveSE always has the naive ones, and
+%   info.sandwichSE the sandwich's where it ran.
 %
 %   [params, se, info] = CalvettaFit(...) also gives a struct:
 %      converged   true only when the decrement fell below Tolerance
@@ -50,18 +65,33 @@ function varargout = CalvettaFit(varargin)
 %                  arithmetic resolves, such as 1e-300, ends so),
 %                  'maximum at infinity' or 'unidentified'
 %      iterations  Newton steps taken
-%      ll, gradient  ll and the 2 x 1 g at params (ll summed over the
+%      ll, gradient  ll and the k x 1 g at params (ll summed over the
 %                  patterns: CalvettaLogLik's up to rounding)
-%      identified  1 x 2 logical: which weights the field identifies
-%      direction   1 x 2: where there is no finite maximum, a unit direction
-%                  along which ll rises for ever; else [0 0]
+%      identified  1 x k logical: which parameters the field identifies
+%                  (an absent colour's alpha is not fitted: false)
+%      direction   1 x k: where there is no finite maximum, a unit direction
+%                  along which ll rises for ever; else zeros
 %      naiveSE     the naive standard errors
 %      patterns    the number of distinct count patterns
-%      replicates  B x 2: each bootstrap field's fit (zeros(0, 2) without)
-%      interval    2 x 2 percentile interval at Level, [lower; upper], one
-%                  column a weight (NaN(2) without a bootstrap)
+%      replicates  B x k: each bootstrap field's fit (zeros(0, k) without)
+%      interval    2 x k percentile interval at Level, [lower; upper], one
+%                  column a parameter (NaN(2, k) without a bootstrap)
 %      failed      bootstrap fields left out: their fit stopped short or
 %                  does not identify a weight (those at infinity count)
+%      covariance  k x k, the covariance whose diagonal is se squared: the
+%                  naive inv(-H), the sandwich's or the bootstrap fits'.
+%                  A parameter not fitted has the square of its se (Inf,
+%                  or NaN) on the diagonal and NaN across.
+%      sandwichSE  1 x k, the block sandwich's se (NaN where it did not run)
+%      blocks      the sandwich's blocks that hold items (0 where it did
+%                  not run)
+%      pValues     the bootstrap's Monte Carlo p-values (below): fields
+%                  diagonal, lag2, verticalPairs and horizontalPairs, NaN
+%                  without a bootstrap
+%      absent      1 x q logical: with ColorTerms, the colours no item has
+%      options     the options of the fit, every one, as used
+%
+%   Here k is the number of parameters: 2, or q + 1 with ColorTerms.
 %
 %   Fields it cannot fit (each with a warning; info says so too):
 %   - A weight the field does not identify (no vertical neighbours, say, or
@@ -74,7 +104,12 @@ function varargout = CalvettaFit(varargin)
 %     Warning Korvel:Tessaly:MaximumAtInfinity.
 %   - A fit that stops short (MaxIterations, or stalled) gives its last
 %     iterate, converged false. Warning Korvel:Tessaly:NotConverged.
-%   None of them runs the bootstrap.
+%   None of them runs the sandwich or the bootstrap. With ColorTerms a
+%   colour that no item has gets alpha = -Inf (no chance under the
+%   estimate), se NaN, info.absent true, and takes no part in the fit or the
+%   bootstrap; colour 1 is the reference (alpha_1 = 0) and must be some
+%   item's, or the call ends with an error: number the colours so that
+%   colour 1 is present.
 %
 %   Warnings (identifier, message), with the values of the call:
 %      Korvel:Tessaly:Unidentified  The field does not identify betaV: no
@@ -85,10 +120,20 @@ function varargout = CalvettaFit(varargin)
 %                                no neighbours tell colours apart, or only
 %                                one combination of the weights. Both are
 %                                NaN, with infinite standard errors.
+%      Korvel:Tessaly:Unidentified  The field does not identify betaH and
+%                                alpha_3: ll is the same along some
+%                                combination of them. Each is NaN, with an
+%                                infinite standard error (info.identified).
+%                                (with ColorTerms, of the parameters named)
 %      Korvel:Tessaly:MaximumAtInfinity  The log pseudo-likelihood has no
 %                                finite maximum: it rises for ever along
 %                                (betaV, betaH) = (0.7071, 0.7071). params
 %                                are +-Inf along it (NaN where it is 0).
+%      Korvel:Tessaly:MaximumAtInfinity  The log pseudo-likelihood has no
+%                                finite maximum: it rises for ever along
+%                                info.direction. params are +-Inf along it
+%                                (NaN where it is 0).
+%                                (with ColorTerms)
 %      Korvel:Tessaly:NotConverged  The fit did not converge (iteration
 %                                limit after 100 iterations): params are the
 %                                last iterate.
@@ -103,6 +148,9 @@ function varargout = CalvettaFit(varargin)
 %                                betaH fewer than two distinct values, too
 %                                few for a spread: se and info.interval are
 %                                NaN there (help CalvettaFit).
+%      Korvel:Tessaly:FewBlocks  The sandwich needs at least 20 blocks that
+%                                hold items, and the field has 12: its se is
+%                                NaN (help CalvettaFit).
 %
 %   Options, as name/value pairs after params0 (or after colors, params0
 %   then [0 0]); names in any case; a name given twice takes its last value:
@@ -115,6 +163,25 @@ function varargout = CalvettaFit(varargin)
 %                     The same seed gives the same replicates, for any
 %                     number of threads.
 %      Level          of the percentile intervals, in (0, 1); 0.95.
+%      Width          the grid's width w, a whole number from 1 to 2^31 - 1;
+%                     4. Cell x lies in row ceil(x / w); vertical neighbours
+%                     are w cells apart, horizontal ones 1 apart in one row,
+%                     by Calvetta's rule with 4 replaced by w.
+%      ColorCount     q, the number of colours, codes 1..q: a whole number
+%                     from 2 to 16; 7. (Not 'Colors': names are read in any
+%                     case, and colors is an input.)
+%      ColorTerms     true for a log-weight alpha_c of each colour: W(c) =
+%                     exp(alpha_c + betaV V(c) + betaH H(c)), alpha_1 = 0;
+%                     false. Without it unequal colour shares read as
+%                     clustering: an independent field of shares 0.8 and
+%                     0.2 fits as weights near 0.6.
+%      Sandwich       true for se from the block sandwich (below); false.
+%      Display        'iter' prints a line per Newton step, then the
+%                     bootstrap's progress at most once a second; 'off'.
+%   The defaults are Calvetta's grid and model, and give the bits they
+%   always have. Pass the same Width, ColorCount and ColorTerms to every
+%   field function that sees the field (info.options keeps them); Calvetta
+%   itself reads only width 4, 7 colours and no colour terms.
 %
 %   Seeds. A seed is a whole number, 0 or more, and at most 2^53 unless of
 %   an integer class such as uint64; integer classes are read exactly, to
@@ -142,6 +209,38 @@ function varargout = CalvettaFit(varargin)
 %   (0.45, 0.8) as often as they should (bench/octave/calvettafit_coverage.m,
 %   figures in bench/RESULTS.md). Where neither weight is positive the steps
 %   are sweeps alone.
+%
+%   The block sandwich. The items' scores (their terms of g) are not
+%   independent, but sums over large blocks of rows nearly are, so their
+%   spread measures the score's: V = G / (G - 1) A^-1 M A^-1, M the sum
+%   over blocks of s_b s_b', s_b a block's sum of the items' scores at
+%   params, A = -H, G the blocks that hold items. The R rows (ceil(cell /
+%   w)) that hold items are cut, in order, into max(b0, ceil(sqrt(R)))
+%   stripes of consecutive rows, as equal in rows as they can be, with b0 =
+%   max(20, 2 k). Where R < b0 each row is cut into ceil(b0 / R) runs of
+%   consecutive columns (tiles; at most the columns that hold items). Fewer
+%   than b0 blocks that hold items give se NaN, with a warning
+%   (Korvel:Tessaly:FewBlocks). It costs about one CalvettaLogLik call
+%   beyond the fit.
+%
+%   Checking a fit. With a bootstrap, the B drawn fields also test the
+%   model: for each statistic T, p = (1 + #{b : T_b >= T_obs}) / (B + 1),
+%   T the distance of a field's value from the mean over the observed and
+%   the B drawn fields (|N - mean| for a count; sum (N - mean)^2 / mean over
+%   the cells of a table, for the cells of mean > 0). The statistics are
+%   those the model does not fit (its agreement counts and colour shares
+%   are its sufficient statistics and would test nothing):
+%      diagonal         pairs of items one row apart and one column apart
+%                       (cells w - 1 or w + 1 apart) that agree
+%      lag2             pairs two rows apart (cells 2 w apart), or two
+%                       columns apart in one row, that agree
+%      verticalPairs    the q x q table of the colours of vertical pairs
+%      horizontalPairs  the same of horizontal pairs
+%   A small p says the data are unlike fields of the fitted model. The
+%   fields are drawn at the estimate, not the truth, and the estimate is
+%   fitted to the data, so the p-values are conservative: too large, rather
+%   than too small, where the model holds. B = 19 can reject at 5%, B = 99
+%   at 1%.
 %
 %   se is the standard deviation of the replicates' fits (normalised by
 %   m - 1 for m fits), and info.interval their (1 - Level) / 2 and
@@ -190,8 +289,10 @@ function varargout = CalvettaFit(varargin)
 %      Korvel:Tessaly:BadOption  Each option name must be a character row.
 %      Korvel:Tessaly:UnknownOption  Unknown option 'NAME': the options are
 %                                Tolerance, MaxIterations, Bootstrap, BurnIn,
-%                                Seed and Level.  (NAME: the name given, its
-%                                first 64 characters and ... where longer)
+%                                Seed, Level, Width, ColorCount, ColorTerms,
+%                                Sandwich and Display.  (NAME: the name
+%                                given, its first 64 characters and ...
+%                                where longer)
 %      Korvel:Tessaly:BadOptionValue  Tolerance must be a positive finite scalar.
 %      Korvel:Tessaly:BadOptionValue  MaxIterations must be a whole number from 0 to 1e6.
 %      Korvel:Tessaly:BadOptionValue  Bootstrap must be a whole number from 0 to 1e6.
@@ -199,10 +300,29 @@ function varargout = CalvettaFit(varargin)
 %      Korvel:Tessaly:BadOptionValue  Seed must be a whole number, 0 or more, and at most 2^53
 %                                     unless of an integer class such as uint64.
 %      Korvel:Tessaly:BadOptionValue  Level must be a scalar between 0 and 1.
-%   (a value must be a real numeric scalar; a logical or char one is refused)
+%      Korvel:Tessaly:BadOptionValue  Width must be a whole number from 1 to 2^31 - 1.
+%      Korvel:Tessaly:BadOptionValue  ColorCount must be a whole number from 2 to 16.
+%      Korvel:Tessaly:BadOptionValue  ColorTerms must be true or false.
+%      Korvel:Tessaly:BadOptionValue  Sandwich must be true or false.
+%      Korvel:Tessaly:BadOptionValue  Display must be 'off' or 'iter'.
+%   (a value must be a real numeric scalar, but ColorTerms and Sandwich, a
+%   logical or real scalar 0 or 1, and Display, a char row)
+%   then, where params0 is given and ColorTerms is true:
+%      Korvel:Tessaly:BadInput   With ColorTerms, params0 must have at least
+%                                ColorCount + 1 = K elements: [betaV betaH
+%                                alpha_2 ... alpha_q].
+%      Korvel:Tessaly:BadInput   With ColorTerms, each alpha
+%                                (params0(3:ColorCount + 1)) must be finite.
 %   and while computing:
 %      Korvel:Tessaly:BadInput   Every colour must be 1..7 (after rounding)
 %                                to fit the field.
+%      Korvel:Tessaly:BadInput   Every colour must be 1..q (after rounding)
+%                                to fit the field.
+%                                (with other options than the defaults)
+%      Korvel:Tessaly:BadInput   With ColorTerms, colour 1 is the reference
+%                                (alpha_1 = 0) and some item must have it:
+%                                number the colours so that colour 1 is
+%                                present.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for an option name.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for a converted input.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the count patterns.

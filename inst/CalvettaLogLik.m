@@ -12,6 +12,13 @@ function varargout = CalvettaLogLik(varargin)
 %      % Only the items of rows 2..3, their neighbours taken from all items:
 %      owned = ceil(locations / 4) >= 2 & ceil(locations / 4) <= 3;
 %      ll23 = CalvettaLogLik([0.4 0.8], locations, colors, owned)
+%      % A grid 50 cells wide of 3 colours with a log-weight for each colour,
+%      % and each item's P under that model:
+%      theta = [0.4 0.8 -0.5 0.2];   % [betaV betaH alpha_2 alpha_3]
+%      model = {'Width', 50, 'ColorCount', 3, 'ColorTerms', true};
+%      colors3 = randi(3, 4000, 1);
+%      [ll, g, H] = CalvettaLogLik(theta, locations, colors3, model{:})
+%      P = CalvettaLogLik(theta, locations, colors3, model{:}, 'Output', 'P');
 %
 %   ll = CalvettaLogLik(params, locations, colors) is the log pseudo-
 %   likelihood of the field: the sum over the items of ln P(s), with P(s)
@@ -59,10 +66,40 @@ function varargout = CalvettaLogLik(varargin)
 %   rounding of the sums); the workers of a pool (parcellfun) can then take
 %   one stripe each. With no owned items ll = 0, g = [0; 0], H = zeros(2).
 %
-%   params     [betaV, betaH, ...]: the vertical and the horizontal weight;
-%              further elements are ignored.
+%   The grid and the model, as options: name/value pairs after the
+%   positional inputs (a char where owned would stand starts them), names
+%   in any case, a name given twice taking its last value:
+%      Width       the grid's width w, a whole number from 1 to 2^31 - 1; 4.
+%                  Cell x lies in row ceil(x / w); vertical neighbours are
+%                  w cells apart, horizontal ones 1 apart in one row, by
+%                  Calvetta's rule with 4 replaced by w. (At w = 1 items of
+%                  whole-number locations have no horizontal neighbours.)
+%      ColorCount  q, the number of colours, codes 1..q: a whole number
+%                  from 2 to 16; 7. (Not 'Colors': names are read in any
+%                  case, and colors is an input.)
+%      ColorTerms  true for a log-weight alpha_c of each colour, W(c) =
+%                  exp(alpha_c + betaV V(c) + betaH H(c)) with alpha_1 = 0,
+%                  so that params = [betaV betaH alpha_2 ... alpha_q];
+%                  false. An alpha of -Inf is a colour of no chance; an
+%                  alpha of +Inf or NaN makes the law, and ll, g and H, NaN.
+%      Output      'll', 'P' or 'logP': the first output is ll, or each
+%                  item's P, or its ln P (the terms ll sums over the owned
+%                  items), as an n x 1 column for every item, owned or
+%                  not; 'll'. g and H follow as before.
+%   The defaults are Calvetta's grid and model, and give the bits they
+%   always have: with them 'Output', 'P' is Calvetta's P, bit for bit.
+%   Under any other model, g and H are over all k parameters (k = 2, or q
+%   + 1 with colour terms; the moments over (V, H) and, with colour terms,
+%   the indicators of c = 2..q), and ll, P and ln P follow the rules above
+%   with 7 replaced by q. Pass the same options to every field function
+%   that sees the field: CalvettaFit records them in info.options. Calvetta
+%   itself reads only width 4, 7 colours and no colour terms.
+%
+%   params     [betaV, betaH, ...]: the vertical and the horizontal weight,
+%              with ColorTerms [betaV betaH alpha_2 ... alpha_q]; further
+%              elements are ignored.
 %   locations  the items' cells, one item per row of the first column.
-%   colors     colour codes 1..7, at least n of them.
+%   colors     colour codes 1..q (1..7 by default), at least n of them.
 %   owned      optional, a logical array of n elements (n the rows of
 %              locations); without it every item is owned.
 %
@@ -77,6 +114,8 @@ function varargout = CalvettaLogLik(varargin)
 %      Korvel:Tessaly:BadNInput  CalvettaLogLik takes 3 or 4 inputs (params,
 %                                locations, colors, owned) and gives at most
 %                                3 outputs (ll, g, H).
+%                                (Options follow them: an input past owned
+%                                that is not a char is one too many.)
 %   and, where locations has rows, as Calvetta checks them:
 %      Korvel:Tessaly:BadInput   params must be a full numeric or logical array.
 %      Korvel:Tessaly:BadInput   params must have at least two elements.
@@ -89,6 +128,19 @@ function varargout = CalvettaLogLik(varargin)
 %      Korvel:Tessaly:BadInput   owned must be a full logical array.
 %      Korvel:Tessaly:BadInput   owned must have one element for each row of
 %                                locations.
+%   then the options, pair by pair:
+%      Korvel:Tessaly:BadOption  Options must come in name/value pairs.
+%      Korvel:Tessaly:BadOption  Each option name must be a character row.
+%      Korvel:Tessaly:UnknownOption  Unknown option 'NAME': the options are
+%                                Width, ColorCount, ColorTerms and Output.
+%      Korvel:Tessaly:BadOptionValue  Width must be a whole number from 1 to
+%                                2^31 - 1. (ColorCount: a whole number from
+%                                2 to 16; ColorTerms: true or false; Output:
+%                                'll', 'P' or 'logP'.)
+%   then, where locations has rows and ColorTerms is true:
+%      Korvel:Tessaly:BadInput   With ColorTerms, params must have at least
+%                                ColorCount + 1 = K elements: [betaV betaH
+%                                alpha_2 ... alpha_q].
 %   and while computing:
 %      Korvel:Tessaly:NoMemory   Cannot get memory for a converted input.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the count patterns.
@@ -152,7 +204,30 @@ end
 %!test  # nothing owned
 %! [ll, g, H] = CalvettaLogLik([1 2], (1:8)', ones(8, 1), false(8, 1));
 %! assert ({ll, g, H}, {0, [0; 0], zeros(2)});
+%!test  # colour terms at alpha = 0 are the model without them
+%! rand ("seed", 2);
+%! loc = (1:900)';  col = ceil (3 * rand (900, 1));
+%! m = {"Width", 6, "ColorCount", 3};
+%! [ll, g, H] = CalvettaLogLik ([0.3 -0.2], loc, col, m{:});
+%! [llt, gt, Ht] = CalvettaLogLik ([0.3 -0.2 0 0], loc, col, m{:}, "colorterms", true);
+%! assert (llt, ll, 1e-12 * abs (ll));
+%! assert (gt(1:2), g, 1e-9);
+%! assert (Ht(1:2, 1:2), H, 1e-9);
+%! assert (size (Ht), [4 4]);
+%!test  # each item's P: Calvetta's at the defaults; ln P adds up to ll
+%! loc = (1:500)';  col = mod (loc .* 7919, 7) + 1;
+%! [~, P] = Calvetta ([0.4 0.8], loc, col);
+%! assert (CalvettaLogLik ([0.4 0.8], loc, col, "Output", "P"), P);
+%! m = {"Width", 9, "ColorTerms", true};
+%! theta = [0.4 0.8 0.1 -0.2 0.3 0 0 -1];
+%! lnP = CalvettaLogLik (theta, loc, col, m{:}, "Output", "logP");
+%! assert (sum (lnP), CalvettaLogLik (theta, loc, col, m{:}), 1e-10);
+%! assert (exp (lnP), CalvettaLogLik (theta, loc, col, m{:}, "Output", "P"), 1e-14);
 %!error <takes 3 or 4 inputs> CalvettaLogLik(1, 2)
+%!error <Width must be a whole number> CalvettaLogLik ([1 1], 1, 1, "Width", 2.5)
+%!error <ColorCount must be> CalvettaLogLik ([1 1], 1, 1, "ColorCount", 17)
+%!error <Unknown option 'Colors'> CalvettaLogLik ([1 1], 1, 1, "Colors", 3)
+%!error <at least ColorCount \+ 1 = 8 elements> CalvettaLogLik ([1 1], 1, 1, "ColorTerms", true)
 %!error <owned must be a full logical array> CalvettaLogLik([1 2], [1; 5], [1; 1], [1; 1])
 %!error <one element for each row> CalvettaLogLik([1 2], [1; 5], [1; 1], true)
 

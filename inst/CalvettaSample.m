@@ -6,15 +6,19 @@ function varargout = CalvettaSample(varargin)
 %      locations = (1:4000)';
 %      colors = CalvettaSample([0.45 0.8], locations, randi(7, 4000, 1), 100, 1);
 %      % The same call gives the same colours, on any number of threads.
-%      % 50 more sweeps continue the chain: with a new seed, since the same
-%      % seed would draw the same numbers again (see Continuing a chain):
-%      colors = CalvettaSample([0.45 0.8], locations, colors, 50, 2);
+%      % 50 more sweeps continue the chain exactly: the same seed, its sweeps
+%      % numbered on from 100 (see Continuing a chain):
+%      colors = CalvettaSample([0.45 0.8], locations, colors, 50, 1, 'FirstSweep', 100);
 %      % A chain watched sweep by sweep, a seed of its own in each call:
 %      for t = 1:20
-%        colors = CalvettaSample([0.45 0.8], locations, colors, 1, 100 + t);
+%        colors = CalvettaSample([0.45 0.8], locations, colors, 1, 1, 'FirstSweep', 149 + t);
 %      end
 %      % The simulated field scored by the model it was drawn from:
 %      [~, P] = Calvetta([0.45 0.8], locations, colors);  sum(log(P))
+%      % A grid 50 cells wide of 3 colours, colour 3 rarer than the others:
+%      theta = [0.45 0.8 0 -1];   % [betaV betaH alpha_2 alpha_3]
+%      colors3 = CalvettaSample(theta, locations, ones(4000, 1), 100, 1, ...
+%                               'Width', 50, 'ColorCount', 3, 'ColorTerms', true);
 %
 %   colors = CalvettaSample(params, locations, colors0, sweeps, seed) runs
 %   sweeps sweeps of a Gibbs sampler of the model of Calvetta, from the
@@ -39,6 +43,31 @@ function varargout = CalvettaSample(varargin)
 %              1..7 counts as no neighbour until the item is first drawn.
 %   sweeps     a whole number, 0 or more.
 %   seed       a whole number, as Seeds below says.
+%
+%   Options, as name/value pairs after seed, names in any case, a name
+%   given twice taking its last value:
+%      Width       the grid's width w, a whole number from 1 to 2^31 - 1; 4.
+%                  Cell x lies in row ceil(x / w); vertical neighbours are
+%                  w cells apart, horizontal ones 1 apart in one row, by
+%                  Calvetta's rule with 4 replaced by w.
+%      ColorCount  q, the number of colours, codes 1..q: a whole number
+%                  from 2 to 16; 7.
+%      ColorTerms  true for a log-weight alpha_c of each colour, W(c) =
+%                  exp(alpha_c + betaV V(c) + betaH H(c)) with alpha_1 = 0,
+%                  so that params = [betaV betaH alpha_2 ... alpha_q], each
+%                  alpha finite or -Inf (a colour never drawn); false. The
+%                  joint law is then P(x) proportional to exp(betaV Av(x) +
+%                  betaH Ah(x) + sum over items of alpha of its colour).
+%      FirstSweep  the number of sweeps before this call's first, 0 or
+%                  more (below 2^64): its sweeps are numbered FirstSweep +
+%                  1, FirstSweep + 2, ... in the draws' counters, so that a
+%                  chain continued from where a call of the same seed ended
+%                  draws what one call of all the sweeps draws; 0.
+%   The defaults are Calvetta's grid and model, and give the bits they
+%   always have. Under any other model every rule below holds with 4
+%   replaced by w and 7 by q. Pass the same options to every field function
+%   that sees the field; Calvetta itself reads only width 4, 7 colours and
+%   no colour terms.
 %
 %   Seeds. A seed is a whole number, 0 or more, and at most 2^53 unless of
 %   an integer class such as uint64; integer classes are read exactly, to
@@ -67,13 +96,13 @@ function varargout = CalvettaSample(varargin)
 %   at most three classes. Items on one cell never count each other, and
 %   always share a class.
 %
-%   Reproducing a draw. The draw of item s (1..n) in sweep k (1..sweeps)
-%   takes the block w0..w3 of the ten-round four-word Philox generator
-%   (Philox4x32-10) with key (mod(seed, 2^32), floor(seed / 2^32)) and
-%   counter (mod(s-1, 2^32), floor((s-1) / 2^32), mod(k-1, 2^32),
-%   floor((k-1) / 2^32)); then u = (w0 * 2^20 + floor(w1 / 2^12) + 0.5) /
+%   Reproducing a draw. The draw of item s (1..n) in sweep k (FirstSweep +
+%   1 .. FirstSweep + sweeps) takes the block w0..w3 of the ten-round
+%   four-word Philox generator (Philox4x32-10) with key (mod(seed, 2^32),
+%   floor(seed / 2^32)) and counter (mod(s-1, 2^32), floor((s-1) / 2^32),
+%   mod(k-1, 2^32), floor((k-1) / 2^32)); then u = (w0 * 2^20 + floor(w1 / 2^12) + 0.5) /
 %   2^52, and the colour is the least c with u * Z < W(1) + ... + W(c), Z =
-%   W(1) + ... + W(7) summed in that order (the last colour of nonzero
+%   W(1) + ... + W(q) summed in that order (the last colour of nonzero
 %   weight, should rounding leave none). Where Z is infinite or below
 %   realmin (the weights overflow, or all are subnormal and so have lost
 %   their precision), W(c) is exp(e(c) - max e), e(c) = betaV * V(c) +
@@ -83,21 +112,27 @@ function varargout = CalvettaSample(varargin)
 %   |betaH|. So the colours depend on the inputs only: the same on any
 %   number of threads, and across platforms wherever their exp agrees.
 %
-%   Continuing a chain. The sweeps of every call are numbered from 1, so a
-%   call given the same seed as the call before it draws the same uniforms
-%   u again for every item and sweep: its chain is no longer a Gibbs
-%   sampler of the model, and its colours are biased. At (0.45, 0.8) on the
+%   Continuing a chain. The sweeps of a call are numbered from FirstSweep +
+%   1, so a call of the same seed and FirstSweep set to the sweeps run so
+%   far continues the chain exactly: 100 sweeps, then 100 more with
+%   'FirstSweep', 100, give the colours of one call of 200. Without it the
+%   sweeps of every call are numbered from 1, and a call given the same
+%   seed as the call before it draws the same uniforms u again for every
+%   item and sweep: its chain is no longer a Gibbs sampler of the model,
+%   and its colours are biased. At (0.45, 0.8) on the
 %   4000 items of the first example, from random colours, 400 calls of one
 %   sweep each with seed 1 gave 1029.5 agreeing vertical pairs on average
 %   over the last 200; with seed t in call t they gave 838.9, and the exact
 %   mean is 840.0. Continue a chain with a seed of its own for each call (or
 %   run all its sweeps in one call): the same seed reuses the uniforms of
-%   the call before, it does not extend its chain.
+%   the call before, it does not extend its chain), or with FirstSweep.
 %
 %   Errors (identifier, message), checked in this order:
 %      Korvel:Tessaly:BadNInput  CalvettaSample takes 5 inputs (params,
 %                                locations, colors0, sweeps, seed) and
 %                                gives 1 output (colors).
+%                                (Options follow them: an input past seed
+%                                that is not a char is one too many.)
 %   then, where locations has rows, as Calvetta checks them (colors0 is
 %   named colors there):
 %      Korvel:Tessaly:BadInput   params must be a full numeric or logical array.
@@ -116,6 +151,22 @@ function varargout = CalvettaSample(varargin)
 %      Korvel:Tessaly:BadSeed    seed must be a whole number, 0 or more, and
 %                                at most 2^53 unless of an integer class such
 %                                as uint64.
+%   then the options, pair by pair:
+%      Korvel:Tessaly:BadOption  Options must come in name/value pairs.
+%      Korvel:Tessaly:BadOption  Each option name must be a character row.
+%      Korvel:Tessaly:UnknownOption  Unknown option 'NAME': the options are
+%                                Width, ColorCount, ColorTerms and FirstSweep.
+%      Korvel:Tessaly:BadOptionValue  FirstSweep must be a whole number from
+%                                0 to 2^64 - 1. (Width: a whole number from
+%                                1 to 2^31 - 1; ColorCount: a whole number
+%                                from 2 to 16; ColorTerms: true or false.)
+%   then, where locations has rows and ColorTerms is true:
+%      Korvel:Tessaly:BadInput   With ColorTerms, params must have at least
+%                                ColorCount + 1 = K elements: [betaV betaH
+%                                alpha_2 ... alpha_q].
+%      Korvel:Tessaly:BadInput   With ColorTerms, each alpha
+%                                (params(3:ColorCount + 1)) must be finite
+%                                or -Inf.
 %   and while drawing:
 %      Korvel:Tessaly:NoMemory   Cannot get memory for a converted input.
 %      Korvel:Tessaly:NoMemory   Cannot get memory for the drawn colors.
@@ -165,7 +216,25 @@ end
 %!test  # logical colours come back as doubles
 %! c = CalvettaSample ([0 0], (1:4)', true (4, 1), 1, 0);
 %! assert (class (c), "double");
+%!test  # a chain continued: 100 sweeps and 100 more are 200, at any model
+%! loc = (1:2000)';  c0 = ones (2000, 1);
+%! for m = {{}, {"Width", 50, "ColorCount", 3, "ColorTerms", true}}
+%!   theta = [0.45 0.8 -0.3 0.2];
+%!   half = CalvettaSample (theta, loc, c0, 100, 7, m{1}{:});
+%!   assert (CalvettaSample (theta, loc, half, 100, 7, m{1}{:}, "FirstSweep", 100), ...
+%!           CalvettaSample (theta, loc, c0, 200, 7, m{1}{:}));
+%! endfor
+%!test  # a colour of alpha -Inf is never drawn; the defaults given are the defaults
+%! loc = (1:3000)';  c0 = mod (loc, 3) + 1;
+%! c = CalvettaSample ([0.3 0.3 0 -Inf], loc, c0, 3, 2, "ColorCount", 3, "ColorTerms", true, "Width", 30);
+%! assert (all (c == 1 | c == 2));
+%! assert (CalvettaSample ([0.3 0.3], loc, c0, 3, 2, "Width", 4, "ColorCount", 7, "ColorTerms", false), ...
+%!         CalvettaSample ([0.3 0.3], loc, c0, 3, 2));
 %!error <takes 5 inputs> CalvettaSample ([1 1], 1, 1, 1)
+%!error <takes 5 inputs> CalvettaSample ([1 1], 1, 1, 1, 1, 1)
+%!error <FirstSweep must be> CalvettaSample ([1 1], 1, 1, 1, 1, "FirstSweep", -1)
+%!error <ColorTerms must be true or false> CalvettaSample ([1 1 0], 1, 1, 1, 1, "ColorCount", 2, "ColorTerms", "yes")
+%!error <finite or -Inf> CalvettaSample ([1 1 NaN], 1, 1, 1, 1, "ColorCount", 2, "ColorTerms", true)
 %!error <sweeps must be a whole number> CalvettaSample ([1 1], 1, 1, 1.5, 0)
 %!error <sweeps must be a whole number> CalvettaSample ([1 1], 1, 1, -1, 0)
 %!error <seed must be a whole number> CalvettaSample ([1 1], 1, 1, 1, 2^54)

@@ -59,6 +59,11 @@ function varargout = tessaly_selftest()
     'CalvettaSample: the colours of seed 7, the same everywhere', @seededColors
     'CalvettaFit: the gradient vanishes at the fitted weights', @fittedGradient
     'CalvettaFit: naive se and ll are those of CalvettaLogLik', @fitsOwnSurface
+    'CalvettaImage: an image row by row, and back', @imageRoundTrip
+    'CalvettaLogLik: Width 3, 3 colours, colour terms, as defined', @latticeLogLik
+    'CalvettaLogLik: ''Output'', ''P'' at the defaults is Calvetta''s P', @outputP
+    'CalvettaSample: 100 sweeps and 100 more from FirstSweep are 200', @firstSweep
+    'CalvettaFit: colour terms fit with their covariance and sandwich', @latticeFit
   };
   passed = 0;
   for i = 1:size(checks, 1)
@@ -356,6 +361,13 @@ function ok = fittedGradient()
   ok = info.converged && all(abs(g) <= 1e-6);
 end
 
+function ok = imageRoundTrip()
+  img = [1 0 2; 3 4 NaN];
+  [locations, colors, width] = CalvettaImage(img);
+  ok = isequal(locations, [1; 3; 4; 5]) && isequal(colors, [1; 2; 3; 4]) && width == 3 && ...
+       isequaln(CalvettaImage(locations, colors, width, 2), [1 NaN 2; 3 4 NaN]);
+end
+
 function ok = fitsOwnSurface()
   cells = mod((1:400)' * 37, 600) + 1;
   colors = CalvettaSample([0.4 0.7], cells, mod((1:400)' * 11, 7) + 1, 20, 3);
@@ -364,6 +376,59 @@ function ok = fitsOwnSurface()
   naive = sqrt(diag(inv(-H)))';
   ok = all(abs(se - naive) <= 1e-10 * naive) && isequal(info.naiveSE, se) ...
        && abs(info.ll - ll) <= 1e-12 * abs(ll);
+end
+
+% weight(c) = exp(alpha_c + betaV V(c) + betaH H(c)), alpha_1 = 0, on a
+% grid 3 cells wide: ll and g written out.
+function ok = latticeLogLik()
+  cells = mod((1:200)' * 37, 260) + 1;
+  colors = mod((1:200)' * 11, 3) + 1;
+  params = [0.3 -0.45 0.2 -0.6];
+  [ll, g] = CalvettaLogLik(params, cells, colors, 'Width', 3, 'ColorCount', 3, 'ColorTerms', true);
+  want = zeros(1, 5);
+  scale = zeros(1, 5);
+  for s = 1:numel(cells)
+    vertical = abs(cells - cells(s)) == 3;
+    horizontal = abs(cells - cells(s)) == 1 & ceil(cells / 3) == ceil(cells(s) / 3);
+    V = accumarray(colors(vertical), 1, [3 1]);
+    Hc = accumarray(colors(horizontal), 1, [3 1]);
+    e = [0; params(3:4)'] + params(1) * V + params(2) * Hc;
+    law = exp(e - max(e)) / sum(exp(e - max(e)));
+    k = colors(s);
+    terms = [log(law(k)), V(k) - law' * V, Hc(k) - law' * Hc, (k == 2) - law(2), (k == 3) - law(3)];
+    want = want + terms;
+    scale = scale + abs(terms);
+  end
+  ok = all(abs([ll, g(:)'] - want) <= 1e-12 * scale);
+end
+
+function ok = outputP()
+  cells = mod((1:300)' * 37, 420) + 1;
+  colors = mod((1:300)' * 11, 7) + 1;
+  [~, P] = Calvetta([0.3 -0.45], cells, colors);
+  ok = isequal(CalvettaLogLik([0.3 -0.45], cells, colors, 'Output', 'P'), P);
+end
+
+function ok = firstSweep()
+  options = {'Width', 6, 'ColorCount', 3, 'ColorTerms', true};
+  params = [0.4 0.5 0.3 -0.2];
+  start = mod((1:120)', 3) + 1;
+  once = CalvettaSample(params, (1:120)', start, 200, 9, options{:});
+  half = CalvettaSample(params, (1:120)', start, 100, 9, options{:});
+  ok = isequal(CalvettaSample(params, (1:120)', half, 100, 9, options{:}, 'FirstSweep', 100), once);
+end
+
+function ok = latticeFit()
+  options = {'Width', 20, 'ColorCount', 3, 'ColorTerms', true};
+  cells = (1:2000)';
+  colors = CalvettaSample([0.3 0.4 0.5 -0.5], cells, mod(cells, 3) + 1, 20, 4, options{:});
+  [params, se, info] = CalvettaFit(cells, colors, options{:}, 'Sandwich', true);
+  [~, g, H] = CalvettaLogLik(params, cells, colors, options{:});
+  naive = sqrt(diag(inv(-H)))';
+  ok = info.converged && numel(params) == 4 && all(abs(g) <= 1e-6) ...
+       && all(abs(info.naiveSE - naive) <= 1e-10 * naive) && isequal(se, info.sandwichSE) ...
+       && all(se > 0) && all(abs(sqrt(diag(info.covariance))' - se) <= 1e-12 * se) ...
+       && isequal(info.options.ColorCount, 3);
 end
 
 function twoOutputs(f, varargin)

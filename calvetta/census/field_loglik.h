@@ -6,6 +6,7 @@
 // distinct count patterns.
 #pragma once
 
+#include "item_values.h"
 #include "pattern_terms.h"
 #include "scratch.h"
 #include "worker_threads.h"
@@ -19,6 +20,7 @@ struct LogLikTask {
     const double *colors;
     const uint8_t *owned;     // n flags, nonzero for an owned item; null: all
     Workers workers = {};     // threads for the census, and its interrupt; the results are the same on any number
+    ItemValues items = {};    // where asked, every item's P (Calvetta's bits) and ln P (ll's terms)
 };
 
 struct LogLik {

@@ -2,6 +2,8 @@
 
 #include "scoring/color_law.h"
 
+#include <limits>
+
 namespace {
 
 // The conditional law of the color given the counts (color_law.h). An
@@ -51,4 +53,19 @@ void addPatternTerms(double betaV, double betaH, const NeighborCounts &counts, c
     sum->hessian[0][1] -= owned * vh;
     sum->hessian[1][0] -= owned * vh;
     sum->hessian[1][1] -= owned * hh;
+}
+
+void patternScores(double betaV, double betaH, const NeighborCounts &counts, double *scores)
+{
+    double law[7], meanV = 0.0, meanH = 0.0;
+    colorLaw(betaV, betaH, counts, law);
+    for (int c = 0; c < 7; ++c) {
+        meanV += law[c] * counts.vertical[c];
+        meanH += law[c] * counts.horizontal[c];
+    }
+    scores[0] = scores[1] = std::numeric_limits<double>::quiet_NaN();
+    for (int c = 0; c < 7; ++c) {
+        scores[2 * (c + 1)] = counts.vertical[c] - meanV;
+        scores[2 * (c + 1) + 1] = counts.horizontal[c] - meanH;
+    }
 }

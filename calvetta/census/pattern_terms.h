@@ -19,3 +19,9 @@ struct Curvature {
 // that it never overflows nor underflows to nothing where the weights are finite.
 void addPatternTerms(double betaV, double betaH, const NeighborCounts &counts, const int64_t *count,
                      Curvature *sum);
+
+// Each colour's score at these counts, the terms of the gradient an item
+// of that colour adds: scores[2 c] = V(c) - E V and scores[2 c + 1] = H(c)
+// - E H for c = 1..7, NaN for c = 0 (no colour), as a code (8 pattern + c)
+// indexes them, two a code.
+void patternScores(double betaV, double betaH, const NeighborCounts &counts, double *scores);

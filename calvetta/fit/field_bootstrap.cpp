@@ -95,76 +95,24 @@ bool replicate(const BootstrapTask &task, int64_t r, const Workers &workers, Scr
     return true;
 }
 
-// Octave's and MATLAB's quantile (method 5) of sorted values, an infinity
-// taken in as summarise states.
-double quantile(const std::vector<double> &sorted, double q)
-{
-    const double m = static_cast<double>(sorted.size()), at = q * m + 0.5;
-    if (at < 1)
-        return sorted.front();
-    if (at >= m)
-        return sorted.back();
-    const size_t k = static_cast<size_t>(std::floor(at));
-    const double low = sorted[k - 1], high = sorted[k], part = at - static_cast<double>(k);
-    if (part == 0 || low == high)
-        return low;
-    if (std::isinf(low) || std::isinf(high))
-        return q < 0.5 ? low : high;
-    return low + part * (high - low);
-}
-
-// Two passes: the mean, then the squares about it; Inf where a value is.
-double spread(const std::vector<double> &x)
-{
-    double mean = 0, squares = 0;
-    for (double v : x) {
-        if (std::isinf(v))
-            return std::numeric_limits<double>::infinity();
-        mean += v;
-    }
-    mean /= static_cast<double>(x.size());
-    for (double v : x)
-        squares += (v - mean) * (v - mean);
-    return std::sqrt(squares / static_cast<double>(x.size() - 1));
-}
-
-// Whether sorted values hold two that differ beyond the fits' rounding.
-bool twoDistinct(const std::vector<double> &sorted)
-{
-    const double low = sorted.front(), high = sorted.back();
-    if (low == high)
-        return false;
-    if (std::isinf(low) || std::isinf(high))
-        return true;
-    return high - low > 1e-9 * std::fmax(1, std::fmax(std::fabs(low), std::fabs(high)));
-}
-
-// Weight w's values: finite fits and the infinities of replicates at infinity.
-std::vector<double> valuesOf(const BootstrapFits &fits, int w)
-{
-    const size_t replicates = fits.ends.size();
-    std::vector<double> values;
-    for (size_t r = 0; r < replicates; ++r) {
-        const double x = fits.params[w * replicates + r];
-        if (fits.ends[r] != ReplicateEnd::failed && !std::isnan(x))
-            values.push_back(x);
-    }
-    std::sort(values.begin(), values.end());
-    return values;
-}
-
 }  // namespace
 
-BootstrapFits bootstrapFits(const BootstrapTask &task, const Workers &workers, Scratch scratch)
+BootstrapFits bootstrapFits(const BootstrapTask &task, const Workers &workers, Scratch scratch,
+                            const FieldCheckWalk *checks, std::vector<FieldStatistics> *statistics)
 {
     BootstrapFits fits{std::vector<double>(static_cast<size_t>(2 * task.replicates)),
                        std::vector<ReplicateEnd>(static_cast<size_t>(task.replicates)), true};
     if (task.n == 0 || task.replicates == 0)
         return fits;
     Replicates space = startReplicates(task, scratch);
-    for (int64_t r = 0; r < task.replicates && fits.finished; ++r)
+    for (int64_t r = 0; r < task.replicates && fits.finished; ++r) {
         fits.finished = replicate(task, r, workers, scratch, &space, &fits) &&
                         !pollInterrupt(workers);
+        if (fits.finished && checks && statistics)
+            statistics->push_back(checks->statistics(space.drawn, workers));
+        if (fits.finished && task.progress.replicate)
+            task.progress.replicate(task.progress.context, r + 1, task.replicates);
+    }
     releaseReplicates(&space, scratch);
     return fits;
 }
@@ -175,13 +123,18 @@ BootstrapSummary summarise(const BootstrapFits &fits, double level)
     summary.failed = static_cast<int64_t>(std::count(fits.ends.begin(), fits.ends.end(), ReplicateEnd::failed));
     summary.atInfinity =
         static_cast<int64_t>(std::count(fits.ends.begin(), fits.ends.end(), ReplicateEnd::atInfinity));
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     for (int w = 0; w < 2; ++w) {
-        const std::vector<double> values = valuesOf(fits, w);
-        summary.degenerate[w] = static_cast<int64_t>(values.size()) < minimumReplicates || !twoDistinct(values);
-        summary.se[w] = summary.degenerate[w] ? nan : spread(values);
-        summary.interval[0][w] = summary.degenerate[w] ? nan : quantile(values, (1 - level) / 2);
-        summary.interval[1][w] = summary.degenerate[w] ? nan : quantile(values, (1 + level) / 2);
+        const ReplicateSpread spread = replicateSpread(replicateValues(fits.params, fits.ends, w), level);
+        summary.degenerate[w] = spread.degenerate;
+        summary.se[w] = spread.se;
+        summary.interval[0][w] = spread.low;
+        summary.interval[1][w] = spread.high;
     }
+    const bool both[2] = {true, true};
+    double covariance[4];
+    replicateCovariance(fits.params, fits.ends, 2, both, summary.se, covariance);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            summary.covariance[i][j] = covariance[i + 2 * j];
     return summary;
 }

@@ -9,7 +9,9 @@
 // seed and the data only, never on the threads.
 #pragma once
 
+#include "field_checks.h"
 #include "field_fit.h"
+#include "replicate_summary.h"
 #include "scratch.h"
 #include "worker_threads.h"
 
@@ -25,25 +27,19 @@ struct BootstrapTask {
     uint64_t steps;
     uint64_t seed;
     FitSettings settings;
+    BootstrapProgress progress = {};
 };
 
 // How a replicate's fit ended, as the summary takes it.
-enum class ReplicateEnd : uint8_t {
-    finite,      // converged, both weights identified
-    atInfinity,  // no finite maximum: its weights are +-Inf along the direction, NaN across it
-    failed,      // did not converge, or a weight not identified: left out
-};
-
 struct BootstrapFits {
     std::vector<double> params;      // [r] betaV, [replicates + r] betaH: a column-major replicates x 2
     std::vector<ReplicateEnd> ends;  // [r]
     bool finished;                   // false where pollInterrupt(workers) stopped it
 };
 
-BootstrapFits bootstrapFits(const BootstrapTask &task, const Workers &workers, Scratch scratch);
-
-// A weight's spread needs at least this many values, not all one.
-const int64_t minimumReplicates = 2;
+// Where checks is given, each drawn field's statistics go to statistics[r].
+BootstrapFits bootstrapFits(const BootstrapTask &task, const Workers &workers, Scratch scratch,
+                            const FieldCheckWalk *checks = nullptr, std::vector<FieldStatistics> *statistics = nullptr);
 
 struct BootstrapSummary {
     double se[2];           // standard deviation of the values, normalised by their count - 1
@@ -51,6 +47,7 @@ struct BootstrapSummary {
     int64_t failed;         // replicates left out: ReplicateEnd::failed
     int64_t atInfinity;     // replicates at infinity
     bool degenerate[2];     // too few values, or all one: se and interval NaN
+    double covariance[2][2];  // of the finite fits; a weight's se on its row and column where not finite
 };
 
 // A weight's values are its finite fits and the +-Inf of replicates at

@@ -104,6 +104,9 @@ FieldFit emptyFit()
     fit.end = FitEnd::unidentified;
     fit.identified[0] = fit.identified[1] = false;
     fit.direction[0] = fit.direction[1] = 0;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            fit.covariance[i][j] = fit.hessian[i][j] = notANumber;
     return fit;
 }
 
@@ -209,6 +212,23 @@ bool lineSearch(const FieldCensus &census, Point *at, const double step[2], doub
     return false;
 }
 
+// (-H)^-1 of the weights identified, the square of their se beside it.
+void covarianceOf(const Point &at, FieldFit *fit)
+{
+    const double a = -at.curvature.hessian[0][0], b = -at.curvature.hessian[0][1], d = -at.curvature.hessian[1][1];
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            fit->hessian[i][j] = at.curvature.hessian[i][j];
+            fit->covariance[i][j] = i == j ? fit->se[i] * fit->se[i] : notANumber;
+        }
+    if (fit->identified[0] && fit->identified[1]) {
+        const double det = a * d - b * b;
+        fit->covariance[0][0] = d / det;
+        fit->covariance[1][1] = a / det;
+        fit->covariance[0][1] = fit->covariance[1][0] = -b / det;
+    }
+}
+
 void standardErrors(const Point &at, FieldFit *fit)
 {
     const double a = -at.curvature.hessian[0][0], b = -at.curvature.hessian[0][1], d = -at.curvature.hessian[1][1];
@@ -220,6 +240,7 @@ void standardErrors(const Point &at, FieldFit *fit)
         fit->se[0] = fit->identified[0] ? std::sqrt(1 / a) : inf;
         fit->se[1] = fit->identified[1] ? std::sqrt(1 / d) : inf;
     }
+    covarianceOf(at, fit);
 }
 
 // The last points a fit has taken. Each step is a function of its point
@@ -247,7 +268,8 @@ struct Visited {
     }
 };
 
-void newton(const FieldCensus &census, const double start[2], const FitSettings &settings, FieldFit *fit)
+void newton(const FieldCensus &census, const double start[2], const FitSettings &settings, FitProgress progress,
+            FieldFit *fit)
 {
     const double beta[2] = {fit->identified[0] ? start[0] : 0, fit->identified[1] ? start[1] : 0};
     Point at = evaluate(beta, census);
@@ -266,11 +288,15 @@ void newton(const FieldCensus &census, const double start[2], const FitSettings 
             gradientStep(at, fit->identified, step);
         const double rise = withinReach(at, step);
         visited.add(at.beta);
+        const double before[2] = {at.beta[0], at.beta[1]};
         if (!(rise > 0) || !lineSearch(census, &at, step, rise)) {
             fit->end = FitEnd::stalled;
             break;
         }
         ++fit->iterations;
+        if (progress.step)
+            progress.step(progress.context, fit->iterations, at.ll, newtonian ? decrement : notANumber,
+                          std::hypot(at.beta[0] - before[0], at.beta[1] - before[1]));
         if (visited.holds(at.beta)) {
             fit->end = FitEnd::stalled;
             break;
@@ -318,7 +344,7 @@ double censusLogLik(double betaV, double betaH, const FieldCensus &census)
     return total;
 }
 
-FieldFit fitCensus(const FieldCensus &census, const double start[2], const FitSettings &settings)
+FieldFit fitCensus(const FieldCensus &census, const double start[2], const FitSettings &settings, FitProgress progress)
 {
     FieldFit fit = emptyFit();
     if (anyColorless(census)) {
@@ -347,6 +373,6 @@ FieldFit fitCensus(const FieldCensus &census, const double start[2], const FitSe
         fit.identified[0] = fit.identified[1] = false;
         return fit;
     }
-    newton(census, start, settings, &fit);
+    newton(census, start, settings, progress, &fit);
     return fit;
 }

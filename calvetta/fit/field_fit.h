@@ -22,9 +22,20 @@ struct FitSettings {
     int maxIterations;
 };
 
+// What a fit reports after each Newton step, for a display: the step's
+// number, ll after it, the decrement before it (NaN where it was along the
+// gradient) and its length.
+struct FitProgress {
+    void (*step)(void *context, int iteration, double ll, double decrement, double stepLength) = nullptr;
+    void *context = nullptr;
+};
+
 struct FieldFit {
     double params[2];     // NaN where not identified; +-Inf along direction at infinity
     double se[2];         // naive: sqrt(diag((-H)^-1)) at the estimate; Inf where not identified
+    double covariance[2][2];  // (-H)^-1 over the identified weights, the square of se (Inf) for the others,
+                              // NaN off the diagonal where one is not; NaN without a fit
+    double hessian[2][2];     // H at the estimate; NaN without a fit
     double ll;            // at the estimate (summed over patterns, not in item order); atInfinity: at the start
     double gradient[2];   // where ll is
     int iterations;
@@ -33,7 +44,8 @@ struct FieldFit {
     double direction[2];  // atInfinity only: a unit direction along which ll rises for ever
 };
 
-FieldFit fitCensus(const FieldCensus &census, const double start[2], const FitSettings &settings);
+FieldFit fitCensus(const FieldCensus &census, const double start[2], const FitSettings &settings,
+                   FitProgress progress = {});
 
 // ln P of the owned items summed pattern by pattern, each ln P taken as the
 // exponent minus the log of the sum of the weights, which never underflows.

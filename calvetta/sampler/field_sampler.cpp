@@ -237,7 +237,7 @@ bool sampleField(const SampleTask &task, const Workers &workers, Scratch scratch
     if (task.n == 0)
         return true;
     FieldChain chain = startChain(task.betaV, task.betaH, task.n, task.locations, task.colors, scratch);
-    const bool finished = runChainSweeps(&chain, task.seed, 0, task.sweeps, workers);
+    const bool finished = runChainSweeps(&chain, task.seed, task.firstSweep, task.sweeps, workers);
     if (finished)
         chainColors(chain, task.drawn);
     releaseChain(&chain, scratch);

@@ -37,6 +37,7 @@ struct SampleTask {
     uint64_t sweeps;
     uint64_t seed;
     uint8_t *drawn;           // n, written: each item's color after the sweeps, 0 for none of 1..7
+    uint64_t firstSweep = 0;  // the sweeps are firstSweep .. firstSweep + sweeps - 1: a chain continued
 };
 
 // The measure of work (threadsFor's) of one sweep of n items, for the

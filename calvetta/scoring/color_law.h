@@ -34,49 +34,28 @@ inline bool allFinite(const double *exponent)
 }
 
 // The largest by a comparison, so that a NaN never is one (-Inf where all
-// are NaN or -Inf): gcc 12 for aarch64 crashes vectorising fmax in such a loop.
-inline double largestExponent(const double *exponent)
-{
-    double largest = -std::numeric_limits<double>::infinity();
-    for (int c = 0; c < colorCount; ++c)
-        largest = exponent[c] > largest ? exponent[c] : largest;
-    return largest;
-}
+// are NaN or -Inf).
+inline double largestExponent(const double *exponent) { return largestExponent(exponent, colorCount); }
 
 // weight[c] = exp(scale (exponent[c] - largest)); returns their total,
 // summed in color order. A scale of 1 gives the bits of exp(e(c) - largest).
 inline double shiftedWeights(const double *exponent, double scale, double largest, double *weight)
 {
-    double total = 0.0;
-    for (int c = 0; c < colorCount; ++c) {
-        weight[c] = std::exp(scale * (exponent[c] - largest));
-        total += weight[c];
-    }
-    return total;
+    return shiftedWeights(exponent, colorCount, scale, largest, weight);
 }
 
 // Fills e and weight[c] = exp(scale (e(c) / scale - largest)); returns
-// their total, summed in color order. The plain exponents first, as the
-// ordinary weights take them: their total is NaN only where they have no
-// law, and only then are they scaled.
+// their total, summed in color order: the law of field_model.h at
+// Calvetta's model, its exponents scaled only where they have no law.
 inline double shiftedLaw(double betaV, double betaH, const NeighborCounts &counts, ColorExponents *e, double *weight)
 {
-    e->scale = 1;
-    e->largest = -std::numeric_limits<double>::infinity();
-    for (int c = 0; c < colorCount; ++c) {
-        e->exponent[c] = colorExponent(betaV, betaH, counts.vertical[c], counts.horizontal[c]);
-        e->largest = e->exponent[c] > e->largest ? e->exponent[c] : e->largest;
-    }
-    double total = 0.0;
-    for (int c = 0; c < colorCount; ++c) {
-        weight[c] = std::exp(e->exponent[c] - e->largest);
-        total += weight[c];
-    }
-    if (!std::isnan(total) || !std::isfinite(betaV) || !std::isfinite(betaH))
-        return total;
-    e->scale = std::fmax(std::fabs(betaV), std::fabs(betaH));
+    LatticeParams params{};
+    params.theta[0] = betaV;
+    params.theta[1] = betaH;
+    const LatticeExponents x = latticeExponents(LatticeModel{}, params, counts.vertical, counts.horizontal);
     for (int c = 0; c < colorCount; ++c)
-        e->exponent[c] = colorExponent(betaV / e->scale, betaH / e->scale, counts.vertical[c], counts.horizontal[c]);
+        e->exponent[c] = x.exponent[c];
+    e->scale = x.scale;
     e->largest = largestExponent(e->exponent);
     return shiftedWeights(e->exponent, e->scale, e->largest, weight);
 }

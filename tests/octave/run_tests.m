@@ -8,7 +8,7 @@ files = cellfun(@(f) fullfile(here, f), {dir(fullfile(here, "test_*.m")).name}, 
 modules = dir(fullfile(fileparts(file_in_loadpath("Orrimund.mex")), "*.mex"));
 others = {"tessaly_selftest.m", "Contents.m", fullfile("examples", "likely_subsets.m"), ...
           fullfile("examples", "fitted_weights.m"), fullfile("examples", "orrimund_slice.m"), ...
-          fullfile("examples", "survey_total.m")};
+          fullfile("examples", "survey_total.m"), fullfile("examples", "field_image.m")};
 for help_file = [strrep({modules.name}, ".mex", ".m"), others]
   found = file_in_loadpath(help_file{1});
   if !isempty(found), files{end+1} = found; end

@@ -63,6 +63,8 @@ struct CallState {
     std::map<void *, size_t> scratch;  // block: its bytes
     std::set<void *> texts;            // the blocks of mxArrayToString among them
     std::vector<Message> warnings;
+    std::string printed;
+    std::vector<std::string> evaluated;
     size_t scratchTaken = 0;
     size_t scratchBytes = 0;       // held now
     size_t scratchTakenBytes = 0;  // taken in all
@@ -236,6 +238,8 @@ CallResult call(Gateway gateway, int outputCount, const std::vector<Array> &inpu
     current = nullptr;
     lastPolls = state.interruptPolls;
     result.warnings = state.warnings;
+    result.printed = state.printed;
+    result.evaluated = state.evaluated;
     result.scratchHeld = state.scratch.size();
     result.textsHeld = state.texts.size();
     result.scratchTaken = state.scratchTaken;
@@ -402,6 +406,26 @@ void mexErrMsgIdAndTxt(const char *id, const char *fmt, ...)
 }
 
 void mexErrMsgTxt(const char *message) { throw standin::HostError{{"", message}}; }
+
+// What a gateway prints goes to the call's text, as it would to the host's
+// window; the commands it asks the host to run are kept, not run.
+int mexPrintf(const char *fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    std::string text = standin::format(fmt, args);
+    va_end(args);
+    if (current)
+        current->printed += text;
+    return static_cast<int>(text.size());
+}
+
+int mexEvalString(const char *command)
+{
+    if (current)
+        current->evaluated.push_back(command);
+    return 0;
+}
 
 void mexWarnMsgIdAndTxt(const char *id, const char *fmt, ...)
 {

@@ -55,6 +55,8 @@ struct CallResult {
     std::vector<Array> outputs;  // empty when the call raised an error
     std::optional<Message> error;
     std::vector<Message> warnings;
+    std::string printed;                 // what the gateway printed (mexPrintf)
+    std::vector<std::string> evaluated;  // the commands it asked the host to run (mexEvalString)
     size_t scratchHeld = 0;      // blocks still held when the gateway ended
     size_t textsHeld = 0;        // of them, mxArrayToString's: Octave loses these, error or not
     size_t scratchTaken = 0;     // mxMalloc calls that returned memory

@@ -77,6 +77,8 @@ void mxFree(void *p);
 [[noreturn]] void mexErrMsgIdAndTxt(const char *id, const char *message, ...);
 [[noreturn]] void mexErrMsgTxt(const char *message);
 void mexWarnMsgIdAndTxt(const char *id, const char *message, ...);
+int mexPrintf(const char *format, ...);
+int mexEvalString(const char *command);
 
 // The stand-in's interrupt flag (standin::interruptAtPoll raises it).
 bool standinInterruptPending();
