@@ -1,5 +1,6 @@
 // OrrimundRank's seeds: rows of both classes, each check in turn, a bad row
-// among good ones, a count past a double, and the refused row scratch.
+// among good ones, a count past a double, the refused row scratch, and a
+// bad row where the scratch is refused.
 #include "seed_calls.h"
 
 namespace {
@@ -22,5 +23,7 @@ std::vector<Seed> orrimundRankSeeds()
         {corpus, "logical_rows", call(1, {ten, full(mxLOGICAL_CLASS, row(2), {1, 1})})},
         {corpus, "past_double", call(1, {scalarValue(100), doubles(row(50))})},
         {corpus, "refused_scratch", call(1, {scalarValue(5), doubles(row(2), {1, 2})}, 1)},
+        {"regressions/orrimundrank", "bad_row_with_no_memory",
+         call(1, {scalarValue(5), doubles(matrix(2, 2), {1, 9, 2, 3})}, 1)},
     };
 }
