@@ -48,7 +48,7 @@ end
 sweep = (t(4) - t(3)) / 10;
 printf('  %-46s %8.1f ms  %5.2fx Calvetta   (target 2)\n', 'one sweep: (11 sweeps - 1) / 10', 1e3 * sweep, sweep / t(1));
 printf('  %-46s %8.2fx Calvetta              (target 1.5)\n', 'CalvettaLogLik', t(2) / t(1));
-printf('  %-46s %8.1f s                      (target 3)\n', 'the fit', t(5));
+printf('  %-46s %8.2f s                     (target 3)\n', 'the fit', t(5));
 printf('  %-46s %8.2fx CalvettaLogLik        (target 2)\n', 'the sandwich: Sandwich less the fit', (t(6) - t(5)) / t(2));
 printf('  %-46s %8.1f ms                     (target 500)\n', 'a bootstrap replicate at 10^6: (6 - 1) / 5', ...
        1e3 * (t(8) - t(7)) / 5);
