@@ -6,7 +6,6 @@
 namespace {
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
-const double inf = std::numeric_limits<double>::infinity();
 
 int64_t itemsOf(const int64_t *count, int q)
 {
