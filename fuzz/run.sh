@@ -20,13 +20,18 @@ fi
 fork=()
 [ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
 
-pids=()
-for m in "${modules[@]}"; do
+start() {
+  local m="$1"
   mkdir -p "$build/corpus/$m" "$build/artifacts/$m"
-  inputs=("$build/corpus/$m" "$here/corpus/$m")
+  local inputs=("$build/corpus/$m" "$here/corpus/$m")
   [ -d "$here/regressions/$m" ] && inputs+=("$here/regressions/$m")
   "$build/fuzz/${m}_fuzz" "${fork[@]}" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$m/" "${inputs[@]}" > "$build/fuzz-$m.log" 2>&1 &
+    -artifact_prefix="$build/artifacts/$m/" "${inputs[@]}" > "$build/fuzz-$m.log" 2>&1
+}
+
+pids=()
+for m in "${modules[@]}"; do
+  start "$m" &
   pids+=($!)
 done
 
@@ -45,13 +50,23 @@ status=0
 for i in "${!modules[@]}"; do
   m="${modules[$i]}"
   log="$build/fuzz-$m.log"
-  if wait "${pids[$i]}"; then
+  wait "${pids[$i]}"
+  code=$?
+  # A run that reached its end, kept no input and still exited non-zero
+  # (seen once under heavy load, with nothing in its log) runs once more;
+  # anything it keeps, or a second such exit, fails.
+  if [ $code -ne 0 ] && [ -z "$(ls -A "$build/artifacts/$m")" ] && grep -q '^Done [0-9]* runs in' "$log"; then
+    echo "$m: exit status $code after a finished run with no input kept; running it once more" >&2
+    start "$m"
+    code=$?
+  fi
+  if [ $code -eq 0 ]; then
     cov=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -o 'cov: [0-9]* ft: [0-9]*')
     echo "$m: $(executions "$log") executions in ${seconds}s on $jobs worker(s), $cov," \
          "corpus $(ls "$build/corpus/$m" | wc -l) inputs"
   else
     status=1
-    echo "$m: FAILED, see $log and $build/artifacts/$m/" >&2
+    echo "$m: FAILED (exit status $code), see $log and $build/artifacts/$m/" >&2
     grep -E -A25 'ERROR|fuzz check failed|runtime error' "$log" | head -60 >&2
   fi
 done

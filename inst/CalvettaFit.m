@@ -104,10 +104,12 @@ function varargout = CalvettaFit(varargin)
 %     Warning Korvel:Tessaly:MaximumAtInfinity.
 %   - A fit that stops short (MaxIterations, or stalled) gives its last
 %     iterate, converged false. Warning Korvel:Tessaly:NotConverged.
-%   None of them runs the sandwich or the bootstrap. With ColorTerms a
-%   colour that no item has gets alpha = -Inf (no chance under the
-%   estimate), se NaN, info.absent true, and takes no part in the fit or the
-%   bootstrap; colour 1 is the reference (alpha_1 = 0) and must be some
+%   The sandwich and the bootstrap run only after a converged fit, and at
+%   the defaults the bootstrap only where both weights are identified; with
+%   other options the parameters the field identifies are bootstrapped, and
+%   the others keep NaN and their se. With ColorTerms a colour that no
+%   item has gets alpha = -Inf (no chance under the estimate), se NaN,
+%   info.absent true, and takes no part in the fit or the bootstrap; colour 1 is the reference (alpha_1 = 0) and must be some
 %   item's, or the call ends with an error: number the colours so that
 %   colour 1 is present.
 %
@@ -400,6 +402,15 @@ end
 %!   assert (all (se > 0 | isnan (se)));
 %!   assert (isinf (se), any (isinf (info.replicates), 1));
 %!   assert (info.interval(1, :) < info.interval(2, :) | isnan (se));
+%! end
+%!test  # a weight the field does not identify is NaN with se Inf, bootstrap or not
+%! rand ("seed", 2);  col = randi (3, 1000, 1);
+%! warning ("off", "all", "local");
+%! for w = [4 5]
+%!   for B = [0 5]
+%!     [p, se] = CalvettaFit ((1:w:w * 1000)', col, "Width", w, "Bootstrap", B);
+%!     assert (isnan (p(2)) && se(2) == Inf && isfinite (p(1)) && se(1) > 0);
+%!   end
 %! end
 %!warning id=Korvel:Tessaly:BootstrapDegenerate
 %! CalvettaFit ((1:400)', mod (floor ((1:400)' .^ 2 / 7), 7) + 1, "Bootstrap", 3, "BurnIn", 0);

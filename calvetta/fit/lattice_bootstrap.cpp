@@ -142,10 +142,12 @@ LatticeBootstrapSummary summariseLattice(const LatticeBootstrapFits &fits, const
     LatticeBootstrapSummary summary{};
     summary.failed = std::count(fits.ends.begin(), fits.ends.end(), ReplicateEnd::failed);
     summary.atInfinity = std::count(fits.ends.begin(), fits.ends.end(), ReplicateEnd::atInfinity);
+    // A parameter the fit leaves out keeps the fit's own se: Inf where the
+    // field does not identify it, NaN for an absent colour's alpha.
     for (int p = 0; p < fits.parameters; ++p) {
         const ReplicateSpread spread = estimate.identified[p]
                                            ? replicateSpread(replicateValues(fits.params, fits.ends, p), level)
-                                           : ReplicateSpread{notANumber, notANumber, notANumber, false};
+                                           : ReplicateSpread{estimate.se[p], notANumber, notANumber, false};
         summary.degenerate[p] = spread.degenerate;
         summary.se[p] = spread.se;
         summary.interval[0][p] = spread.low;

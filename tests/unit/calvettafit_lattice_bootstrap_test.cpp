@@ -111,9 +111,17 @@ TEST(LatticeBootstrap, SummaryRules)
     const LatticeBootstrapSummary alike = summariseLattice(fitsOf({{1, 5}, {1, 5 + 1e-12}}, {E::finite, E::finite}), estimate, 0.95);
     EXPECT_TRUE(alike.degenerate[0] && alike.degenerate[1]);
     EXPECT_TRUE(std::isnan(alike.se[0]) && std::isnan(alike.interval[0][1]));
+    // A parameter the fit leaves out keeps the fit's se: Inf where the field
+    // does not identify it, NaN for an absent colour; no interval.
     estimate.identified[1] = false;
-    const LatticeBootstrapSummary unfitted = summariseLattice(fitsOf({{1, 5}, {2, 6}}, {E::finite, E::finite}), estimate, 0.95);
-    EXPECT_TRUE(std::isnan(unfitted.se[1]) && !unfitted.degenerate[1]);
+    for (double own : {inf, nan}) {
+        estimate.se[1] = own;
+        const LatticeBootstrapSummary unfitted =
+            summariseLattice(fitsOf({{1, 5}, {2, 6}}, {E::finite, E::finite}), estimate, 0.95);
+        EXPECT_TRUE(own == inf ? unfitted.se[1] == inf : std::isnan(unfitted.se[1])) << own;
+        EXPECT_TRUE(std::isnan(unfitted.interval[0][1]) && std::isnan(unfitted.interval[1][1]) && !unfitted.degenerate[1]);
+        EXPECT_DOUBLE_EQ(unfitted.se[0], std::sqrt(0.5));
+    }
 }
 
 }  // namespace
