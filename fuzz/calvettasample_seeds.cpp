@@ -61,6 +61,7 @@ std::vector<Seed> calvettaSampleSeeds()
                                                text("ColorCount"), scalarValue(2), text("ColorTerms"), scalarValue(1)})},
         {corpus, "alpha_nan", call(1, {doubles(row(3), {0.3, 0.3, std::numeric_limits<double>::quiet_NaN()}), five, threes, scalarValue(2), scalarValue(1),
                                        text("ColorCount"), scalarValue(2), text("ColorTerms"), scalarValue(1)})},
+        {corpus, "first_sweep_zero", call(1, {weights(0, 0), five, threes, scalarValue(2), scalarValue(1), text("FirstSweep"), scalarValue(0)})},
         {corpus, "bad_first_sweep", call(1, {weights(0, 0), five, threes, scalarValue(2), scalarValue(1), text("FirstSweep"), scalarValue(-1)})},
         {corpus, "unknown_option", call(1, {weights(0, 0), five, threes, scalarValue(2), scalarValue(1), text("Output"), text("P")})},
         {corpus, "past_seed", call(1, {weights(0, 0), five, threes, scalarValue(2), scalarValue(1), scalarValue(1)})},
