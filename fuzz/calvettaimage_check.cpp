@@ -104,7 +104,8 @@ void checkItems(const FuzzCall &call, const standin::CallResult &result)
     const mxArray *img = input(call, 0);
     const size_t rows = mxGetM(img), cols = mxGetN(img);
     std::vector<double> locations, colors;
-    for (size_t i = 0; i < rows; ++i)
+    // An image of no columns may have more rows than could be walked.
+    for (size_t i = 0; i < (cols > 0 ? rows : 0); ++i)
         for (size_t j = 0; j < cols; ++j) {
             const double v = elementAsDouble(img, i + j * rows);
             if (v != 0 && !std::isnan(v)) {

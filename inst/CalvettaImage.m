@@ -98,6 +98,9 @@ end
 %! [loc, col] = CalvettaImage (logical ([1 0 1]));
 %! assert ({loc, col}, {[1; 3], [1; 1]});
 %! assert (CalvettaImage (single ([2; 3]), uint8 ([4; 5]), 2), [NaN 4; 5 NaN]);
+%!test  # an image of no columns has no items, however many rows it has
+%! [loc, col, w] = CalvettaImage (zeros (1e15, 0, "uint8"));
+%! assert ({size(loc), size(col), w}, {[0 1], [0 1], 0});
 %!error <takes 1 input> CalvettaImage (1, 2)
 %!error <img must be a real> CalvettaImage ("abc")
 %!error <img must be a real> CalvettaImage (ones (2, 2, 2))

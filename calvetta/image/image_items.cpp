@@ -21,6 +21,8 @@ const int64_t band = 64;
 template <typename T, typename Visit>
 void eachPixel(const T *data, int64_t rows, int64_t cols, Visit &&visit)
 {
+    if (cols == 0)
+        return;  // an image of no columns may have more rows than could be walked
     for (int64_t top = 0; top < rows; top += band)
         for (int64_t i = top; i < rows && i < top + band; ++i)
             for (int64_t j = 0; j < cols; ++j)
