@@ -26,7 +26,7 @@ Scratch heapScratch()
 }
 
 struct Setting {
-    lattice_model::Spec spec;
+    lattice_model::Lattice lattice;
     std::vector<double> truth;
     int64_t rows;
 };
@@ -49,12 +49,12 @@ const char *nameOf(int p)
 
 void run(const Setting &s, int fields, int64_t replicates, int threads)
 {
-    const LatticeModel model{s.spec.width, s.spec.colors, s.spec.terms};
-    const int k = s.spec.parameters();
-    const int64_t n = s.rows * s.spec.width;
+    const LatticeModel model{s.lattice.width, s.lattice.colors, s.lattice.terms};
+    const int k = s.lattice.parameters();
+    const int64_t n = s.rows * s.lattice.width;
     const Scratch scratch = heapScratch();
     const Workers workers{threads, nullptr};
-    const lattice_strip_model::Strip strip(s.spec, lattice_model::Params{s.truth}, s.rows);
+    const lattice_strip_model::Strip strip(s.lattice, lattice_model::Params{s.truth}, s.rows);
     std::vector<double> locations;
     for (int64_t x = 1; x <= n; ++x)
         locations.push_back(static_cast<double>(x));
@@ -90,7 +90,7 @@ void run(const Setting &s, int fields, int64_t replicates, int threads)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("\nw = %lld, q = %d, colour terms; %lld rows (%lld items); %d fields drawn exactly, %d not converged; "
                 "bootstrap B = %lld, 20 steps; %.0f s\n",
-                static_cast<long long>(s.spec.width), s.spec.colors, static_cast<long long>(s.rows),
+                static_cast<long long>(s.lattice.width), s.lattice.colors, static_cast<long long>(s.rows),
                 static_cast<long long>(n), t.fields, t.failed, static_cast<long long>(replicates), seconds);
     const double f = t.fields, spread = 100 * std::sqrt(0.95 * 0.05 / f);
     std::printf("%-8s %7s %18s %7s | %7s %8s %9s | %-23s (binomial spread %.1f%%)\n", "", "truth", "bias (+- its se)",

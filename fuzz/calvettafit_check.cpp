@@ -79,7 +79,7 @@ bool readable(const mxArray *a) { return (isNumericClass(mxGetClassID(a)) || mxI
 
 bool startGiven(const FuzzCall &call) { return call.inputs.size() >= 3 && !mxIsChar(input(call, 2)); }
 
-bool isDefault(const lattice_model::Spec &spec) { return spec.width == 4 && spec.colors == 7 && !spec.terms; }
+bool isDefault(const lattice_model::Lattice &lattice) { return lattice.width == 4 && lattice.colors == 7 && !lattice.terms; }
 
 // What a successful call must have been given.
 void requirePreconditions(const FuzzCall &call, size_t n, const FieldOptions &options)
@@ -87,7 +87,7 @@ void requirePreconditions(const FuzzCall &call, size_t n, const FieldOptions &op
     require(call.inputs.size() >= 2 && call.outputCount <= 3, "a call of the wrong counts succeeded");
     if (startGiven(call)) {
         const mxArray *p = input(call, 2);
-        const size_t k = static_cast<size_t>(options.spec.parameters());
+        const size_t k = static_cast<size_t>(options.lattice.parameters());
         require(readable(p) && mxGetNumberOfElements(p) >= k, "a bad params0 was taken");
         for (size_t i = 0; i < k; ++i)
             require(std::isfinite(elementAsDouble(p, i)), "a params0 not finite was taken");
@@ -99,7 +99,7 @@ void requirePreconditions(const FuzzCall &call, size_t n, const FieldOptions &op
             "unreadable locations or colors were taken");
     for (size_t s = 0; s < n; ++s) {
         const int64_t c = calvetta_model::rounded(elementAsDouble(colors, s));
-        require(c >= 1 && c <= options.spec.colors, "a colour outside 1..q was fitted");
+        require(c >= 1 && c <= options.lattice.colors, "a colour outside 1..q was fitted");
     }
 }
 
@@ -129,12 +129,12 @@ Info infoOf(const mxArray *info, const std::vector<double> &params, const std::v
     require(std::find(std::begin(stops), std::end(stops), i.stop) != std::end(stops), "info.stop is no reason");
     require(i.converged == (i.stop == "converged"), "converged disagrees with stop");
     require(i.identified.size() == k, "info.identified");
-    require(i.absent.size() == static_cast<size_t>(options.spec.colors), "info.absent");
+    require(i.absent.size() == static_cast<size_t>(options.lattice.colors), "info.absent");
     doublesOf(mxGetField(info, 0, "gradient"), k, 1, "info.gradient");
     doublesOf(mxGetField(info, 0, "covariance"), k, k, "info.covariance");
     for (size_t j = 0; j < k; ++j) {
         const bool absent = j >= 2 && i.absent[j - 1] != 0;
-        require(!absent || options.spec.terms, "a colour absent without colour terms");
+        require(!absent || options.lattice.terms, "a colour absent without colour terms");
         if (absent)
             require(params[j] == -INFINITY && std::isnan(se[j]) && i.identified[j] == 0,
                     "an absent colour's alpha is not -Inf, its se NaN");
@@ -278,7 +278,7 @@ void checkLatticeLogLik(const FuzzCall &call, const Items &items, const FieldOpt
     }
     const auto n = static_cast<int64_t>(items.locations.size());
     const double model =
-        lattice_model::logLik(options.spec, {at}, n, items.locations.data(), items.colors.data(), nullptr).ll;
+        lattice_model::logLik(options.lattice, {at}, n, items.locations.data(), items.colors.data(), nullptr).ll;
     require(sameBits(ll, model) || std::fabs(ll - model) <= 1e-12 * static_cast<double>(n + 1) * (1 + std::fabs(model)),
             "info.ll is not the lattice model's ll");
 }
@@ -332,7 +332,7 @@ void checkCalvettaFit(const FuzzCall &call, const standin::CallResult &result)
     const std::vector<Message> row = rowLocationsWarnings(input(call, 0));
     require(row.empty() || (!result.warnings.empty() && result.warnings.front() == row.front()),
             "a row of locations did not warn first");
-    const size_t k = static_cast<size_t>(options.spec.parameters());
+    const size_t k = static_cast<size_t>(options.lattice.parameters());
     const std::vector<double> params = doublesOf(result.outputs[0].get(), 1, k, "params");
     if (call.outputCount < 3)
         return;
@@ -342,7 +342,7 @@ void checkCalvettaFit(const FuzzCall &call, const standin::CallResult &result)
         checkErrors(result.outputs[2].get(), info, se, result.warnings);
     if (n == 0 || n > modelLimit)
         return;
-    if (!isDefault(options.spec))
+    if (!isDefault(options.lattice))
         return checkLatticeLogLik(call, itemsOf(call, n), options, params, info,
                                   doublesOf(mxGetField(result.outputs[2].get(), 0, "ll"), 1, 1, "info.ll")[0]);
     const bool hasOptions = call.inputs.size() > (startGiven(call) ? 3u : 2u);

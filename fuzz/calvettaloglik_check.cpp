@@ -59,19 +59,19 @@ std::optional<Message> inputError(const FuzzCall &call, size_t n, FieldOptions *
                 return tableMessage(rule.message);
     if (auto error = optionError(call, ownedGiven(call) ? 4 : 3, OptionSet::logLik, options))
         return error;
-    const int k = options->spec.parameters();
+    const int k = options->lattice.parameters();
     if (n > 0 && mxGetNumberOfElements(input(call, 0)) < static_cast<size_t>(k))
         return tableMessage(Msg::paramsTerms, k);
     return std::nullopt;
 }
 
-bool isDefault(const lattice_model::Spec &spec) { return spec.width == 4 && spec.colors == 7 && !spec.terms; }
+bool isDefault(const lattice_model::Lattice &lattice) { return lattice.width == 4 && lattice.colors == 7 && !lattice.terms; }
 
 // Scratch in order: a copy of each field input that is not double, the
 // codes, the cell index; with no items none of them.
 std::optional<Message> scratchError(const FuzzCall &call, size_t n, const FieldOptions &options)
 {
-    if (n == 0 || call.failingMalloc == 0 || !isDefault(options.spec))
+    if (n == 0 || call.failingMalloc == 0 || !isDefault(options.lattice))
         return std::nullopt;
     int copies = 0;
     for (int i = 0; i < 3; ++i)
@@ -149,12 +149,12 @@ const double *outputData(const standin::CallResult &result, size_t k, size_t row
 void checkModel(const FuzzCall &call, size_t n, const FieldOptions &options, const double *first, const double *g,
                 const double *h)
 {
-    const lattice_model::Spec &spec = options.spec;
-    const size_t k = static_cast<size_t>(spec.parameters());
+    const lattice_model::Lattice &lattice = options.lattice;
+    const size_t k = static_cast<size_t>(lattice.parameters());
     const lattice_model::Params theta{firstDoubles(input(call, 0), k)};
     const std::vector<double> locations = firstDoubles(input(call, 1), n), colors = firstDoubles(input(call, 2), n);
     const auto items = static_cast<int64_t>(n);
-    if (options.output != 0 && isDefault(spec)) {
+    if (options.output != 0 && isDefault(lattice)) {
         // Calvetta's P, and its log, wherever that is a normal number.
         for (int64_t s = 0; s < items; ++s) {
             const double p = calvetta_model::plainProbability(theta.theta[0], theta.theta[1], items, locations.data(),
@@ -170,7 +170,7 @@ void checkModel(const FuzzCall &call, size_t n, const FieldOptions &options, con
     }
     if (options.output != 0) {
         for (int64_t s = 0; s < items; ++s) {
-            const lattice_model::ItemTerms t = lattice_model::item(spec, theta, items, locations.data(), colors.data(), s);
+            const lattice_model::ItemTerms t = lattice_model::item(lattice, theta, items, locations.data(), colors.data(), s);
             require(sameBits(first[s], options.output == 1 ? t.p : t.logP), "an item's P or ln P differs from the model");
         }
         return;
@@ -181,7 +181,7 @@ void checkModel(const FuzzCall &call, size_t n, const FieldOptions &options, con
         for (size_t s = 0; s < n; ++s)
             owned[s] = elementAsDouble(input(call, 3), s) != 0;
     }
-    const lattice_model::Result m = lattice_model::logLik(spec, theta, items, locations.data(), colors.data(), owned.get());
+    const lattice_model::Result m = lattice_model::logLik(lattice, theta, items, locations.data(), colors.data(), owned.get());
     require(sameBits(*first, m.ll), "ll differs from the lattice's model");
     const double tolerance = 1e-12 * static_cast<double>((n + 1) * (n + 1));
     for (size_t i = 0; i < k; ++i) {
@@ -196,7 +196,7 @@ void checkSuccess(const FuzzCall &call, size_t n, const FieldOptions &options, c
 {
     require(result.outputs.size() == static_cast<size_t>(std::max(call.outputCount, 1)), "output count");
     require(result.scratchHeld == 0, "a successful call still holds scratch");
-    const size_t k = static_cast<size_t>(options.spec.parameters());
+    const size_t k = static_cast<size_t>(options.lattice.parameters());
     const double *first = options.output == 0 ? outputData(result, 0, 1, 1) : outputData(result, 0, n, 1);
     const double *g = outputData(result, 1, k, 1), *h = outputData(result, 2, k, k);
     if (n == 0)
@@ -204,7 +204,7 @@ void checkSuccess(const FuzzCall &call, size_t n, const FieldOptions &options, c
                        "no items: ll or g not 0");
     if (n > modelLimit)
         return;
-    if (isDefault(options.spec) && options.output == 0)
+    if (isDefault(options.lattice) && options.output == 0)
         checkValues(call, n, first, g, h);
     else
         checkModel(call, n, options, first, g, h);

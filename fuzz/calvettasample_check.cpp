@@ -66,12 +66,12 @@ uint64_t wholeValue(const mxArray *a)
     return static_cast<uint64_t>(elementAsDouble(a, 0));
 }
 
-bool isDefault(const lattice_model::Spec &spec) { return spec.width == 4 && spec.colors == 7 && !spec.terms; }
+bool isDefault(const lattice_model::Lattice &lattice) { return lattice.width == 4 && lattice.colors == 7 && !lattice.terms; }
 
 // With the options read: params as long as the model needs, each alpha finite or -Inf.
 std::optional<Message> modelError(const FuzzCall &call, size_t n, const FieldOptions &options)
 {
-    const int k = options.spec.parameters();
+    const int k = options.lattice.parameters();
     if (n == 0)
         return std::nullopt;
     if (mxGetNumberOfElements(input(call, 0)) < static_cast<size_t>(k))
@@ -90,7 +90,7 @@ std::optional<Message> modelError(const FuzzCall &call, size_t n, const FieldOpt
 // order of their own.
 std::optional<Message> scratchError(const FuzzCall &call, size_t n, const FieldOptions &options)
 {
-    if (n == 0 || call.failingMalloc == 0 || elementAsDouble(input(call, 3), 0) == 0 || !isDefault(options.spec))
+    if (n == 0 || call.failingMalloc == 0 || elementAsDouble(input(call, 3), 0) == 0 || !isDefault(options.lattice))
         return std::nullopt;
     int copies = 0;
     for (int i = 0; i < 3; ++i)
@@ -119,7 +119,7 @@ void checkDrawn(const FuzzCall &call, size_t n, const FieldOptions &options, con
         if (sweeps == 0)
             require(sameValue(drawn[s], elementAsDouble(colors0, s)), "no sweeps, yet a color changed");
         else
-            require(drawn[s] >= 1 && drawn[s] <= options.spec.colors && std::floor(drawn[s]) == drawn[s],
+            require(drawn[s] >= 1 && drawn[s] <= options.lattice.colors && std::floor(drawn[s]) == drawn[s],
                     "a drawn color not 1..q");
     }
     if (sweeps == 0 || n > modelItems || sweeps > modelSweeps)
@@ -130,18 +130,18 @@ void checkDrawn(const FuzzCall &call, size_t n, const FieldOptions &options, con
         start[s] = elementAsDouble(colors0, s);
     }
     const uint64_t seed = wholeValue(input(call, 4));
-    if (isDefault(options.spec) && options.firstSweep == 0) {
+    if (isDefault(options.lattice) && options.firstSweep == 0) {
         const std::vector<double> want =
             calvetta_sample_model::sample(elementAsDouble(input(call, 0), 0), elementAsDouble(input(call, 0), 1),
                                           static_cast<int64_t>(n), locations.data(), start.data(),
                                           static_cast<uint64_t>(sweeps), seed);
         return require(drawn == want, "colors differ from the model");
     }
-    std::vector<double> theta(static_cast<size_t>(options.spec.parameters()));
+    std::vector<double> theta(static_cast<size_t>(options.lattice.parameters()));
     for (size_t i = 0; i < theta.size(); ++i)
         theta[i] = elementAsDouble(input(call, 0), i);
     const std::vector<double> want =
-        lattice_sample_model::sample(options.spec, {theta}, static_cast<int64_t>(n), locations.data(), start.data(),
+        lattice_sample_model::sample(options.lattice, {theta}, static_cast<int64_t>(n), locations.data(), start.data(),
                                      static_cast<uint64_t>(sweeps), seed, options.firstSweep);
     require(drawn == want, "colors differ from the lattice's model");
 }

@@ -82,15 +82,15 @@ std::optional<Message> readValue(const FuzzCall &call, const std::string &name, 
     if (name == "width") {
         if (!whole(v, 1, 0x1p31 - 1, INT32_MAX))
             return bad("Width", "a whole number from 1 to 2^31 - 1");
-        o->spec.width = static_cast<int64_t>(x);
+        o->lattice.width = static_cast<int64_t>(x);
     } else if (name == "colorcount") {
         if (!whole(v, 2, 16, 16))
             return bad("ColorCount", "a whole number from 2 to 16");
-        o->spec.colors = static_cast<int>(x);
+        o->lattice.colors = static_cast<int>(x);
     } else if (name == "colorterms") {
         if (!flag(v))
             return bad("ColorTerms", "true or false");
-        o->spec.terms = elementAsDouble(v, 0) == 1;
+        o->lattice.terms = elementAsDouble(v, 0) == 1;
     } else if (name == "output") {
         o->output = choice(v, {"ll", "P", "logP"});
         if (o->output < 0)

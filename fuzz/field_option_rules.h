@@ -12,7 +12,7 @@
 enum class OptionSet { logLik, sample, fit };
 
 struct FieldOptions {
-    lattice_model::Spec spec;  // Width, ColorCount, ColorTerms
+    lattice_model::Lattice lattice;  // Width, ColorCount, ColorTerms
     int output = 0;            // CalvettaLogLik's Output: 'll', 'P', 'logP'
     uint64_t firstSweep = 0;   // CalvettaSample's FirstSweep
     double bootstrap = 0;      // CalvettaFit's Bootstrap

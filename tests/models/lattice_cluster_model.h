@@ -15,7 +15,7 @@ namespace lattice_cluster_model {
 
 using lattice_model::Params;
 using lattice_model::rounded;
-using lattice_model::Spec;
+using lattice_model::Lattice;
 
 inline int64_t rootOf(std::vector<int64_t> &parent, int64_t x)
 {
@@ -54,7 +54,7 @@ inline int drawFrom(const std::vector<double> &e, double u)
 }
 
 // col: the current colours, rounded (0 for none); updated in place.
-inline void update(const Spec &spec, const Params &p, int64_t n, const double *loc, std::vector<double> &col,
+inline void update(const Lattice &lattice, const Params &p, int64_t n, const double *loc, std::vector<double> &col,
                    uint64_t key)
 {
     const double bv = p.theta[0], bh = p.theta[1];
@@ -66,8 +66,8 @@ inline void update(const Spec &spec, const Params &p, int64_t n, const double *l
             if (col[a] == 0 || col[b] != col[a])
                 continue;
             const int64_t d = rounded(loc[b]) - rounded(loc[a]);
-            const bool sameRow = lattice_model::row(spec, loc[a]) == lattice_model::row(spec, loc[b]);
-            const bool vertical = d == spec.width && bv > 0 && uniform(key, a, b, 0) < -std::expm1(-bv);
+            const bool sameRow = lattice_model::row(lattice, loc[a]) == lattice_model::row(lattice, loc[b]);
+            const bool vertical = d == lattice.width && bv > 0 && uniform(key, a, b, 0) < -std::expm1(-bv);
             const bool horizontal = d == 1 && sameRow && bh > 0 && uniform(key, a, b, 2) < -std::expm1(-bh);
             if (vertical || horizontal) {
                 const int64_t ra = rootOf(parent, a), rb = rootOf(parent, b);
@@ -78,8 +78,8 @@ inline void update(const Spec &spec, const Params &p, int64_t n, const double *l
             }
         }
     bool terms = false;
-    for (int c = 2; spec.terms && c <= spec.colors; ++c)
-        terms = terms || p.alpha(spec, c) != 0;
+    for (int c = 2; lattice.terms && c <= lattice.colors; ++c)
+        terms = terms || p.alpha(lattice, c) != 0;
     const bool negative = bv < 0 || bh < 0;
     // Roots in increasing position: in turn, each given the others as they are.
     std::vector<double> fresh = col;
@@ -87,7 +87,7 @@ inline void update(const Spec &spec, const Params &p, int64_t n, const double *l
         if (col[r] == 0 || rootOf(parent, r) != r)
             continue;
         int64_t size = 0;
-        std::vector<int32_t> v(static_cast<size_t>(spec.colors), 0), h(static_cast<size_t>(spec.colors), 0);
+        std::vector<int32_t> v(static_cast<size_t>(lattice.colors), 0), h(static_cast<size_t>(lattice.colors), 0);
         for (int64_t x = 0; x < n; ++x) {
             if (col[x] == 0 || rootOf(parent, x) != r)
                 continue;
@@ -95,21 +95,21 @@ inline void update(const Spec &spec, const Params &p, int64_t n, const double *l
             for (int64_t y = 0; negative && y < n; ++y) {
                 if (col[y] == 0 || rootOf(parent, y) == r)
                     continue;
-                const lattice_model::Relation rel = lattice_model::relation(spec, loc, x, y);
+                const lattice_model::Relation rel = lattice_model::relation(lattice, loc, x, y);
                 v[static_cast<size_t>(col[y]) - 1] += rel.vertical && bv < 0;
                 h[static_cast<size_t>(col[y]) - 1] += rel.horizontal && bh < 0;
             }
         }
-        std::vector<double> e(static_cast<size_t>(spec.colors));
-        for (int c = 0; c < spec.colors; ++c)
+        std::vector<double> e(static_cast<size_t>(lattice.colors));
+        for (int c = 0; c < lattice.colors; ++c)
             e[c] = (bv < 0 ? bv : 0) * v[c] + (bh < 0 ? bh : 0) * h[c];
         const double u = uniform(key, UINT64_MAX, static_cast<uint64_t>(r), 0);
         int color;
         if (!negative && !terms) {
-            color = 1 + static_cast<int>(std::floor(spec.colors * u));
+            color = 1 + static_cast<int>(std::floor(lattice.colors * u));
         } else {
-            for (int c = 0; spec.terms && c < spec.colors; ++c) {
-                const double alpha = p.alpha(spec, c + 1);
+            for (int c = 0; lattice.terms && c < lattice.colors; ++c) {
+                const double alpha = p.alpha(lattice, c + 1);
                 e[c] = e[c] + (alpha == -std::numeric_limits<double>::infinity() ? alpha : static_cast<double>(size) * alpha);
             }
             color = drawFrom(e, u);

@@ -17,7 +17,7 @@
 namespace lattice_sandwich_model {
 
 using lattice_model::Params;
-using lattice_model::Spec;
+using lattice_model::Lattice;
 
 inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -28,13 +28,13 @@ struct Sandwich {
 };
 
 // The item's score, k values; ll's gradient is their sum.
-inline std::vector<double> score(const Spec &spec, const Params &p, int64_t n, const double *loc, const double *col,
+inline std::vector<double> score(const Lattice &lattice, const Params &p, int64_t n, const double *loc, const double *col,
                                  int64_t s)
 {
     lattice_model::Result one;
-    one.g.assign(static_cast<size_t>(spec.parameters()), 0);
-    one.h.assign(static_cast<size_t>(spec.parameters() * spec.parameters()), 0);
-    lattice_model::addItem(spec, p, n, loc, col, s, &one);
+    one.g.assign(static_cast<size_t>(lattice.parameters()), 0);
+    one.h.assign(static_cast<size_t>(lattice.parameters() * lattice.parameters()), 0);
+    lattice_model::addItem(lattice, p, n, loc, col, s, &one);
     return one.g;
 }
 
@@ -49,11 +49,11 @@ inline std::map<int64_t, int64_t> ranks(const std::vector<int64_t> &keys)
     return rank;
 }
 
-inline Sandwich meat(const Spec &spec, const Params &p, int64_t n, const double *loc, const double *col,
+inline Sandwich meat(const Lattice &lattice, const Params &p, int64_t n, const double *loc, const double *col,
                      const bool *owned = nullptr)
 {
-    const int k = spec.parameters();
-    const int64_t b0 = std::max(20, 2 * k), w = spec.width;
+    const int k = lattice.parameters();
+    const int64_t b0 = std::max(20, 2 * k), w = lattice.width;
     std::vector<int64_t> items, rows, columns;
     for (int64_t s = 0; s < n; ++s)
         if (!owned || owned[s]) {
@@ -77,7 +77,7 @@ inline Sandwich meat(const Spec &spec, const Params &p, int64_t n, const double 
         const int64_t block = out.tiles ? rank * runs + columnRank.at(columns[i]) * runs / c : rank * stripes / r;
         std::vector<double> &sum = sums[block];
         sum.resize(static_cast<size_t>(k), 0);
-        const std::vector<double> sc = score(spec, p, n, loc, col, items[i]);
+        const std::vector<double> sc = score(lattice, p, n, loc, col, items[i]);
         for (int j = 0; j < k; ++j)
             sum[j] += sc[j];
     }

@@ -17,28 +17,28 @@
 namespace lattice_strip_model {
 
 using lattice_model::Params;
-using lattice_model::Spec;
+using lattice_model::Lattice;
 
 class Strip {
 public:
-    Strip(const Spec &spec, const Params &p, int64_t rows) : spec_(spec), rows_(rows)
+    Strip(const Lattice &lattice, const Params &p, int64_t rows) : lattice_(lattice), rows_(rows)
     {
         states_ = 1;
-        for (int64_t j = 0; j < spec.width; ++j)
-            states_ *= spec.colors;
+        for (int64_t j = 0; j < lattice.width; ++j)
+            states_ *= lattice.colors;
         psi_.resize(static_cast<size_t>(states_));
         phi_.resize(static_cast<size_t>(states_ * states_));
         for (int64_t x = 0; x < states_; ++x) {
             double e = 0;
-            for (int64_t j = 0; j < spec.width; ++j) {
-                e += p.alpha(spec, colorAt(x, j));
-                if (j + 1 < spec.width && colorAt(x, j) == colorAt(x, j + 1))
+            for (int64_t j = 0; j < lattice.width; ++j) {
+                e += p.alpha(lattice, colorAt(x, j));
+                if (j + 1 < lattice.width && colorAt(x, j) == colorAt(x, j + 1))
                     e += p.theta[1];
             }
             psi_[static_cast<size_t>(x)] = std::exp(e);
             for (int64_t y = 0; y < states_; ++y) {
                 int agree = 0;
-                for (int64_t j = 0; j < spec.width; ++j)
+                for (int64_t j = 0; j < lattice.width; ++j)
                     agree += colorAt(x, j) == colorAt(y, j);
                 phi_[static_cast<size_t>(x * states_ + y)] = std::exp(p.theta[0] * agree);
             }
@@ -50,8 +50,8 @@ public:
     int colorAt(int64_t state, int64_t column) const
     {
         for (int64_t j = 0; j < column; ++j)
-            state /= spec_.colors;
-        return static_cast<int>(state % spec_.colors) + 1;
+            state /= lattice_.colors;
+        return static_cast<int>(state % lattice_.colors) + 1;
     }
 
     // One exact field: colours of cells 1..R w in cell order.
@@ -67,7 +67,7 @@ public:
         }
         std::vector<double> colors;
         for (int64_t r = 0; r < rows_; ++r)
-            for (int64_t j = 0; j < spec_.width; ++j)
+            for (int64_t j = 0; j < lattice_.width; ++j)
                 colors.push_back(colorAt(state[r], j));
         return colors;
     }
@@ -108,7 +108,7 @@ private:
         }
     }
 
-    Spec spec_;
+    Lattice lattice_;
     int64_t rows_, states_;
     std::vector<double> psi_, phi_, alpha_;
 };

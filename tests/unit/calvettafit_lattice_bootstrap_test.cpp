@@ -30,15 +30,15 @@ LatticeFit fitOf(const LatticeModel &model, const LatticeField &f, const double 
 std::vector<double> modelReplicate(const LatticeSetting &s, const LatticeField &f, const LatticeFit &estimate,
                                    uint64_t seed, int64_t r, uint64_t steps)
 {
-    const LatticeModel model = modelOf(s.spec);
+    const LatticeModel model = modelOf(s.lattice);
     const LatticeParams theta = fittedParams(model, estimate, estimate.params);
-    const lattice_model::Params p{std::vector<double>(theta.theta, theta.theta + s.spec.parameters())};
+    const lattice_model::Params p{std::vector<double>(theta.theta, theta.theta + s.lattice.parameters())};
     const uint64_t key = keyOf(randomBlock(seed, 0x626F6F74u, static_cast<uint64_t>(r)));
     std::vector<double> col = f.colors;
     for (uint64_t t = 0; t < steps; ++t) {
         if (estimate.params[0] > 0 || estimate.params[1] > 0)
-            lattice_cluster_model::update(s.spec, p, f.size(), f.locations.data(), col, keyOf(randomBlock(key, UINT64_MAX, t)));
-        col = lattice_sample_model::sample(s.spec, p, f.size(), f.locations.data(), col.data(), 1, key, t);
+            lattice_cluster_model::update(s.lattice, p, f.size(), f.locations.data(), col, keyOf(randomBlock(key, UINT64_MAX, t)));
+        col = lattice_sample_model::sample(s.lattice, p, f.size(), f.locations.data(), col.data(), 1, key, t);
     }
     double start[maximumParameters];
     for (int i = 0; i < estimate.parameters; ++i)
@@ -53,9 +53,9 @@ TEST(LatticeBootstrap, ReplicatesAsDocumented)
     for (int i : {5, 7, 13}) {
         LatticeSetting s = validationSettings()[static_cast<size_t>(i)];
         for (bool dense : {true, false}) {
-            const LatticeField f = dense ? fullLatticeField(g, s.spec, 120 / s.spec.width) : randomLatticeField(g, s.spec, 120, 100, true);
-            const LatticeModel model = modelOf(s.spec);
-            const std::vector<double> zero(static_cast<size_t>(s.spec.parameters()), 0);
+            const LatticeField f = dense ? fullLatticeField(g, s.lattice, 120 / s.lattice.width) : randomLatticeField(g, s.lattice, 120, 100, true);
+            const LatticeModel model = modelOf(s.lattice);
+            const std::vector<double> zero(static_cast<size_t>(s.lattice.parameters()), 0);
             const LatticeFit estimate = fitOf(model, f, zero.data());
             ASSERT_EQ(estimate.end, FitEnd::converged) << s.name();
             const LatticeBootstrapTask task{model, &estimate, f.size(), f.locations.data(), f.colors.data(), 3, 4, 17,

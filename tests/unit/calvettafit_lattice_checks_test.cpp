@@ -14,10 +14,10 @@ namespace {
 using lattice_model::rounded;
 
 // Every ordered pair (s, t) against the definitions.
-FieldStatistics bruteForce(const lattice_model::Spec &spec, const LatticeField &f, const std::vector<uint8_t> &color)
+FieldStatistics bruteForce(const lattice_model::Lattice &lattice, const LatticeField &f, const std::vector<uint8_t> &color)
 {
-    const int q = spec.colors;
-    const int64_t w = spec.width;
+    const int q = lattice.colors;
+    const int64_t w = lattice.width;
     FieldStatistics out;
     out.vertical.assign(static_cast<size_t>(q * q), 0);
     out.horizontal.assign(static_cast<size_t>(q * q), 0);
@@ -27,7 +27,7 @@ FieldStatistics bruteForce(const lattice_model::Spec &spec, const LatticeField &
             if (s == t || a == 0 || b == 0)
                 continue;
             const int64_t d = rounded(f.locations[t]) - rounded(f.locations[s]);
-            const double rs = lattice_model::row(spec, f.locations[s]), rt = lattice_model::row(spec, f.locations[t]);
+            const double rs = lattice_model::row(lattice, f.locations[s]), rt = lattice_model::row(lattice, f.locations[t]);
             if ((d == w + 1 || d == w - 1) && rt == rs + 1)
                 out.diagonal += a == b;
             if (d == 2 * w || (d == 2 && rt == rs))
@@ -40,12 +40,12 @@ FieldStatistics bruteForce(const lattice_model::Spec &spec, const LatticeField &
     return out;
 }
 
-std::vector<uint8_t> colorsOf(const lattice_model::Spec &spec, const LatticeField &f)
+std::vector<uint8_t> colorsOf(const lattice_model::Lattice &lattice, const LatticeField &f)
 {
     std::vector<uint8_t> color;
     for (double c : f.colors) {
         const int64_t r = rounded(c);
-        color.push_back(static_cast<uint8_t>(lattice_model::isColor(spec, r) ? r : 0));
+        color.push_back(static_cast<uint8_t>(lattice_model::isColor(lattice, r) ? r : 0));
     }
     return color;
 }
@@ -55,10 +55,10 @@ TEST(LatticeChecks, StatisticsAsDefined)
     std::mt19937_64 g(61);
     for (const LatticeSetting &s : validationSettings())
         for (bool irregular : {false, true}) {
-            const LatticeField f = randomLatticeField(g, s.spec, 150, 90, irregular, true);
-            const FieldCheckWalk walk(modelOf(s.spec), f.size(), f.locations.data(), f.colors.data(), plainScratch);
-            const std::vector<uint8_t> color = colorsOf(s.spec, f);
-            const FieldStatistics got = walk.statistics(color.data()), expected = bruteForce(s.spec, f, color);
+            const LatticeField f = randomLatticeField(g, s.lattice, 150, 90, irregular, true);
+            const FieldCheckWalk walk(modelOf(s.lattice), f.size(), f.locations.data(), f.colors.data(), plainScratch);
+            const std::vector<uint8_t> color = colorsOf(s.lattice, f);
+            const FieldStatistics got = walk.statistics(color.data()), expected = bruteForce(s.lattice, f, color);
             EXPECT_EQ(got.diagonal, expected.diagonal) << s.name();
             EXPECT_EQ(got.lag2, expected.lag2) << s.name();
             EXPECT_EQ(got.vertical, expected.vertical) << s.name();
@@ -69,7 +69,7 @@ TEST(LatticeChecks, StatisticsAsDefined)
             // The walk serves other colours on the same locations.
             std::vector<uint8_t> other(color.rbegin(), color.rend());
             const FieldStatistics again = walk.statistics(other.data());
-            EXPECT_EQ(again.vertical, bruteForce(s.spec, f, other).vertical) << s.name();
+            EXPECT_EQ(again.vertical, bruteForce(s.lattice, f, other).vertical) << s.name();
         }
 }
 
@@ -78,9 +78,9 @@ TEST(LatticeChecks, SameOnAnyThreads)
 {
     std::mt19937_64 g(62);
     const LatticeSetting s = validationSettings()[6];
-    LatticeField f = randomLatticeField(g, s.spec, 300000, 250000, true);
-    const FieldCheckWalk walk(modelOf(s.spec), f.size(), f.locations.data(), f.colors.data(), plainScratch);
-    const std::vector<uint8_t> color = colorsOf(s.spec, f);
+    LatticeField f = randomLatticeField(g, s.lattice, 300000, 250000, true);
+    const FieldCheckWalk walk(modelOf(s.lattice), f.size(), f.locations.data(), f.colors.data(), plainScratch);
+    const std::vector<uint8_t> color = colorsOf(s.lattice, f);
     const FieldStatistics one = walk.statistics(color.data());
     const FieldStatistics four = walk.statistics(color.data(), Workers{4, nullptr, 0});
     EXPECT_GT(one.diagonal, 0);

@@ -18,12 +18,12 @@ namespace {
 
 BlockMeat meatOf(const LatticeSetting &s, const LatticeField &f, const uint8_t *owned, Workers workers = {})
 {
-    const LatticeModel model = modelOf(s.spec);
+    const LatticeModel model = modelOf(s.lattice);
     std::vector<uint32_t> codes(static_cast<size_t>(f.size()));
     const LatticeCensus census =
         takeLatticeCensus(model, {f.size(), f.locations.data(), f.colors.data(), owned}, plainScratch, codes.data());
     const std::vector<double> scores = codeScores(model, paramsOf(s.theta), census);
-    const SandwichTask task{model, f.size(), f.locations.data(), owned, scores.data(), s.spec.parameters()};
+    const SandwichTask task{model, f.size(), f.locations.data(), owned, scores.data(), s.lattice.parameters()};
     return blockMeat(task, codes.data(), workers, plainScratch);
 }
 
@@ -35,12 +35,12 @@ void expectModel(const LatticeSetting &s, const LatticeField &f, const std::vect
         flags.push_back(modelFlags[i] = (*owned)[i]);
     const BlockMeat got = meatOf(s, f, owned ? flags.data() : nullptr);
     const lattice_sandwich_model::Sandwich expected = lattice_sandwich_model::meat(
-        s.spec, lattice_model::Params{s.theta}, f.size(), f.locations.data(), f.colors.data(),
+        s.lattice, lattice_model::Params{s.theta}, f.size(), f.locations.data(), f.colors.data(),
         owned ? modelFlags.get() : nullptr);
     EXPECT_EQ(got.blocks, expected.blocks) << what;
     EXPECT_EQ(got.tiles, expected.tiles) << what;
     EXPECT_EQ(got.enough, got.blocks >= got.required) << what;
-    const int k = s.spec.parameters();
+    const int k = s.lattice.parameters();
     for (int i = 0; i < k * k; ++i)
         EXPECT_NEAR(got.meat[i], expected.meat[i], 1e-9 * (1 + std::fabs(expected.meat[i]))) << what << ": " << i;
 }
@@ -50,11 +50,11 @@ TEST(LatticeSandwich, AgainstThePlainSandwich)
     std::mt19937_64 g(51);
     for (const LatticeSetting &s : validationSettings()) {
         // Rows 1..60 (stripes); 3 rows (tiles); a crowded, irregular field.
-        const LatticeField stripes = fullLatticeField(g, s.spec, 60);
-        const LatticeField tiles = randomLatticeField(g, {40, s.spec.colors, s.spec.terms}, 100, 120, false);
+        const LatticeField stripes = fullLatticeField(g, s.lattice, 60);
+        const LatticeField tiles = randomLatticeField(g, {40, s.lattice.colors, s.lattice.terms}, 100, 120, false);
         LatticeSetting few = s;
-        few.spec.width = 40;
-        const LatticeField odd = randomLatticeField(g, s.spec, 300, 200, true);
+        few.lattice.width = 40;
+        const LatticeField odd = randomLatticeField(g, s.lattice, 300, 200, true);
         expectModel(s, stripes, nullptr, s.name() + ", stripes");
         expectModel(few, tiles, nullptr, s.name() + ", tiles");
         std::vector<bool> owned(static_cast<size_t>(odd.size()));
@@ -81,8 +81,8 @@ TEST(LatticeSandwich, CovarianceFromMeatAndHessian)
 {
     std::mt19937_64 g(52);
     const LatticeSetting s = validationSettings()[7];
-    const LatticeField f = fullLatticeField(g, s.spec, 400);
-    const LatticeModel model = modelOf(s.spec);
+    const LatticeField f = fullLatticeField(g, s.lattice, 400);
+    const LatticeModel model = modelOf(s.lattice);
     std::vector<uint32_t> codes(static_cast<size_t>(f.size()));
     const LatticeCensus census =
         takeLatticeCensus(model, {f.size(), f.locations.data(), f.colors.data(), nullptr}, plainScratch, codes.data());
@@ -110,7 +110,7 @@ TEST(LatticeSandwich, SameBitsOnAnyThreads)
 {
     std::mt19937_64 g(53);
     const LatticeSetting s = validationSettings()[7];
-    LatticeField f = fullLatticeField(g, s.spec, 400000);
+    LatticeField f = fullLatticeField(g, s.lattice, 400000);
     std::shuffle(f.locations.begin(), f.locations.end(), g);
     const BlockMeat one = meatOf(s, f, nullptr);
     EXPECT_EQ(one.blocks, 633);  // ceil(sqrt(400000)) stripes

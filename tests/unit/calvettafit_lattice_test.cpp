@@ -17,47 +17,47 @@ namespace {
 
 const FitSettings settings{1e-12, 100};
 
-LatticeFit fitOf(const lattice_model::Spec &spec, const LatticeField &f, std::vector<double> start = {},
+LatticeFit fitOf(const lattice_model::Lattice &lattice, const LatticeField &f, std::vector<double> start = {},
                  FitSettings s = settings)
 {
     std::vector<uint32_t> codes(static_cast<size_t>(f.size()));
     const LatticeCensus census =
-        takeLatticeCensus(modelOf(spec), {f.size(), f.locations.data(), f.colors.data(), nullptr}, plainScratch,
+        takeLatticeCensus(modelOf(lattice), {f.size(), f.locations.data(), f.colors.data(), nullptr}, plainScratch,
                           codes.data());
-    start.resize(static_cast<size_t>(spec.parameters()), 0);
-    return fitLattice(modelOf(spec), census, start.data(), s);
+    start.resize(static_cast<size_t>(lattice.parameters()), 0);
+    return fitLattice(modelOf(lattice), census, start.data(), s);
 }
 
-double modelLl(const lattice_model::Spec &spec, const LatticeField &f, const std::vector<double> &theta)
+double modelLl(const lattice_model::Lattice &lattice, const LatticeField &f, const std::vector<double> &theta)
 {
-    return lattice_model::logLik(spec, lattice_model::Params{theta}, f.size(), f.locations.data(), f.colors.data()).ll;
+    return lattice_model::logLik(lattice, lattice_model::Params{theta}, f.size(), f.locations.data(), f.colors.data()).ll;
 }
 
 // The plain model's counts of every item, taken once: ll at any theta is
 // then the sum of the log of each item's law at its own colour.
 struct CountedField {
-    lattice_model::Spec spec;
+    lattice_model::Lattice lattice;
     std::vector<std::vector<int32_t>> v, h;
     std::vector<int> own;
     double ll(const std::vector<double> &theta) const
     {
         double total = 0, m, scale;
-        std::vector<double> e(spec.colors), law(spec.colors);
+        std::vector<double> e(lattice.colors), law(lattice.colors);
         for (size_t s = 0; s < own.size(); ++s) {
-            lattice_model::itemLaw(spec, lattice_model::Params{theta}, v[s].data(), h[s].data(), e.data(), law.data(), &m, &scale);
+            lattice_model::itemLaw(lattice, lattice_model::Params{theta}, v[s].data(), h[s].data(), e.data(), law.data(), &m, &scale);
             total += std::log(law[own[s] - 1]);
         }
         return total;
     }
 };
 
-CountedField counted(const lattice_model::Spec &spec, const LatticeField &f)
+CountedField counted(const lattice_model::Lattice &lattice, const LatticeField &f)
 {
-    CountedField c{spec, {}, {}, {}};
+    CountedField c{lattice, {}, {}, {}};
     for (int64_t s = 0; s < f.size(); ++s) {
-        c.v.emplace_back(spec.colors);
-        c.h.emplace_back(spec.colors);
-        lattice_model::counts(spec, f.size(), f.locations.data(), f.colors.data(), s, c.v.back().data(), c.h.back().data());
+        c.v.emplace_back(lattice.colors);
+        c.h.emplace_back(lattice.colors);
+        lattice_model::counts(lattice, f.size(), f.locations.data(), f.colors.data(), s, c.v.back().data(), c.h.back().data());
         c.own.push_back(static_cast<int>(lattice_model::rounded(f.colors[s])));
     }
     return c;
@@ -66,10 +66,10 @@ CountedField counted(const lattice_model::Spec &spec, const LatticeField &f)
 // Coordinate ascent on the concave ll, each coordinate by golden section
 // over a bracket shrunk round by round: the maximum to about 1e-9, by a
 // route that shares nothing with Newton's.
-std::vector<double> ascend(const lattice_model::Spec &spec, const LatticeField &f, const std::vector<bool> &free)
+std::vector<double> ascend(const lattice_model::Lattice &lattice, const LatticeField &f, const std::vector<bool> &free)
 {
-    const int k = spec.parameters();
-    const CountedField field = counted(spec, f);
+    const int k = lattice.parameters();
+    const CountedField field = counted(lattice, f);
     std::vector<double> theta(static_cast<size_t>(k), 0);
     double span = 4;
     for (int round = 0; round < 60; ++round, span = std::fmax(span * 0.7, 1e-7))
@@ -96,11 +96,11 @@ TEST(LatticeFit, AtTheMaximumOfThePlainModel)
 {
     std::mt19937_64 g(41);
     for (const LatticeSetting &s : validationSettings()) {
-        const LatticeField f = randomLatticeField(g, s.spec, 60, 60, true);
-        const LatticeFit got = fitOf(s.spec, f, {0.3, -0.2});
+        const LatticeField f = randomLatticeField(g, s.lattice, 60, 60, true);
+        const LatticeFit got = fitOf(s.lattice, f, {0.3, -0.2});
         ASSERT_EQ(got.end, FitEnd::converged) << s.name();
         std::vector<bool> free(got.identified, got.identified + got.parameters);
-        const std::vector<double> best = ascend(s.spec, f, free);
+        const std::vector<double> best = ascend(s.lattice, f, free);
         for (int i = 0; i < got.parameters; ++i) {
             if (!free[i])
                 continue;
@@ -109,10 +109,10 @@ TEST(LatticeFit, AtTheMaximumOfThePlainModel)
         std::vector<double> at(got.params, got.params + got.parameters);
         for (int i = 0; i < got.parameters; ++i)
             at[i] = free[i] ? at[i] : 0;
-        EXPECT_GE(modelLl(s.spec, f, at), modelLl(s.spec, f, best) - 1e-10) << s.name();
-        EXPECT_NEAR(got.ll, modelLl(s.spec, f, at), 1e-10) << s.name();
+        EXPECT_GE(modelLl(s.lattice, f, at), modelLl(s.lattice, f, best) - 1e-10) << s.name();
+        EXPECT_NEAR(got.ll, modelLl(s.lattice, f, at), 1e-10) << s.name();
         const lattice_model::Result m =
-            lattice_model::logLik(s.spec, lattice_model::Params{at}, f.size(), f.locations.data(), f.colors.data());
+            lattice_model::logLik(s.lattice, lattice_model::Params{at}, f.size(), f.locations.data(), f.colors.data());
         for (int i = 0; i < got.parameters; ++i)
             EXPECT_NEAR(free[i] ? m.g[i] : 0, 0, 1e-5) << s.name();
     }
@@ -123,13 +123,13 @@ TEST(LatticeFit, NaiveCovariance)
 {
     std::mt19937_64 g(42);
     const LatticeSetting s = validationSettings()[7];  // w 2, q 3, colour terms
-    const LatticeField f = randomLatticeField(g, s.spec, 300, 250, false);
-    const LatticeFit got = fitOf(s.spec, f);
+    const LatticeField f = randomLatticeField(g, s.lattice, 300, 250, false);
+    const LatticeFit got = fitOf(s.lattice, f);
     ASSERT_EQ(got.end, FitEnd::converged);
     const int k = got.parameters;
     const std::vector<double> at(got.params, got.params + k);
     const lattice_model::Result m =
-        lattice_model::logLik(s.spec, lattice_model::Params{at}, f.size(), f.locations.data(), f.colors.data());
+        lattice_model::logLik(s.lattice, lattice_model::Params{at}, f.size(), f.locations.data(), f.colors.data());
     // (-H) times the covariance is the identity.
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j) {
@@ -147,7 +147,7 @@ TEST(LatticeFit, NaiveCovariance)
 TEST(LatticeFit, AbsentColors)
 {
     std::mt19937_64 g(43);
-    const lattice_model::Spec three{3, 3, true};
+    const lattice_model::Lattice three{3, 3, true};
     LatticeField f = randomLatticeField(g, three, 200, 150, false);
     for (double &c : f.colors)
         c = c == 2 ? 3 : c;
@@ -196,7 +196,7 @@ TEST(LatticeFit, ParametersThatDoNotEnterLl)
 // and ll rises for ever, in the three dimensions of the colour terms.
 TEST(LatticeFit, MaximumAtInfinity)
 {
-    const lattice_model::Spec two{3, 2, true};
+    const lattice_model::Lattice two{3, 2, true};
     const LatticeField same{{1, 2, 3, 4, 5, 6, 13, 14, 15, 16, 17, 18}, {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2}};
     const LatticeFit got = fitOf(two, same);
     ASSERT_EQ(got.end, FitEnd::atInfinity);
@@ -216,7 +216,7 @@ TEST(LatticeFit, IndependentFieldsWithUnequalShares)
 {
     std::mt19937_64 g(45);
     for (int q : {2, 7}) {
-        const lattice_model::Spec spec{4, q, true};
+        const lattice_model::Lattice lattice{4, q, true};
         LatticeField f;
         const std::vector<double> shares = q == 2 ? std::vector<double>{0.8, 0.2}
                                                   : std::vector<double>{0.5, 0.083, 0.083, 0.083, 0.083, 0.083, 0.085};
@@ -225,7 +225,7 @@ TEST(LatticeFit, IndependentFieldsWithUnequalShares)
             f.locations.push_back(s);
             f.colors.push_back(color(g) + 1);
         }
-        const LatticeFit with = fitOf(spec, f);
+        const LatticeFit with = fitOf(lattice, f);
         ASSERT_EQ(with.end, FitEnd::converged) << q;
         EXPECT_LT(std::fabs(with.params[0]), 3 * with.se[0]) << q;
         EXPECT_LT(std::fabs(with.params[1]), 3 * with.se[1]) << q;
@@ -240,10 +240,10 @@ TEST(LatticeFit, StallsShortOfATinyTolerance)
 {
     std::mt19937_64 g(46);
     for (const LatticeSetting &s : {validationSettings()[7], validationSettings()[13]}) {
-        const LatticeField f = randomLatticeField(g, s.spec, 3000, 2000, false);
-        const LatticeFit best = fitOf(s.spec, f);
+        const LatticeField f = randomLatticeField(g, s.lattice, 3000, 2000, false);
+        const LatticeFit best = fitOf(s.lattice, f);
         ASSERT_EQ(best.end, FitEnd::converged) << s.name();
-        const LatticeFit fine = fitOf(s.spec, f, {}, FitSettings{1e-300, 100});
+        const LatticeFit fine = fitOf(s.lattice, f, {}, FitSettings{1e-300, 100});
         EXPECT_EQ(fine.end, FitEnd::stalled) << s.name() << ": " << fine.iterations << " iterations";
         EXPECT_LT(fine.iterations, 100) << s.name();  // before the iteration limit
         for (int i = 0; i < best.parameters; ++i)

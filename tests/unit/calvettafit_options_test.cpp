@@ -58,7 +58,7 @@ LatticeCensus censusOf(const LatticeModel &model, const LatticeField &f, std::ve
 TEST(CalvettaFitOptions, DefaultsNamedAreTheDefaults)
 {
     std::mt19937_64 g(11);
-    const lattice_model::Spec calvetta{4, 7, false};
+    const lattice_model::Lattice calvetta{4, 7, false};
     const LatticeField f = randomLatticeField(g, calvetta, 900, 800, true);
     for (const std::vector<Array> &rest :
          {std::vector<Array>{}, std::vector<Array>{makeString("Bootstrap"), makeScalar(4), makeString("Seed"), makeScalar(3)}}) {
@@ -87,22 +87,22 @@ TEST(CalvettaFitOptions, AnyModelIsTheKernels)
     std::mt19937_64 g(12);
     for (const int i : {5, 7, 11, 14}) {
         const LatticeSetting s = validationSettings()[static_cast<size_t>(i)];
-        const LatticeField f = fullLatticeField(g, s.spec, 400 / s.spec.width);
-        const LatticeModel model = modelOf(s.spec);
-        const int k = s.spec.parameters();
+        const LatticeField f = fullLatticeField(g, s.lattice, 400 / s.lattice.width);
+        const LatticeModel model = modelOf(s.lattice);
+        const int k = s.lattice.parameters();
         std::vector<uint32_t> codes;
         const LatticeCensus census = censusOf(model, f, &codes);
         const std::vector<double> zero(static_cast<size_t>(k), 0);
         const LatticeFit fit = fitLattice(model, census, zero.data(), {1e-12, 100});
         ASSERT_EQ(fit.end, FitEnd::converged) << s.name();
-        const CallResult r = fitCall(f, optionsOf(s.spec));
+        const CallResult r = fitCall(f, optionsOf(s.lattice));
         ASSERT_FALSE(r.error) << describe(r.error);
         EXPECT_EQ(numbers(r.outputs[0].get()), std::vector<double>(fit.params, fit.params + k)) << s.name();
         EXPECT_EQ(numbers(r.outputs[1].get()), std::vector<double>(fit.se, fit.se + k)) << s.name();
         EXPECT_EQ(info(r, "covariance"), std::vector<double>(fit.covariance, fit.covariance + k * k)) << s.name();
         EXPECT_EQ(shapeOf(infoField(r, "gradient")), (std::vector<int64_t>{k, 1}));
         EXPECT_EQ(shapeOf(infoField(r, "interval")), (std::vector<int64_t>{2, k}));
-        EXPECT_EQ(shapeOf(infoField(r, "absent")), (std::vector<int64_t>{1, s.spec.colors}));
+        EXPECT_EQ(shapeOf(infoField(r, "absent")), (std::vector<int64_t>{1, s.lattice.colors}));
         EXPECT_TRUE(std::isnan(info(r, "sandwichSE")[0]));
         // The sandwich: its se and covariance, naive se kept in info.
         const std::vector<double> scores = codeScores(model, fittedParams(model, fit, fit.params), census);
@@ -111,7 +111,7 @@ TEST(CalvettaFitOptions, AnyModelIsTheKernels)
                       plainScratch);
         double v[maximumParameters * maximumParameters];
         ASSERT_TRUE(sandwichCovariance(meat, fit.hessian, fit.identified, k, v));
-        const CallResult sw = fitCall(f, join(optionsOf(s.spec), {makeString("Sandwich"), makeScalar(1)}));
+        const CallResult sw = fitCall(f, join(optionsOf(s.lattice), {makeString("Sandwich"), makeScalar(1)}));
         ASSERT_FALSE(sw.error) << describe(sw.error);
         EXPECT_TRUE(sw.warnings.empty());
         EXPECT_EQ(info(sw, "covariance"), std::vector<double>(v, v + k * k)) << s.name();
@@ -129,9 +129,9 @@ TEST(CalvettaFitOptions, Unidentified)
 {
     std::mt19937_64 g(17);
     const LatticeSetting s = validationSettings()[2];  // w = 1: no horizontal neighbours
-    const LatticeField f = fullLatticeField(g, s.spec, 300);
+    const LatticeField f = fullLatticeField(g, s.lattice, 300);
     for (const char *sandwich : {"off", "on"}) {
-        const CallResult r = fitCall(f, join(optionsOf(s.spec), {makeString("Sandwich"), makeScalar(sandwich[1] == 'n')}));
+        const CallResult r = fitCall(f, join(optionsOf(s.lattice), {makeString("Sandwich"), makeScalar(sandwich[1] == 'n')}));
         ASSERT_FALSE(r.error) << describe(r.error);
         ASSERT_EQ(r.warnings.size(), 1u);
         EXPECT_EQ(r.warnings[0], tableMessage(Msg::unidentifiedOne, "betaH", "horizontal"));
@@ -144,7 +144,7 @@ TEST(CalvettaFitOptions, Unidentified)
     }
     // With colour terms the parameters are named.
     const LatticeSetting t = validationSettings()[3];
-    const CallResult r = fitCall(fullLatticeField(g, t.spec, 300), optionsOf(t.spec));
+    const CallResult r = fitCall(fullLatticeField(g, t.lattice, 300), optionsOf(t.lattice));
     ASSERT_EQ(r.warnings.size(), 1u);
     EXPECT_EQ(r.warnings[0], tableMessage(Msg::unidentifiedSome, "betaH"));
 }
@@ -177,8 +177,8 @@ TEST(CalvettaFitOptions, AbsentColours)
     LatticeField f = fullLatticeField(g, {5, 3, true}, 60);
     for (double &c : f.colors)
         c = c == 3 ? 1 : c;
-    const lattice_model::Spec spec{5, 4, true};
-    const CallResult r = fitCall(f, optionsOf(spec));
+    const lattice_model::Lattice lattice{5, 4, true};
+    const CallResult r = fitCall(f, optionsOf(lattice));
     ASSERT_FALSE(r.error) << describe(r.error);
     const std::vector<double> params = numbers(r.outputs[0].get()), se = numbers(r.outputs[1].get());
     ASSERT_EQ(params.size(), 5u);
@@ -193,12 +193,12 @@ TEST(CalvettaFitOptions, AbsentColours)
     // Without colour 1.
     for (double &c : f.colors)
         c = c == 1 ? 3 : c;
-    EXPECT_EQ(expectError(fitCall(f, optionsOf(spec)), tableMessage(Msg::fitReference)), "");
+    EXPECT_EQ(expectError(fitCall(f, optionsOf(lattice)), tableMessage(Msg::fitReference)), "");
     // A colour past q with colour terms and without.
     f.colors[7] = 9;
-    EXPECT_EQ(expectError(fitCall(f, optionsOf(spec)), tableMessage(Msg::fitLatticeColors, 4)), "");
+    EXPECT_EQ(expectError(fitCall(f, optionsOf(lattice)), tableMessage(Msg::fitLatticeColors, 4)), "");
     f.colors[7] = 5;
-    EXPECT_EQ(expectError(fitCall(f, optionsOf(spec)), tableMessage(Msg::fitLatticeColors, 4)), "");
+    EXPECT_EQ(expectError(fitCall(f, optionsOf(lattice)), tableMessage(Msg::fitLatticeColors, 4)), "");
     f.colors[7] = 9;
     EXPECT_EQ(expectError(fitCall(f, {}), tableMessage(Msg::fitColors)), "");
 }
@@ -208,9 +208,9 @@ TEST(CalvettaFitOptions, AbsentColours)
 TEST(CalvettaFitOptions, PValues)
 {
     std::mt19937_64 g(15);
-    for (const lattice_model::Spec &spec : {lattice_model::Spec{4, 7, false}, lattice_model::Spec{6, 3, true}}) {
-        const LatticeField f = fullLatticeField(g, spec, 50);
-        const CallResult r = fitCall(f, join(optionsOf(spec), {makeString("Bootstrap"), makeScalar(9)}));
+    for (const lattice_model::Lattice &lattice : {lattice_model::Lattice{4, 7, false}, lattice_model::Lattice{6, 3, true}}) {
+        const LatticeField f = fullLatticeField(g, lattice, 50);
+        const CallResult r = fitCall(f, join(optionsOf(lattice), {makeString("Bootstrap"), makeScalar(9)}));
         ASSERT_FALSE(r.error) << describe(r.error);
         const mxArray *p = infoField(r, "pValues");
         for (const char *name : {"diagonal", "lag2", "verticalPairs", "horizontalPairs"}) {
@@ -219,9 +219,9 @@ TEST(CalvettaFitOptions, PValues)
             EXPECT_LE(x, 1.0) << name;
             EXPECT_NEAR(x * 10, std::round(x * 10), 1e-12) << name;
         }
-        EXPECT_EQ(shapeOf(infoField(r, "replicates")), (std::vector<int64_t>{9, spec.parameters()}));
+        EXPECT_EQ(shapeOf(infoField(r, "replicates")), (std::vector<int64_t>{9, lattice.parameters()}));
         const std::vector<double> se = numbers(r.outputs[1].get()), cov = info(r, "covariance");
-        const int k = spec.parameters();
+        const int k = lattice.parameters();
         for (int i = 0; i < k; ++i)
             EXPECT_NEAR(cov[i + k * i], se[i] * se[i], 1e-12 * se[i] * se[i]);
     }
@@ -235,15 +235,15 @@ TEST(CalvettaFitOptions, Display)
 {
     std::mt19937_64 g(16);
     const LatticeField f = fullLatticeField(g, {4, 7, false}, 40);
-    for (const lattice_model::Spec &spec : {lattice_model::Spec{4, 7, false}, lattice_model::Spec{4, 7, true}}) {
-        const CallResult r = fitCall(f, join(optionsOf(spec), {makeString("Display"), makeString("ITER"),
+    for (const lattice_model::Lattice &lattice : {lattice_model::Lattice{4, 7, false}, lattice_model::Lattice{4, 7, true}}) {
+        const CallResult r = fitCall(f, join(optionsOf(lattice), {makeString("Display"), makeString("ITER"),
                                                                makeString("Bootstrap"), makeScalar(3)}));
         ASSERT_FALSE(r.error) << describe(r.error);
         const std::string &text = r.printed;
         const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
         const int steps = static_cast<int>(info(r, "iterations")[0]);
         EXPECT_EQ(lines, 2 + steps + 1) << text;
-        EXPECT_EQ(text.find("CalvettaFit: 160 items, " + std::to_string(spec.parameters()) + " parameters\n"), 0u)
+        EXPECT_EQ(text.find("CalvettaFit: 160 items, " + std::to_string(lattice.parameters()) + " parameters\n"), 0u)
             << text;
         EXPECT_NE(text.find("bootstrap: 3 of 3 replicates"), std::string::npos) << text;
         EXPECT_EQ(r.evaluated.size(), static_cast<size_t>(steps + 2));  // the header, each step, the bootstrap

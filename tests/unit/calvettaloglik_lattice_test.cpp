@@ -37,7 +37,7 @@ LogLikRun run(const LatticeSetting &s, const LatticeField &f, const uint8_t *own
     const size_t n = items ? static_cast<size_t>(f.size()) : 0;
     LogLikRun r{{}, std::vector<double>(n), std::vector<double>(n)};
     const ItemValues values = items ? ItemValues{r.probabilities.data(), r.logs.data()} : ItemValues{};
-    const LatticeLogLikTask task{modelOf(s.spec), paramsOf(s.theta), f.size(), f.locations.data(), f.colors.data(),
+    const LatticeLogLikTask task{modelOf(s.lattice), paramsOf(s.theta), f.size(), f.locations.data(), f.colors.data(),
                                  owned, workers, values};
     r.result = latticeLogLik(task, plainScratch);
     return r;
@@ -51,12 +51,12 @@ void expectModel(const LatticeSetting &s, const LatticeField &f, const std::vect
         flags.push_back((*owned)[i]);
         modelFlags[i] = (*owned)[i];
     }
-    const lattice_model::Result m = lattice_model::logLik(s.spec, lattice_model::Params{s.theta}, f.size(),
+    const lattice_model::Result m = lattice_model::logLik(s.lattice, lattice_model::Params{s.theta}, f.size(),
                                                           f.locations.data(), f.colors.data(),
                                                           owned ? modelFlags.get() : nullptr);
     const LogLikRun logs = run(s, f, owned ? flags.data() : nullptr, true);
     EXPECT_TRUE(sameBits(logs.result.ll, m.ll)) << what << ": ll " << logs.result.ll << ", model " << m.ll;
-    const int k = s.spec.parameters();
+    const int k = s.lattice.parameters();
     const double scale = 1e-12 * static_cast<double>(f.size());
     for (int i = 0; i < k; ++i) {
         expectClose(logs.result.curvature.gradient[i], m.g[i], scale, what + ": g");
@@ -64,7 +64,7 @@ void expectModel(const LatticeSetting &s, const LatticeField &f, const std::vect
             expectClose(logs.result.curvature.hessian[i + k * j], m.h[i + k * j], scale, what + ": H");
     }
     for (int64_t t = 0; t < f.size(); ++t) {
-        const lattice_model::ItemTerms terms = lattice_model::item(s.spec, lattice_model::Params{s.theta}, f.size(),
+        const lattice_model::ItemTerms terms = lattice_model::item(s.lattice, lattice_model::Params{s.theta}, f.size(),
                                                                    f.locations.data(), f.colors.data(), t);
         EXPECT_TRUE(sameBits(logs.logs[t], terms.logP)) << what << ": ln P of item " << t;
         EXPECT_TRUE(sameBits(logs.probabilities[t], terms.p)) << what << ": P of item " << t;
@@ -77,14 +77,14 @@ TEST(LatticeLogLik, AgainstThePlainModel)
     for (const LatticeSetting &s : validationSettings())
         for (bool irregular : {false, true}) {
             const std::string what = s.name() + (irregular ? ", irregular" : ", whole cells");
-            const LatticeField f = randomLatticeField(g, s.spec, 120, 100, irregular);
+            const LatticeField f = randomLatticeField(g, s.lattice, 120, 100, irregular);
             expectModel(s, f, nullptr, what);
             std::vector<bool> owned(static_cast<size_t>(f.size()));
             for (auto &&o : owned)
                 o = latticeUniform(g, 0, 2) != 0;
             expectModel(s, f, &owned, what + ", owned");
             // A full grid is dense: its table, not the sort.
-            const LatticeField full = fullLatticeField(g, s.spec, 9);
+            const LatticeField full = fullLatticeField(g, s.lattice, 9);
             expectModel(s, full, nullptr, what + ", full grid");
         }
 }
@@ -94,7 +94,7 @@ TEST(LatticeLogLik, ColorsOutsideTheModelAndWeightsPastTheRange)
     std::mt19937_64 g(22);
     const double inf = std::numeric_limits<double>::infinity();
     for (const LatticeSetting &base : validationSettings()) {
-        const LatticeField odd = randomLatticeField(g, base.spec, 80, 60, true, true);
+        const LatticeField odd = randomLatticeField(g, base.lattice, 80, 60, true, true);
         expectModel(base, odd, nullptr, base.name() + ", odd colours");
         for (const auto &theta : {std::vector<double>{800, -300}, std::vector<double>{-1e308, 0.5},
                                   std::vector<double>{1e308, 0.5}, std::vector<double>{1.5e308, -1e306},
@@ -102,17 +102,17 @@ TEST(LatticeLogLik, ColorsOutsideTheModelAndWeightsPastTheRange)
             LatticeSetting s = base;
             s.theta[0] = theta[0];
             s.theta[1] = theta[1];
-            const LatticeField f = randomLatticeField(g, s.spec, 60, 40, true);
+            const LatticeField f = randomLatticeField(g, s.lattice, 60, 40, true);
             expectModel(s, f, nullptr, s.name() + ", far weights");
             // Past the range but finite: the law's limit, a number (ll may
             // well pass -1e308, to -Inf).
             const double ll = run(s, f, nullptr, false).result.ll;
             EXPECT_EQ(std::isnan(ll), !(std::isfinite(theta[0]) && std::isfinite(theta[1]))) << s.name() << ", " << theta[0];
         }
-        if (base.spec.terms) {
+        if (base.lattice.terms) {
             LatticeSetting s = base;
             s.theta[2] = -inf;  // colour 2 of no chance
-            expectModel(s, randomLatticeField(g, s.spec, 60, 40, false), nullptr, s.name() + ", alpha -Inf");
+            expectModel(s, randomLatticeField(g, s.lattice, 60, 40, false), nullptr, s.name() + ", alpha -Inf");
         }
     }
 }
@@ -122,7 +122,7 @@ LatticeCensus censusBy(const LatticeSetting &s, const LatticeField &f, CensusWay
                        Workers workers = {})
 {
     codes->assign(static_cast<size_t>(f.size()), 0);
-    return takeLatticeCensus(modelOf(s.spec), {f.size(), f.locations.data(), f.colors.data(), nullptr}, plainScratch,
+    return takeLatticeCensus(modelOf(s.lattice), {f.size(), f.locations.data(), f.colors.data(), nullptr}, plainScratch,
                              codes->data(), workers, way);
 }
 
@@ -131,7 +131,7 @@ TEST(LatticeCensus, DenseGridCountsAsTheWalk)
 {
     std::mt19937_64 g(23);
     for (const LatticeSetting &s : validationSettings()) {
-        LatticeField f = fullLatticeField(g, s.spec, 40);
+        LatticeField f = fullLatticeField(g, s.lattice, 40);
         std::shuffle(f.locations.begin(), f.locations.end(), g);
         f.locations.resize(f.locations.size() * 3 / 4);
         f.colors.resize(f.locations.size());
@@ -165,10 +165,10 @@ TEST(LatticeCensus, WhatIsNoDenseGrid)
     // At 16 colours the dense way's tables hold 17 * 153^2 entries: a full
     // grid of fewer items is walked, one of as many takes the table.
     LatticeSetting many = s;
-    many.spec = {7, 16, true};
+    many.lattice = {7, 16, true};
     std::mt19937_64 g(24);
     for (const auto &[rows, dense] : {std::pair<int64_t, bool>{6, false}, {397953 / 7 - 1, false}, {397953 / 7 + 1, true}}) {
-        const LatticeField f = fullLatticeField(g, many.spec, rows);
+        const LatticeField f = fullLatticeField(g, many.lattice, rows);
         EXPECT_EQ(dense, censusBy(many, f, CensusWay::either, &codes).dense) << rows << " rows";
         EXPECT_TRUE(censusBy(many, f, CensusWay::dense, &codes).dense) << rows << " rows";
     }
@@ -181,7 +181,7 @@ TEST(LatticeLogLik, SameBitsOnAnyThreads)
     std::mt19937_64 g(24);
     const LatticeSetting s = validationSettings()[7];
     for (bool irregular : {false, true}) {
-        LatticeField f = irregular ? randomLatticeField(g, s.spec, 700000, 600000, true) : fullLatticeField(g, s.spec, 140000);
+        LatticeField f = irregular ? randomLatticeField(g, s.lattice, 700000, 600000, true) : fullLatticeField(g, s.lattice, 140000);
         std::shuffle(f.locations.begin(), f.locations.end(), g);
         const LogLikRun one = run(s, f, nullptr, true);
         for (int threads : {2, 5}) {

@@ -39,7 +39,7 @@ std::vector<double> valuesOf(const standin::CallResult &r, size_t i) { return st
 TEST(CalvettaLogLikOptions, DefaultsNamedAreTheDefaults)
 {
     std::mt19937_64 g(1);
-    const lattice_model::Spec calvetta{4, 7, false};
+    const lattice_model::Lattice calvetta{4, 7, false};
     const LatticeField f = randomLatticeField(g, calvetta, 600, 500, true);
     const std::vector<Array> in = fieldInputs({0.3, 0.6}, f);
     const standin::CallResult plain = standin::call(mexFunction, 3, in);
@@ -53,7 +53,7 @@ TEST(CalvettaLogLikOptions, AnyModelIsThePlainModels)
 {
     std::mt19937_64 g(2);
     for (const LatticeSetting &s : validationSettings()) {
-        const LatticeField f = randomLatticeField(g, s.spec, 150, 110, true, true);
+        const LatticeField f = randomLatticeField(g, s.lattice, 150, 110, true, true);
         std::vector<double> owned;
         std::unique_ptr<bool[]> flags(new bool[f.locations.size()]);
         for (size_t i = 0; i < f.locations.size(); ++i) {
@@ -63,16 +63,16 @@ TEST(CalvettaLogLikOptions, AnyModelIsThePlainModels)
         // The odd colours are owned by none, so that ll is finite.
         std::vector<double> colors = f.colors;
         for (size_t i = 0; i < colors.size(); ++i)
-            if (colors[i] > s.spec.colors) {
+            if (colors[i] > s.lattice.colors) {
                 flags[i] = false;
                 owned[i] = false;
             }
-        const lattice_model::Result m = lattice_model::logLik(s.spec, {s.theta}, f.size(), f.locations.data(),
+        const lattice_model::Result m = lattice_model::logLik(s.lattice, {s.theta}, f.size(), f.locations.data(),
                                                               f.colors.data(), flags.get());
-        const std::vector<Array> in = join(join(fieldInputs(s.theta, f), {logical(owned)}), optionsOf(s.spec));
+        const std::vector<Array> in = join(join(fieldInputs(s.theta, f), {logical(owned)}), optionsOf(s.lattice));
         const standin::CallResult r = standin::call(mexFunction, 3, in);
         ASSERT_FALSE(r.error) << s.name() << ": " << describe(r.error);
-        const int k = s.spec.parameters();
+        const int k = s.lattice.parameters();
         EXPECT_TRUE(sameBits(valuesOf(r, 0)[0], m.ll)) << s.name();
         ASSERT_EQ(standin::dimensions(r.outputs[1].get()), (std::vector<int64_t>{k, 1})) << s.name();
         ASSERT_EQ(standin::dimensions(r.outputs[2].get()), (std::vector<int64_t>{k, k})) << s.name();
@@ -90,7 +90,7 @@ TEST(CalvettaLogLikOptions, AnyModelIsThePlainModels)
             ASSERT_EQ(got.size(), f.locations.size());
             for (int64_t t = 0; t < f.size(); ++t) {
                 const lattice_model::ItemTerms terms =
-                    lattice_model::item(s.spec, {s.theta}, f.size(), f.locations.data(), f.colors.data(), t);
+                    lattice_model::item(s.lattice, {s.theta}, f.size(), f.locations.data(), f.colors.data(), t);
                 EXPECT_TRUE(sameBits(got[t], output[0] == 'P' ? terms.p : terms.logP)) << s.name() << ", item " << t;
             }
         }

@@ -19,7 +19,7 @@ std::vector<double> updated(const LatticeSetting &s, const LatticeField &f, cons
                             bool sites, Workers workers = {})
 {
     LatticeChain chain;
-    EXPECT_TRUE(startLatticeChain(modelOf(s.spec), paramsOf(s.theta), f.size(), f.locations.data(), f.colors.data(),
+    EXPECT_TRUE(startLatticeChain(modelOf(s.lattice), paramsOf(s.theta), f.size(), f.locations.data(), f.colors.data(),
                                   plainScratch, workers, &chain, sites));
     LatticeClusterSpace space = startLatticeClusters(chain, f.locations.data(), plainScratch);
     for (uint64_t key : keys)
@@ -35,7 +35,7 @@ std::vector<double> updated(const LatticeSetting &s, const LatticeField &f, cons
         LatticeField from = f;
         from.colors.assign(drawn.begin(), drawn.end());
         LatticeChain fresh;
-        startLatticeChain(modelOf(s.spec), paramsOf(s.theta), f.size(), from.locations.data(), from.colors.data(),
+        startLatticeChain(modelOf(s.lattice), paramsOf(s.theta), f.size(), from.locations.data(), from.colors.data(),
                           plainScratch, workers, &fresh, true);
         runLatticeSweeps(&fresh, 1, 0, 1, workers);
         std::vector<uint8_t> expected(drawn.size());
@@ -53,10 +53,10 @@ std::vector<double> modelUpdated(const LatticeSetting &s, const LatticeField &f,
     std::vector<double> col(static_cast<size_t>(f.size()));
     for (int64_t x = 0; x < f.size(); ++x) {
         const int64_t c = lattice_model::rounded(f.colors[x]);
-        col[x] = lattice_model::isColor(s.spec, c) ? static_cast<double>(c) : 0;
+        col[x] = lattice_model::isColor(s.lattice, c) ? static_cast<double>(c) : 0;
     }
     for (uint64_t key : keys)
-        lattice_cluster_model::update(s.spec, lattice_model::Params{s.theta}, f.size(), f.locations.data(), col, key);
+        lattice_cluster_model::update(s.lattice, lattice_model::Params{s.theta}, f.size(), f.locations.data(), col, key);
     return col;
 }
 
@@ -69,8 +69,8 @@ TEST(LatticeClusters, AgainstThePlainModel)
                                   std::vector<double>{-0.6, 1.1}}) {
             s.theta[0] = betas[0], s.theta[1] = betas[1];
             const std::string what = s.name() + ", " + std::to_string(betas[0]) + ", " + std::to_string(betas[1]);
-            const LatticeField full = fullLatticeField(g, s.spec, 6);
-            const LatticeField odd = randomLatticeField(g, s.spec, 70, 50, true, true);
+            const LatticeField full = fullLatticeField(g, s.lattice, 6);
+            const LatticeField odd = randomLatticeField(g, s.lattice, 70, 50, true, true);
             const std::vector<double> expected = modelUpdated(s, full, keys);
             EXPECT_EQ(updated(s, full, keys, false), expected) << what << ", dense";
             EXPECT_EQ(updated(s, full, keys, true), expected) << what << ", sites";
@@ -83,9 +83,9 @@ TEST(LatticeClusters, SameBitsOnAnyThreads)
 {
     std::mt19937_64 g(82);
     LatticeSetting s = validationSettings()[13];  // w 5, q 3, colour terms
-    s.spec.width = 3000;
+    s.lattice.width = 3000;
     s.theta[0] = 1.4, s.theta[1] = 1.1;
-    const LatticeField f = fullLatticeField(g, s.spec, 12);
+    const LatticeField f = fullLatticeField(g, s.lattice, 12);
     const std::vector<uint64_t> keys{5, 6};
     for (bool sites : {false, true}) {
         const std::vector<double> one = updated(s, f, keys, sites);
@@ -100,7 +100,7 @@ TEST(LatticeClusters, KeepTheExactLaw)
     for (LatticeSetting s : {validationSettings()[3], validationSettings()[5], validationSettings()[13]})
         for (const auto &betas : {std::vector<double>{1.3, 0.8}, std::vector<double>{0.9, -0.6}}) {
             s.theta[0] = betas[0], s.theta[1] = betas[1];
-            const int64_t w = s.spec.width;
+            const int64_t w = s.lattice.width;
             const std::vector<double> field{1, 2, static_cast<double>(w + 1), static_cast<double>(w + 2)};
             const double stride = static_cast<double>(w * (4 + 4 / w));
             LatticeField f;
@@ -113,14 +113,14 @@ TEST(LatticeClusters, KeepTheExactLaw)
             for (uint64_t k = 0; k < 25; ++k)
                 keys.push_back(1000 + k);
             const std::vector<double> colors = updated(s, f, keys, false);
-            std::vector<double> expected = lattice_model::jointLaw(s.spec, lattice_model::Params{s.theta}, field);
+            std::vector<double> expected = lattice_model::jointLaw(s.lattice, lattice_model::Params{s.theta}, field);
             for (double &e : expected)
                 e *= copies;
             std::vector<double> counts(expected.size());
             for (int j = 0; j < copies; ++j) {
                 int64_t x = 0;
                 for (int t = 3; t >= 0; --t)
-                    x = s.spec.colors * x + static_cast<int64_t>(colors[static_cast<size_t>(j * 4 + t)]) - 1;
+                    x = s.lattice.colors * x + static_cast<int64_t>(colors[static_cast<size_t>(j * 4 + t)]) - 1;
                 ++counts[x];
             }
             const ChiSquare test = chiSquare(counts, expected);

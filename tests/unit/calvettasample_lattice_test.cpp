@@ -26,7 +26,7 @@ std::vector<double> sampled(const LatticeSetting &s, const LatticeField &f, uint
                             uint64_t firstSweep = 0, SampleWay way = SampleWay::either, Workers workers = {})
 {
     std::vector<uint8_t> drawn(static_cast<size_t>(f.size()));
-    const LatticeSampleTask task{{s.spec.width, s.spec.colors, s.spec.terms}, paramsOf(s.theta), f.size(),
+    const LatticeSampleTask task{{s.lattice.width, s.lattice.colors, s.lattice.terms}, paramsOf(s.theta), f.size(),
                                  f.locations.data(), f.colors.data(), sweeps, seed, firstSweep, drawn.data()};
     EXPECT_TRUE(sampleLattice(task, workers, plainScratch, way));
     return std::vector<double>(drawn.begin(), drawn.end());
@@ -34,7 +34,7 @@ std::vector<double> sampled(const LatticeSetting &s, const LatticeField &f, uint
 
 std::vector<double> modelSampled(const LatticeSetting &s, const LatticeField &f, uint64_t sweeps, uint64_t seed)
 {
-    return lattice_sample_model::sample(s.spec, lattice_model::Params{s.theta}, f.size(), f.locations.data(),
+    return lattice_sample_model::sample(s.lattice, lattice_model::Params{s.theta}, f.size(), f.locations.data(),
                                         f.colors.data(), sweeps, seed);
 }
 
@@ -44,12 +44,12 @@ TEST(LatticeSampler, AgainstThePlainSampler)
     for (LatticeSetting s : validationSettings()) {
         std::vector<std::vector<double>> thetas{s.theta, s.theta};
         thetas[1][0] = 900, thetas[1][1] = -1e306;  // past the range: rescaled, then the limit
-        if (s.spec.terms)
+        if (s.lattice.terms)
             thetas.push_back(s.theta), thetas.back()[2] = -inf;  // colour 2 of no chance
         for (const std::vector<double> &theta : thetas) {
             s.theta = theta;
-            const LatticeField full = fullLatticeField(g, s.spec, 7);
-            const LatticeField odd = randomLatticeField(g, s.spec, 60, 40, true, true);
+            const LatticeField full = fullLatticeField(g, s.lattice, 7);
+            const LatticeField odd = randomLatticeField(g, s.lattice, 60, 40, true, true);
             for (const LatticeField *f : {&full, &odd}) {
                 const std::vector<double> expected = modelSampled(s, *f, 4, 5);
                 EXPECT_EQ(sampled(s, *f, 4, 5), expected) << s.name() << ", " << theta[0];
@@ -65,7 +65,7 @@ TEST(LatticeSampler, ChainsContinueAndThreadsChangeNothing)
     std::mt19937_64 g(32);
     const LatticeSetting s = validationSettings()[7];
     for (bool dense : {true, false}) {
-        const LatticeField f = dense ? fullLatticeField(g, s.spec, 30000) : randomLatticeField(g, s.spec, 150000, 120000, true);
+        const LatticeField f = dense ? fullLatticeField(g, s.lattice, 30000) : randomLatticeField(g, s.lattice, 150000, 120000, true);
         const std::vector<double> whole = sampled(s, f, 6, 3);
         LatticeField half = f;
         half.colors = sampled(s, f, 4, 3);
@@ -82,15 +82,15 @@ TEST(LatticeSampler, RestartedChainsDrawAsFreshOnes)
     std::mt19937_64 g(33);
     const LatticeSetting s = validationSettings()[13];
     for (bool dense : {true, false}) {
-        const LatticeField f = dense ? fullLatticeField(g, s.spec, 300) : randomLatticeField(g, s.spec, 900, 700, true);
+        const LatticeField f = dense ? fullLatticeField(g, s.lattice, 300) : randomLatticeField(g, s.lattice, 900, 700, true);
         LatticeChain chain;
-        ASSERT_TRUE(startLatticeChain(modelOf(s.spec), paramsOf(s.theta), f.size(), f.locations.data(), f.colors.data(),
+        ASSERT_TRUE(startLatticeChain(modelOf(s.lattice), paramsOf(s.theta), f.size(), f.locations.data(), f.colors.data(),
                                       plainScratch, Workers{}, &chain));
         EXPECT_EQ(chain.dense, dense);
         ASSERT_TRUE(runLatticeSweeps(&chain, 8, 0, 5, Workers{}));
         LatticeField other = f;
         for (double &c : other.colors)
-            c = latticeUniform(g, 1, s.spec.colors);
+            c = latticeUniform(g, 1, s.lattice.colors);
         std::vector<uint8_t> start(other.colors.begin(), other.colors.end()), drawn(start.size());
         restartLatticeChain(&chain, start.data());
         ASSERT_TRUE(runLatticeSweeps(&chain, 9, 2, 3, Workers{}));
@@ -111,7 +111,7 @@ TEST(LatticeSampler, CopiesOfTinyFieldsFollowTheirExactLaw)
 {
     const int copies = 100000;
     for (const LatticeSetting &s : validationSettings()) {
-        const int64_t w = s.spec.width;
+        const int64_t w = s.lattice.width;
         const std::vector<TinyCase> cases{
             {"a block of cells", {1, 2, static_cast<double>(w + 1), static_cast<double>(w + 2)}},
             {"a raw row moved and a shared cell", {1, 2, w + 1.4, w + 1.4, static_cast<double>(2 * w + 1)}},
@@ -128,14 +128,14 @@ TEST(LatticeSampler, CopiesOfTinyFieldsFollowTheirExactLaw)
                     f.colors.push_back(1);
                 }
             const std::vector<double> colors = sampled(s, f, 15, 20270101);
-            std::vector<double> expected = lattice_model::jointLaw(s.spec, lattice_model::Params{s.theta}, c.field);
+            std::vector<double> expected = lattice_model::jointLaw(s.lattice, lattice_model::Params{s.theta}, c.field);
             for (double &e : expected)
                 e *= copies;
             std::vector<double> counts(expected.size());
             for (int j = 0; j < copies; ++j) {
                 int64_t x = 0;
                 for (int t = m - 1; t >= 0; --t)
-                    x = s.spec.colors * x + static_cast<int64_t>(colors[static_cast<size_t>(j * m + t)]) - 1;
+                    x = s.lattice.colors * x + static_cast<int64_t>(colors[static_cast<size_t>(j * m + t)]) - 1;
                 ++counts[x];
             }
             const ChiSquare test = chiSquare(counts, expected);

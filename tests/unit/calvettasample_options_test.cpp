@@ -37,14 +37,14 @@ std::vector<double> drawn(const std::vector<double> &theta, const std::vector<do
 TEST(CalvettaSampleOptions, AnyModelIsThePlainSamplers)
 {
     std::mt19937_64 g(5);
-    const lattice_model::Spec calvetta{4, 7, false};
+    const lattice_model::Lattice calvetta{4, 7, false};
     const LatticeSetting settings[] = {validationSettings()[1], validationSettings()[7], validationSettings()[14],
                                        {calvetta, {0.45, 0.8}}};
     for (const LatticeSetting &s : settings) {
-        const LatticeField f = randomLatticeField(g, s.spec, 200, 160, true, true);
+        const LatticeField f = randomLatticeField(g, s.lattice, 200, 160, true, true);
         const std::vector<double> expected = lattice_sample_model::sample(
-            s.spec, {s.theta}, f.size(), f.locations.data(), f.colors.data(), 4, 21);
-        EXPECT_EQ(drawn(s.theta, f.locations, makeColumn(f.colors), 4, 21, optionsOf(s.spec)), expected) << s.name();
+            s.lattice, {s.theta}, f.size(), f.locations.data(), f.colors.data(), 4, 21);
+        EXPECT_EQ(drawn(s.theta, f.locations, makeColumn(f.colors), 4, 21, optionsOf(s.lattice)), expected) << s.name();
     }
     // Named or not, the defaults draw the same colours, in colors0's class.
     const LatticeField f = randomLatticeField(g, calvetta, 300, 250, false);
@@ -61,8 +61,8 @@ TEST(CalvettaSampleOptions, FirstSweepContinuesTheChain)
     std::mt19937_64 g(6);
     const LatticeSetting other = validationSettings()[15];
     for (const LatticeSetting &s : {LatticeSetting{{4, 7, false}, {0.45, 0.8}}, other}) {
-        const LatticeField f = randomLatticeField(g, s.spec, 400, 300, true);
-        const std::vector<Array> model = optionsOf(s.spec);
+        const LatticeField f = randomLatticeField(g, s.lattice, 400, 300, true);
+        const std::vector<Array> model = optionsOf(s.lattice);
         const std::vector<double> half = drawn(s.theta, f.locations, makeColumn(f.colors), 100, 7, model);
         const std::vector<double> rest =
             drawn(s.theta, f.locations, makeColumn(half), 100, 7, join(model, {makeString("FirstSweep"), makeScalar(100)}));

@@ -27,7 +27,7 @@ inline int latticeUniform(std::mt19937_64 &g, int low, int high)
 // n items on cells 1..cells; with irregular, a quarter of them moved by a
 // fraction (0.4 after cell w m lies in row m + 1) and a few on one cell;
 // colours 1..q, and with odd one in 20 outside them.
-inline LatticeField randomLatticeField(std::mt19937_64 &g, const lattice_model::Spec &spec, int n, int cells,
+inline LatticeField randomLatticeField(std::mt19937_64 &g, const lattice_model::Lattice &lattice, int n, int cells,
                                        bool irregular, bool odd = false)
 {
     static const double fractions[] = {0.4, -0.4, 0.45, -0.5};
@@ -37,29 +37,29 @@ inline LatticeField randomLatticeField(std::mt19937_64 &g, const lattice_model::
         if (irregular && latticeUniform(g, 0, 3) == 0)
             x += fractions[latticeUniform(g, 0, 3)];
         f.locations.push_back(x);
-        f.colors.push_back(odd && latticeUniform(g, 0, 19) == 0 ? spec.colors + 1 : latticeUniform(g, 1, spec.colors));
+        f.colors.push_back(odd && latticeUniform(g, 0, 19) == 0 ? lattice.colors + 1 : latticeUniform(g, 1, lattice.colors));
     }
     return f;
 }
 
 // A full grid of rows x w items, cells 1..rows w in item order.
-inline LatticeField fullLatticeField(std::mt19937_64 &g, const lattice_model::Spec &spec, int64_t rows)
+inline LatticeField fullLatticeField(std::mt19937_64 &g, const lattice_model::Lattice &lattice, int64_t rows)
 {
     LatticeField f;
-    for (int64_t x = 1; x <= rows * spec.width; ++x) {
+    for (int64_t x = 1; x <= rows * lattice.width; ++x) {
         f.locations.push_back(static_cast<double>(x));
-        f.colors.push_back(latticeUniform(g, 1, spec.colors));
+        f.colors.push_back(latticeUniform(g, 1, lattice.colors));
     }
     return f;
 }
 
 struct LatticeSetting {
-    lattice_model::Spec spec;
+    lattice_model::Lattice lattice;
     std::vector<double> theta;
     std::string name() const
     {
-        return "w " + std::to_string(spec.width) + ", q " + std::to_string(spec.colors) +
-               (spec.terms ? ", colour terms" : "");
+        return "w " + std::to_string(lattice.width) + ", q " + std::to_string(lattice.colors) +
+               (lattice.terms ? ", colour terms" : "");
     }
 };
 
@@ -83,7 +83,7 @@ inline void *latticeTake(size_t bytes, const char *) { return std::malloc(bytes 
 inline void latticeRelease(void *block) { std::free(block); }
 const Scratch plainScratch{latticeTake, latticeRelease};
 
-inline LatticeModel modelOf(const lattice_model::Spec &spec) { return {spec.width, spec.colors, spec.terms}; }
+inline LatticeModel modelOf(const lattice_model::Lattice &lattice) { return {lattice.width, lattice.colors, lattice.terms}; }
 
 inline LatticeParams paramsOf(const std::vector<double> &theta)
 {

@@ -14,11 +14,11 @@ inline std::vector<standin::Array> join(std::vector<standin::Array> a, const std
 }
 
 // Width, ColorCount and ColorTerms of a setting, names in mixed case.
-inline std::vector<standin::Array> optionsOf(const lattice_model::Spec &spec)
+inline std::vector<standin::Array> optionsOf(const lattice_model::Lattice &lattice)
 {
     using standin::makeScalar;
     using standin::makeString;
-    return {makeString("Width"), makeScalar(static_cast<double>(spec.width)), makeString("colorCount"),
-            makeScalar(spec.colors), makeString("ColorTerms"),
-            standin::makeConverted(mxLOGICAL_CLASS, 1, 1, {spec.terms ? 1.0 : 0.0})};
+    return {makeString("Width"), makeScalar(static_cast<double>(lattice.width)), makeString("colorCount"),
+            makeScalar(lattice.colors), makeString("ColorTerms"),
+            standin::makeConverted(mxLOGICAL_CLASS, 1, 1, {lattice.terms ? 1.0 : 0.0})};
 }
